@@ -1,0 +1,51 @@
+#include "queldo/tools/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "queldo/tools/theme.h"
+
+namespace strevan {
+namespace {
+
+constexpr int kMessageIconSize = 32;
+
+class DialogPrompts : public Prompts {
+public:
+    void ShowMessage(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setIconPixmap(LoadIcon("notice").pixmap(kMessageIconSize));
+        box.exec();
+    }
+
+    QString ChooseFile(QWidget* parent, const FileRequest& request) override {
+        QFileDialog dialog(parent, request.caption, request.start, request.filter);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        switch (request.kind) {
+            case FileRequest::Kind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+            case FileRequest::Kind::Save: dialog.setAcceptMode(QFileDialog::AcceptSave); break;
+            case FileRequest::Kind::Folder: dialog.setFileMode(QFileDialog::Directory); break;
+        }
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
+};
+
+Prompts& CurrentPrompts() {
+    static DialogPrompts dialogs;
+    Prompts* replacement = replacementOf<Prompts>;
+    return replacement ? *replacement : dialogs;
+}
+
+}  // namespace
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    CurrentPrompts().ShowMessage(parent, text);
+}
+
+QString ChooseFile(QWidget* parent, const FileRequest& request) {
+    return CurrentPrompts().ChooseFile(parent, request);
+}
+
+}  // namespace strevan

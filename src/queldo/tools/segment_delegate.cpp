@@ -1,0 +1,116 @@
+#include "queldo/tools/segment_delegate.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "queldo/tools/theme.h"
+#include "queldo/tools/tree_model.h"
+
+namespace strevan {
+namespace {
+
+constexpr int kMargin = 5;
+constexpr int kIconGap = 5;
+constexpr int kSegmentGap = 3;
+constexpr int kRowPadding = 6;
+constexpr QSize kLargestIcon(64, 16);
+
+QFont FontOf(const Segment& segment, QFont font) {
+    font.setBold(segment.style.bold);
+    return font;
+}
+
+QString TextOf(const Segment& segment) {
+    return QString::fromStdString(OneLine(segment.text));
+}
+
+}  // namespace
+
+SegmentDelegate::SegmentDelegate(QObject* parent) : QStyledItemDelegate(parent), iconSource_(LoadIcon) {}
+
+void SegmentDelegate::SetIconSource(IconSource source) {
+    iconSource_ = std::move(source);
+    icons_.clear();
+}
+
+std::vector<const SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QModelIndex& index) const {
+    std::vector<const SizedIcon*> icons;
+    if (index.column() > 0) return icons;
+    const TreeRow& row = *TreeModel::RowAt(index);
+    for (const std::string* name : {&row.stateIcon, &row.icon}) {
+        if (name->empty()) continue;
+        const auto [entry, isNew] = icons_.try_emplace(*name);
+        if (isNew) {
+            const QIcon icon = iconSource_(*name);
+            entry->second = {icon, icon.actualSize(kLargestIcon)};
+        }
+        icons.push_back(&entry->second);
+    }
+    return icons;
+}
+
+std::span<const Segment> SegmentDelegate::SegmentsOf(const QModelIndex& index) {
+    const TreeRow& row = *TreeModel::RowAt(index);
+    const size_t column = index.column();
+    if (column == 0) return row.label;
+    if (column > row.columns.size()) return {};
+    return {&row.columns[column - 1], 1};
+}
+
+void SegmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    if (option.state.testFlag(QStyle::State_Selected)) painter->fillRect(option.rect, theme::kSelection);
+
+    QRect rest = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+    for (const SizedIcon* icon : IconsOf(index)) {
+        const QPoint corner(rest.left(), rest.top() + (rest.height() - icon->size.height()) / 2);
+        icon->icon.paint(painter, QRect(corner, icon->size));
+        rest.setLeft(rest.left() + icon->size.width() + kIconGap);
+    }
+
+    const std::span<const Segment> segments = SegmentsOf(index);
+    const int alignment =
+        segments.size() == 1 ? index.data(Qt::TextAlignmentRole).toInt() : int(Qt::AlignVCenter);
+    for (const Segment& segment : segments) {
+        if (rest.width() <= 0) break;
+        painter->setFont(FontOf(segment, option.font));
+        painter->setPen(FromBgr(segment.style.color));
+        const QString text = TextOf(segment);
+        const QFontMetrics metrics = painter->fontMetrics();
+        const int width = metrics.horizontalAdvance(text);
+        painter->drawText(
+            rest, alignment | Qt::TextSingleLine,
+            width > rest.width() ? metrics.elidedText(text, Qt::ElideRight, rest.width()) : text);
+        rest.setLeft(rest.left() + width + kSegmentGap);
+    }
+    painter->restore();
+}
+
+QSize SegmentDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    int width = 2 * kMargin;
+    for (const SizedIcon* icon : IconsOf(index)) {
+        width += icon->size.width() + kIconGap;
+    }
+    for (const Segment& segment : SegmentsOf(index)) {
+        width += QFontMetrics(FontOf(segment, option.font)).horizontalAdvance(TextOf(segment)) + kSegmentGap;
+    }
+    return {width, std::max(option.fontMetrics.height(), kLargestIcon.height()) + kRowPadding};
+}
+
+bool SegmentDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!index.isValid() || sizeHint(option, index).width() - kSegmentGap <= option.rect.width()) {
+        QToolTip::hideText();
+        return false;
+    }
+    // A tool tip takes markup, and the text may come from the stream.
+    QToolTip::showText(event->globalPos(),
+                       "<p style='white-space:pre'>" + index.data().toString().toHtmlEscaped(), view);
+    return true;
+}
+
+}  // namespace strevan

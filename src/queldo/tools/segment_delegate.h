@@ -1,0 +1,45 @@
+// Paints the cells of a TreeView: icons, then segments, each in its own colour and weight.
+#pragma once
+
+#include <QIcon>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "queldo/tools/tree_row.h"
+
+namespace strevan {
+
+// An icon is drawn 16 pixels high and as wide as its own proportions make it.
+using IconSource = std::function<QIcon(const std::string& name)>;
+
+class SegmentDelegate : public QStyledItemDelegate {
+public:
+    explicit SegmentDelegate(QObject* parent);
+
+    // Is asked once for each name.
+    void SetIconSource(IconSource source);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The whole text of a cell that is cut short.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+private:
+    struct SizedIcon {
+        QIcon icon;
+        QSize size;
+    };
+
+    std::vector<const SizedIcon*> IconsOf(const QModelIndex& index) const;
+    static std::span<const Segment> SegmentsOf(const QModelIndex& index);
+
+    IconSource iconSource_;
+    mutable std::unordered_map<std::string, SizedIcon> icons_;
+};
+
+}  // namespace strevan

@@ -1,0 +1,229 @@
+#include "queldo/tools/tree_model.h"
+
+#include <algorithm>
+#include <ranges>
+#include <unordered_map>
+
+namespace strevan {
+
+void TreeModel::SetColumns(std::vector<TreeColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    root_.children.clear();
+    endResetModel();
+}
+
+TreeModel::Outcome TreeModel::SetRows(TreeRows rows) {
+    Reconcile(root_, std::move(rows));
+    return TakeOutcome();
+}
+
+TreeModel::Outcome TreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
+    auto& node = *static_cast<Node*>(index.internalPointer());
+    if (std::exchange(node.expanded, expanded) != expanded) Fill(node);
+    return TakeOutcome();
+}
+
+void TreeModel::FillAll() {
+    FillBelow(root_);
+    TakeOutcome();
+}
+
+void TreeModel::FillBelow(Node& node) {
+    for (const auto& child : node.children) {
+        if (!std::exchange(child->expanded, true)) Fill(*child);
+        FillBelow(*child);
+    }
+}
+
+TreeModel::Outcome TreeModel::TakeOutcome() {
+    Outcome outcome{.rowsMoved = std::exchange(rowsMoved_, false)};
+    for (const Node* node : std::exchange(toExpand_, {})) {
+        outcome.toExpand.push_back(IndexOf(*node));
+    }
+    return outcome;
+}
+
+void TreeModel::Reconcile(Node& parent, TreeRows rows) {
+    const auto keyOf = [](const auto& node) -> const std::string& { return node->row.key; };
+    if (std::ranges::equal(parent.children, rows, {}, keyOf, &TreeRow::key)) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Update(*parent.children[i], std::move(rows[i]));
+        }
+        return;
+    }
+    rowsMoved_ = true;
+    const Matches matches = Match(parent, rows);
+    RemoveUnmatched(parent, matches);
+    Reorder(parent, matches);
+    InsertUnmatched(parent, matches, rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (matches[i]) Update(*matches[i], std::move(rows[i]));
+    }
+}
+
+TreeModel::Matches TreeModel::Match(const Node& parent, const TreeRows& rows) {
+    // The nodes of each key, the first one last.
+    std::unordered_map<std::string_view, std::vector<Node*>> unclaimed;
+    for (const auto& child : std::views::reverse(parent.children)) {
+        unclaimed[child->row.key].push_back(child.get());
+    }
+    Matches matches(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto found = unclaimed.find(rows[i].key);
+        if (found == unclaimed.end() || found->second.empty()) continue;
+        matches[i] = found->second.back();
+        found->second.pop_back();
+    }
+    return matches;
+}
+
+void TreeModel::RemoveUnmatched(Node& parent, const Matches& matches) {
+    std::vector<bool> stays(parent.children.size());
+    for (const Node* node : matches) {
+        if (node) stays[node->position] = true;
+    }
+    for (int last = int(stays.size()) - 1; last >= 0; --last) {
+        if (stays[last]) continue;
+        int first = last;
+        while (first > 0 && !stays[first - 1])
+            --first;
+        beginRemoveRows(IndexOf(parent), first, last);
+        parent.children.erase(parent.children.begin() + first, parent.children.begin() + last + 1);
+        Renumber(parent, first);
+        endRemoveRows();
+        last = first;
+    }
+}
+
+void TreeModel::Reorder(Node& parent, const Matches& matches) {
+    Matches order = matches;
+    std::erase(order, nullptr);
+    if (std::ranges::is_sorted(order, {}, &Node::position)) return;
+
+    emit layoutAboutToBeChanged();
+    std::vector<std::unique_ptr<Node>> children;
+    children.reserve(order.size());
+    for (const Node* node : order) {
+        children.push_back(std::move(parent.children[node->position]));
+    }
+    parent.children = std::move(children);
+    Renumber(parent, 0);
+
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& old : before) {
+        after.append(createIndex(NodeAt(old).position, old.column(), old.internalPointer()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void TreeModel::InsertUnmatched(Node& parent, const Matches& matches, TreeRows& rows) {
+    for (size_t next = 0; next < rows.size(); ++next) {
+        if (matches[next]) continue;
+        const size_t first = next;
+        std::vector<std::unique_ptr<Node>> run;
+        for (; next < rows.size() && !matches[next]; ++next) {
+            run.push_back(MakeNode(parent, std::move(rows[next])));
+        }
+        beginInsertRows(IndexOf(parent), int(first), int(next) - 1);
+        parent.children.insert(parent.children.begin() + first, std::make_move_iterator(run.begin()),
+                               std::make_move_iterator(run.end()));
+        Renumber(parent, first);
+        endInsertRows();
+    }
+}
+
+std::unique_ptr<TreeModel::Node> TreeModel::MakeNode(Node& parent, TreeRow row) {
+    auto node = std::make_unique<Node>();
+    node->parent = &parent;
+    node->expanded = row.expanded;
+    if (row.expanded) toExpand_.push_back(node.get());
+    if (row.expanded && row.fill) {
+        row.children = row.fill();
+        node->filledRevision = row.revision;
+    }
+    node->children.reserve(row.children.size());
+    for (TreeRow& child : std::exchange(row.children, {})) {
+        node->children.push_back(MakeNode(*node, std::move(child)));
+    }
+    Renumber(*node, 0);
+    node->row = std::move(row);
+    return node;
+}
+
+void TreeModel::Update(Node& node, TreeRow row) {
+    // The view remembers which rows can be expanded.
+    if (bool(row.fill) != bool(node.row.fill)) rowsMoved_ = true;
+    TreeRows children = std::exchange(row.children, {});
+    node.row = std::move(row);
+    if (node.row.fill) return Fill(node);
+    node.filledRevision = 0;
+    Reconcile(node, std::move(children));
+}
+
+void TreeModel::Fill(Node& node) {
+    if (!node.row.fill || !node.expanded) return;
+    if (node.row.revision != 0 && node.row.revision == node.filledRevision) return;
+    node.filledRevision = node.row.revision;
+    Reconcile(node, node.row.fill());
+}
+
+void TreeModel::Renumber(Node& parent, size_t from) {
+    for (size_t i = from; i < parent.children.size(); ++i) {
+        parent.children[i]->position = int(i);
+    }
+}
+
+const TreeRow* TreeModel::RowAt(const QModelIndex& index) {
+    return index.isValid() ? &static_cast<const Node*>(index.internalPointer())->row : nullptr;
+}
+
+const TreeModel::Node& TreeModel::NodeAt(const QModelIndex& index) const {
+    return index.isValid() ? *static_cast<const Node*>(index.internalPointer()) : root_;
+}
+
+QModelIndex TreeModel::IndexOf(const Node& node) const {
+    return &node == &root_ ? QModelIndex() : createIndex(node.position, 0, &node);
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) return {};
+    return createIndex(row, column, NodeAt(parent).children[row].get());
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
+    return child.isValid() ? IndexOf(*NodeAt(child).parent) : QModelIndex();
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const {
+    return parent.column() > 0 ? 0 : int(NodeAt(parent).children.size());
+}
+
+int TreeModel::columnCount(const QModelIndex& /*parent*/) const {
+    return std::max(1, int(columns_.size()));
+}
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0 || (parent.column() == 0 && NodeAt(parent).row.fill);
+}
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+    const TreeRow* row = RowAt(index);
+    if (row && role == Qt::TextAlignmentRole) return headerData(index.column(), Qt::Horizontal, role);
+    if (!row || role != Qt::DisplayRole) return {};
+    const size_t column = index.column();
+    if (column == 0) return QString::fromStdString(LabelText(*row));
+    return QString::fromStdString(column <= row->columns.size() ? OneLine(row->columns[column - 1].text)
+                                                                : "");
+}
+
+QVariant TreeModel::headerData(int section, Qt::Orientation /*orientation*/, int role) const {
+    const TreeColumn column = size_t(section) < columns_.size() ? columns_[section] : TreeColumn{};
+    if (role == Qt::DisplayRole) return column.heading;
+    if (role == Qt::TextAlignmentRole) return int(column.alignment | Qt::AlignVCenter);
+    return {};
+}
+
+}  // namespace strevan

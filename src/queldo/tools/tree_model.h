@@ -1,0 +1,80 @@
+// The item model behind TreeView, and the reconciler that turns its rows into new ones.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <memory>
+#include <vector>
+
+#include "queldo/tools/tree_row.h"
+
+namespace strevan {
+
+struct TreeColumn {
+    QString heading;
+    int width = 100;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+class TreeModel : public QAbstractItemModel {
+public:
+    // What an update did that the view must follow up.
+    struct Outcome {
+        bool rowsMoved = false;
+        std::vector<QModelIndex> toExpand;
+    };
+
+    using QAbstractItemModel::QAbstractItemModel;
+
+    void SetColumns(std::vector<TreeColumn> columns);
+
+    // Rows whose keys stay keep their indexes, and with them their selection and expansion.
+    Outcome SetRows(TreeRows rows);
+    Outcome SetExpanded(const QModelIndex& index, bool expanded);
+    // Fills every lazy row and takes all rows as expanded.
+    void FillAll();
+
+    // The row without its children; null for an invalid index.
+    static const TreeRow* RowAt(const QModelIndex& index);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Node {
+        TreeRow row;
+        Node* parent = nullptr;
+        int position = 0;
+        bool expanded = false;
+        uint64_t filledRevision = 0;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    // For each wanted row the node that stands for it already, or null.
+    using Matches = std::vector<Node*>;
+
+    const Node& NodeAt(const QModelIndex& index) const;
+    QModelIndex IndexOf(const Node& node) const;
+
+    void Reconcile(Node& parent, TreeRows rows);
+    static Matches Match(const Node& parent, const TreeRows& rows);
+    void RemoveUnmatched(Node& parent, const Matches& matches);
+    void Reorder(Node& parent, const Matches& matches);
+    void InsertUnmatched(Node& parent, const Matches& matches, TreeRows& rows);
+    std::unique_ptr<Node> MakeNode(Node& parent, TreeRow row);
+    void Update(Node& node, TreeRow row);
+    void Fill(Node& node);
+    void FillBelow(Node& node);
+    static void Renumber(Node& parent, size_t from);
+    Outcome TakeOutcome();
+
+    Node root_;
+    std::vector<TreeColumn> columns_;
+    bool rowsMoved_ = false;
+    std::vector<const Node*> toExpand_;
+};
+
+}  // namespace strevan

@@ -1,0 +1,170 @@
+#include "queldo/tools/tree_view.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "queldo/tools/theme.h"
+
+namespace strevan {
+namespace {
+
+constexpr int kIndentation = 16;
+constexpr int kFirstColumnMinWidth = 100;
+
+}  // namespace
+
+TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, QWidget* parent)
+    : QTreeView(parent),
+      model_(new TreeModel(this)),
+      delegate_(new SegmentDelegate(this)),
+      fitTimer_(new QTimer(this)) {
+    setObjectName(objectName);
+    model_->SetColumns(columns);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setFrameShape(QFrame::NoFrame);
+    setUniformRowHeights(true);
+    setIndentation(kIndentation);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setHeaderHidden(columns.empty());
+
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(!columns.empty());
+    header()->setResizeContentsPrecision(0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        setColumnWidth(int(i), columns[i].width);
+    }
+    if (!columns.empty()) {
+        const int least = std::min(kFirstColumnMinWidth, columns[0].width);
+        connect(header(), &QHeaderView::sectionResized, this, [this, least](int column, int, int width) {
+            if (column == 0 && width < least) setColumnWidth(0, least);
+        });
+    }
+
+    fitTimer_->setSingleShot(true);
+    connect(fitTimer_, &QTimer::timeout, this, &TreeView::FitToRows);
+    for (const auto signal : {&QTreeView::expanded, &QTreeView::collapsed}) {
+        connect(this, signal, this, [this, open = signal == &QTreeView::expanded](const QModelIndex& index) {
+            if (!updating_) Apply([&] { return model_->SetExpanded(index, open); });
+        });
+    }
+}
+
+void TreeView::SetIconSource(IconSource source) {
+    delegate_->SetIconSource(std::move(source));
+    viewport()->update();
+}
+
+void TreeView::SetRows(TreeRows rows) {
+    const QPersistentModelIndex top = verticalScrollBar()->value() > 0 ? indexAt({0, 0}) : QModelIndex();
+    Apply([&] { return model_->SetRows(std::move(rows)); });
+    // Rows that come or go above the visible ones must not push them about.
+    if (top.isValid() && indexAt({0, 0}) != top) {
+        const int left = horizontalScrollBar()->value();
+        scrollTo(top, PositionAtTop);
+        horizontalScrollBar()->setValue(left);
+    }
+}
+
+void TreeView::Apply(const std::function<TreeModel::Outcome()>& update) {
+    updating_ = true;
+    const TreeModel::Outcome outcome = update();
+    // With a layout pending, expand() only takes note.
+    if (outcome.rowsMoved) scheduleDelayedItemsLayout();
+    for (const QModelIndex& index : outcome.toExpand) {
+        expand(index);
+    }
+    updating_ = false;
+    viewport()->update();
+    fitTimer_->start();
+    if (std::exchange(selectionLost_, false)) emit SelectionChanged();
+}
+
+QModelIndex TreeView::Find(const std::vector<std::string>& keys) const {
+    QModelIndex found;
+    for (const std::string& key : keys) {
+        found = model_->index(0, 0, found);
+        while (found.isValid() && TreeModel::RowAt(found)->key != key) {
+            found = found.siblingAtRow(found.row() + 1);
+        }
+        if (!found.isValid()) break;
+    }
+    return found;
+}
+
+const TreeRow* TreeView::SelectedRow() const {
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.isEmpty() ? nullptr : TreeModel::RowAt(selection.first().topLeft());
+}
+
+void TreeView::ExpandAll() {
+    Apply([this] {
+        model_->FillAll();
+        expandAll();
+        return TreeModel::Outcome{};
+    });
+    scrollTo(SelectedRow() ? currentIndex().siblingAtColumn(0) : model_->index(0, 0));
+}
+
+void TreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    if (selected.isEmpty() && deselected.isEmpty()) return;  // The selected row has only moved.
+    if (updating_) {
+        selectionLost_ = true;
+    } else {
+        emit SelectionChanged();
+    }
+}
+
+void TreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
+    // Qt would select a neighbour, which the user never chose.
+    for (QModelIndex index = currentIndex(); index.isValid(); index = index.parent()) {
+        if (index.parent() == parent && first <= index.row() && index.row() <= last)
+            selectionModel()->clear();
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, first, last);
+}
+
+void TreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    if (isHeaderHidden()) return;
+    painter->fillRect(0, option.rect.bottom(), viewport()->width(), 1, theme::kGrid);
+    for (int column = 1; column < header()->count(); ++column) {
+        painter->fillRect(columnViewportPosition(column) - 1, option.rect.top(), 1, option.rect.height(),
+                          theme::kGrid);
+    }
+}
+
+void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    painter->fillRect(rect, selectionModel()->isSelected(index) ? theme::kSelection : theme::kBackground);
+    if (!model_->hasChildren(index) || rect.width() < kIndentation) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(theme::kMutedText, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->translate(rect.right() - kIndentation / 2 + 3, QRectF(rect).center().y());
+    if (isExpanded(index)) painter->rotate(90);
+    const QPointF chevron[] = {{-1.75, -3.5}, {1.75, 0}, {-1.75, 3.5}};
+    painter->drawPolyline(chevron, std::size(chevron));
+    painter->restore();
+}
+
+void TreeView::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dy != 0) fitTimer_->start();
+}
+
+void TreeView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitTimer_->start();
+}
+
+// Only the visible rows are measured. What the user has scrolled to stays within reach.
+void TreeView::FitToRows() {
+    if (!isHeaderHidden()) return;
+    setColumnWidth(0, std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
+}
+
+}  // namespace strevan

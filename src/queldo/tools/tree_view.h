@@ -1,0 +1,69 @@
+// The one tree and list control: shows TreeRows and keeps selection, expansion and scroll position.
+#pragma once
+
+#include <QTreeView>
+#include <any>
+#include <optional>
+
+#include "queldo/tools/segment_delegate.h"
+#include "queldo/tools/tree_model.h"
+#include "queldo/tools/tree_row.h"
+
+namespace strevan {
+
+class TreeView : public QTreeView {
+    Q_OBJECT
+
+public:
+    // Without columns it is a plain tree that scrolls sideways to its longest row. With them it has a
+    // header and grid lines, and the last column takes the spare width. A flat list is a view with
+    // setRootIsDecorated(false).
+    explicit TreeView(const QString& objectName, std::vector<TreeColumn> columns = {},
+                      QWidget* parent = nullptr);
+
+    // LoadIcon, unless set.
+    void SetIconSource(IconSource source);
+
+    void SetRows(TreeRows rows);
+    void Clear() { SetRows({}); }
+
+    // The row that the keys lead to from the top; invalid when there is none.
+    QModelIndex Find(const std::vector<std::string>& keys) const;
+
+    // Null without a selection. Valid until the next update.
+    const TreeRow* SelectedRow() const;
+    template <class Payload>
+    std::optional<Payload> SelectedPayload() const {
+        const TreeRow* row = SelectedRow();
+        const auto* payload = row ? std::any_cast<Payload>(&row->payload) : nullptr;
+        return payload ? std::optional(*payload) : std::nullopt;
+    }
+
+    // Also fills the lazy rows, and then shows the selected row, or else the first.
+    void ExpandAll();
+
+signals:
+    // Also when an update has removed the selected row; never in the middle of one.
+    void SelectionChanged();
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Apply(const std::function<TreeModel::Outcome()>& update);
+    void FitToRows();
+
+    TreeModel* model_;
+    SegmentDelegate* delegate_;
+    QTimer* fitTimer_;
+    bool updating_ = false;
+    bool selectionLost_ = false;
+};
+
+}  // namespace strevan

@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+#include <random>
+
+#include "queldo/tools/ratio_splitter.h"
+#include "queldo/tools/when_shown.h"
+#include "support/widgets.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+
+TreeRow Row(const std::string& name, TreeRows children = {}) {
+    return {.key = name, .label = {name}, .children = std::move(children), .payload = name};
+}
+
+TreeRows Numbered(int first, int last) {
+    TreeRows rows;
+    for (int number = first; number <= last; ++number) {
+        rows.push_back(Row(std::to_string(number)));
+    }
+    return rows;
+}
+
+TEST(TreeView, SelectionAndExpansionFollowTheKeys) {
+    TreeView tree("tree");
+    tree.show();
+    tree.SetRows({Row("a", {Row("a1")}), Row("b", {Row("b1"), Row("b2")}), Row("c")});
+    ClickRow(tree, {"b", "b2"});
+    int changes = 0;
+    QObject::connect(&tree, &TreeView::SelectionChanged, [&] { ++changes; });
+
+    tree.SetRows({Row("new"), Row("b", {Row("b2"), Row("b3")}), Row("a", {Row("a1")})});
+    EXPECT_EQ(DumpRows(tree), "new\nb\n  b2\n  b3\na\n");
+    EXPECT_EQ(tree.SelectedPayload<std::string>(), "b2");
+    EXPECT_EQ(changes, 0);
+
+    tree.SetRows({Row("new"), Row("a")});
+    EXPECT_EQ(tree.SelectedRow(), nullptr);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(TreeView, AnyUpdateEndsInTheWantedRows) {
+    TreeView tree("tree");
+    const QAbstractItemModelTester tester(tree.model(),
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::mt19937 random(1);
+    for (int round = 0; round < 100; ++round) {
+        TreeRows rows;
+        std::string wanted;
+        for (unsigned count = random() % 10; count > 0; --count) {
+            const std::string child = std::to_string(random() % 3);
+            rows.push_back(Row(std::to_string(random() % 8), {Row(child)}));
+            rows.back().expanded = true;
+            wanted += rows.back().key + "\n  " + child + "\n";
+        }
+        tree.SetRows(rows);
+        ASSERT_EQ(DumpRows(tree), wanted);
+    }
+}
+
+TEST(TreeView, LazyRowsAreFilledOnlyWhileExpandedAndChanged) {
+    TreeView tree("tree");
+    int fills = 0;
+    const auto update = [&](uint64_t revision) {
+        TreeRow row = Row("table");
+        row.revision = revision;
+        row.fill = [&] { return TreeRows{Row(std::to_string(++fills))}; };
+        tree.SetRows({row});
+    };
+    update(1);
+    EXPECT_EQ(fills, 0);
+    EXPECT_THAT(ChildTexts(tree, {"table"}), ElementsAre("1"));
+    update(1);
+    update(2);
+    EXPECT_EQ(DumpRows(tree), "table\n  2\n");
+    tree.collapseAll();
+    update(3);
+    EXPECT_EQ(fills, 2);
+    tree.ExpandAll();
+    EXPECT_EQ(DumpRows(tree), "table\n  3\n");
+}
+
+TEST(TreeView, VisibleRowsStayPutWhenOthersComeOrGoAbove) {
+    TreeView tree("tree");
+    tree.show();
+    tree.SetRows(Numbered(100, 400));
+    tree.scrollTo(tree.Find({"200"}), QTreeView::PositionAtTop);
+    for (const int first : {0, 150}) {
+        tree.SetRows(Numbered(first, 400));
+        ProcessEvents();
+        EXPECT_EQ(tree.indexAt({5, 5}).data(), "200");
+    }
+}
+
+TEST(TreeView, ControlCharactersShiftNothing) {
+    TreeView tree("tree", {{"Name", 150}, {"Value"}, {"Unit"}});
+    tree.SetRows({{.label = {"a\tb\n8c", std::string("d\0e", 3)}, .columns = {"1\t2", "ms"}}});
+    EXPECT_EQ(DumpRows(tree), "a b 8c d e | 1 2 | ms\n");
+
+    tree.setColumnWidth(0, 120);
+    EXPECT_EQ(tree.columnWidth(0), 120);
+    tree.setColumnWidth(0, 40);
+    EXPECT_EQ(tree.columnWidth(0), 100);
+}
+
+TEST(RatioSplitter, KeepsItsOwnRatioOrTheUsers) {
+    RatioSplitter splitter(Qt::Horizontal, 0.35, new QWidget, new QWidget);
+    const auto firstAt = [&](int width) {
+        splitter.resize(width + splitter.handleWidth(), 100);
+        ProcessEvents();
+        return splitter.sizes().first();
+    };
+    splitter.show();
+    EXPECT_EQ(firstAt(2000), 700);
+    EXPECT_EQ(firstAt(1000), 350);
+
+    QWidget* bar = splitter.handle(1);
+    QTest::mousePress(bar, Qt::LeftButton, {}, {2, 50});
+    QTest::mouseMove(bar, {152, 50});
+    QTest::mouseRelease(bar, Qt::LeftButton);
+    EXPECT_NEAR(firstAt(2000), 1000, 6);
+
+    splitter.widget(0)->hide();
+    EXPECT_EQ(firstAt(1000), 0);
+    splitter.widget(0)->show();
+    splitter.ResetRatio();
+    EXPECT_EQ(firstAt(1000), 350);
+}
+
+TEST(WhenShown, AHiddenWidgetCatchesUpOnce) {
+    QWidget widget;
+    int runs = 0;
+    WhenShown work(&widget, [&] { ++runs; });
+    work.Request();
+    work.Request();
+    EXPECT_EQ(runs, 0);
+    widget.show();
+    EXPECT_EQ(runs, 1);
+    work.Request();
+    EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+}  // namespace strevan::test
