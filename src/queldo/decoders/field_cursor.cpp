@@ -110,9 +110,8 @@ Field FieldCursor::Length(std::string_view name, size_t bits) {
 }
 
 Field FieldCursor::Reserved(size_t bits, std::string_view expected) {
-    const Field field = Read("Reserved", bits, FieldKind::Reserved);
-    if (bits <= kWidestValue) field.SetText(expected);
-    return field;
+    const ValueName always[] = {Otherwise(expected)};
+    return Read("Reserved", bits, FieldKind::Reserved, always);
 }
 
 Field FieldCursor::Language(std::string_view name) {

@@ -9,6 +9,8 @@ constexpr uint64_t kModeUtf16 = 0x3F;
 
 constexpr ValueName kCompressionTypes[] = {{0, "No compression"}, {1, 2, "Huffman coding"}};
 
+constexpr ValueName kUnknown[] = {Otherwise("Unknown")};
+
 constexpr ValueName kModes[] = {
     {0x07, 0x08, ""},
     {0x11, 0x1F, ""},
@@ -37,8 +39,7 @@ void DecodeSegment(FieldCursor& in) {
     } else if (compression == kUncompressed && mode == kModeUtf16) {
         segment.SetText(in.String16(kBytes, length).Get().text);
     } else {
-        const Field raw = in.Value(kBytes, length * 8);
-        if (raw.Get().valueBits > 0) raw.SetText("Unknown");
+        in.Value(kBytes, length * 8, kUnknown);
         segment.SetText("Unknown");
     }
 }
