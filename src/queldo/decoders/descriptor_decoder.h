@@ -34,13 +34,13 @@ struct DecodedDescriptor {
     FieldList fields;  // depths count from 0, bit offsets from the payload's first bit
 };
 
-struct Descriptor {
+struct RawDescriptor {
     uint8_t tag = 0;
     ByteSpan payload;
 };
 
 // The descriptors of a loop, up to the first that does not fit.
-std::vector<Descriptor> SplitDescriptors(ByteSpan loop);
+std::vector<RawDescriptor> SplitDescriptors(ByteSpan loop);
 
 // Follows the configuration as it is at each call, and keeps nothing else.
 class DescriptorDecoder {

@@ -1,0 +1,87 @@
+#include "queldo/views/structure/row_builders.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+
+namespace strevan {
+namespace {
+
+TreeRow LabelledRow(std::string_view label, TextStyle labelStyle, Segment value, std::string_view icon) {
+    std::string name(label);
+    return MakeRow(icon, {{name + " :", labelStyle}, std::move(value)}, name);
+}
+
+std::string SortKey(const TreeRow& row) {
+    std::string key = LabelText(row);
+    for (char& letter : key) {
+        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
+    }
+    return key;
+}
+
+}  // namespace
+
+TreeRow MakeRow(std::string_view icon, std::vector<Segment> label, std::string key) {
+    TreeRow row;
+    row.key = std::move(key);
+    row.icon = icon;
+    row.label = std::move(label);
+    return row;
+}
+
+TreeRow ValueRow(std::string_view label, std::string_view value, std::string_view icon) {
+    return LabelledRow(label, RowStyle::Label, {std::string(value), RowStyle::Value}, icon);
+}
+
+TreeRow HeadingRow(std::string_view label, std::string_view value, std::string_view icon) {
+    return LabelledRow(label, RowStyle::Heading, {std::string(value), RowStyle::StrongValue}, icon);
+}
+
+TreeRow EntryRow(std::string_view label, std::string_view value, TreeRows children, std::string_view icon) {
+    TreeRow row = HeadingRow(label, value, icon);
+    row.key += value;
+    row.children = std::move(children);
+    return row;
+}
+
+TreeRow GroupRow(std::string_view title, TreeRows children, std::string_view icon) {
+    TreeRow row = MakeRow(icon, {{std::string(title), RowStyle::Heading}}, std::string(title));
+    row.children = std::move(children);
+    return row;
+}
+
+void Append(TreeRows& rows, TreeRows more) {
+    std::ranges::move(more, std::back_inserter(rows));
+}
+
+void SortByLabel(TreeRows& rows) {
+    std::vector<std::pair<std::string, size_t>> order;
+    order.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        order.emplace_back(SortKey(rows[i]), i);
+    }
+    std::ranges::sort(order);
+
+    TreeRows sorted;
+    sorted.reserve(rows.size());
+    for (const auto& [text, position] : order) {
+        sorted.push_back(std::move(rows[position]));
+    }
+    rows = std::move(sorted);
+}
+
+void MarkScrambled(TreeRow& row, bool scrambled) {
+    if (scrambled) row.stateIcon = TreeIcon::Padlock;
+}
+
+Segment RateSegment(uint32_t bitrate, uint32_t share) {
+    return {fmt::sprintf(" (%sKbps, %d.%03d%%)", WithThousands(bitrate / 1000), share / 1000, share % 1000),
+            RowStyle::Rate};
+}
+
+std::string_view YesNo(bool value) {
+    return value ? "Yes" : "No";
+}
+
+}  // namespace strevan
