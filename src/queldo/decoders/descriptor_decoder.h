@@ -13,6 +13,8 @@ namespace strevan {
 
 class FieldCursor;
 
+constexpr std::string_view kUserDefinedDescriptor = "User Defined Descriptor";
+
 // Some tables give the tags a meaning of their own.
 enum class DescriptorSet {
     General,    // MPEG-2 systems, then the set of the analysis mode

@@ -43,4 +43,10 @@ struct DescriptorField {
 
 using FieldList = std::vector<DescriptorField>;
 
+// With as many digits as the width asks for: 256 in 13 bits is "0x0100".
+std::string FormatHexValue(size_t bits, uint64_t value);
+
+// The two's complement number in a field.
+int64_t SignedValue(const DescriptorField& field);
+
 }  // namespace strevan

@@ -4,11 +4,10 @@
 #include <span>
 #include <string_view>
 
+#include "queldo/decoders/descriptor_decoder.h"
 #include "queldo/decoders/field_cursor.h"
 
 namespace strevan {
-
-constexpr std::string_view kUserDefinedDescriptor = "User Defined Descriptor";
 
 // Reads a whole payload. Whoever calls it checks that exactly the payload was read.
 using DecodeFunction = void (*)(FieldCursor&);

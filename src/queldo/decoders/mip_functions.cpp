@@ -76,10 +76,4 @@ void DecodeMipFunctions(FieldCursor& in, size_t byteCount) {
     }
 }
 
-int64_t SignedValue(const DescriptorField& field) {
-    if (field.valueBits == 0) return 0;
-    const size_t unused = 64 - field.valueBits;
-    return static_cast<int64_t>(field.value << unused) >> unused;
-}
-
 }  // namespace strevan

@@ -23,7 +23,4 @@ std::string_view GetMipFunctionTagText(uint8_t tag);
 // an offset is its signed value with its unit.
 void DecodeMipFunctions(FieldCursor& in, size_t byteCount);
 
-// The two's complement number in a field.
-int64_t SignedValue(const DescriptorField& field);
-
 }  // namespace strevan
