@@ -14,10 +14,11 @@ using Tables = std::span<const TableGetter>;
 
 // The first table that knows a tag wins.
 constexpr TableGetter kMpeg2Tables[] = {Mpeg2Descriptors};
-constexpr TableGetter kAtscTables[] = {Mpeg2Descriptors, AtscDescriptors, AtscAudioDescriptors, AtscVideoDescriptors};
+constexpr TableGetter kAtscTables[] = {Mpeg2Descriptors, AtscDescriptors, AtscAudioDescriptors,
+                                       AtscVideoDescriptors};
 constexpr TableGetter kDvbTables[] = {
-    Mpeg2Descriptors, DvbNetworkDescriptors, DvbServiceDescriptors, DvbEventDescriptors,
-    DvbComponentDescriptors, DvbAudioDescriptors, DvbExtensionDescriptors,
+    Mpeg2Descriptors,        DvbNetworkDescriptors, DvbServiceDescriptors,   DvbEventDescriptors,
+    DvbComponentDescriptors, DvbAudioDescriptors,   DvbExtensionDescriptors,
 };
 constexpr TableGetter kAitTables[] = {AitDescriptors};
 constexpr TableGetter kAitCommonTables[] = {AitRoutingDescriptors, AitDescriptors};
@@ -32,8 +33,8 @@ Tables TablesOf(DescriptorSet set, AnalyzeMode mode) {
         case DescriptorSet::Rnt: return kRntTables;
         case DescriptorSet::General: break;
     }
-    if (mode == MODE_DVB) return kDvbTables;
-    if (mode == MODE_ATSC) return kAtscTables;
+    if (mode == AnalyzeMode::Dvb) return kDvbTables;
+    if (mode == AnalyzeMode::Atsc) return kAtscTables;
     return kMpeg2Tables;
 }
 
@@ -75,13 +76,15 @@ std::string_view DescriptorDecoder::GetDescriptorName(uint8_t tag, DescriptorSet
     return set == DescriptorSet::Rnt ? GetDescriptorName(tag) : kUserDefinedDescriptor;
 }
 
-DecodedDescriptor DescriptorDecoder::DecodeDescriptor(uint8_t tag, ByteSpan payload, DescriptorSet set) const {
+DecodedDescriptor DescriptorDecoder::DecodeDescriptor(uint8_t tag, ByteSpan payload,
+                                                      DescriptorSet set) const {
     if (set == DescriptorSet::General && payload.empty()) return {};
 
     const AnalyzeMode mode = ModeOf(*config_);
     const DescriptorSyntax* syntax = Lookup(TablesOf(set, mode), tag);
     DecodeFunction decode = syntax ? syntax->decode : nullptr;
-    if (!decode && set == DescriptorSet::General && mode == MODE_MPEG2) return Dump(payload, DecodeResult::NotDecoded);
+    if (!decode && set == DescriptorSet::General && mode == AnalyzeMode::Mpeg2)
+        return Dump(payload, DecodeResult::NotDecoded);
     if (!decode) decode = set == DescriptorSet::Splice ? DumpSplicePayload : DumpPayload;
 
     std::optional<FieldList> fields = Run(decode, payload, NumbersOf(*config_));
@@ -93,7 +96,8 @@ DecodedDescriptor DescriptorDecoder::DecodeDescriptor(uint8_t tag, ByteSpan payl
     return {DecodeResult::Decoded, std::move(*fields)};
 }
 
-DecodeResult DescriptorDecoder::DecodeDescriptor(FieldCursor& in, uint8_t tag, size_t length, DescriptorSet set) const {
+DecodeResult DescriptorDecoder::DecodeDescriptor(FieldCursor& in, uint8_t tag, size_t length,
+                                                 DescriptorSet set) const {
     DecodedDescriptor decoded = DecodeDescriptor(tag, in.PeekBytes(length), set);
     in.Append(std::move(decoded.fields), length);
     return in.Failed() ? DecodeResult::SyntaxError : decoded.result;

@@ -65,7 +65,8 @@ TreeRow DescriptorRow(const RawDescriptor& descriptor, const DescriptorDecoder& 
                       DescriptorSet set) {
     const Segment tag(numbers.Format("[0x%02X]", descriptor.tag), RowStyle::Value);
     if (IsReserved(descriptor, set)) {
-        return MakeRow(TreeIcon::Void, {tag, {"13818-1 Reserved", RowStyle::Label}, {"(Error)", RowStyle::Note}}, tag.text);
+        return MakeRow(TreeIcon::Void,
+                       {tag, {"13818-1 Reserved", RowStyle::Label}, {"(Error)", RowStyle::Note}}, tag.text);
     }
 
     std::string_view name = decoder.GetDescriptorName(descriptor.tag, set);
@@ -84,14 +85,16 @@ TreeRow DescriptorRow(const RawDescriptor& descriptor, const DescriptorDecoder& 
 
 }  // namespace
 
-TreeRow DescriptorLoopRow(ByteSpan loop, const DescriptorDecoder& decoder, NumberStyle numbers, DescriptorSet set) {
+TreeRow DescriptorLoopRow(ByteSpan loop, const DescriptorDecoder& decoder, NumberStyle numbers,
+                          DescriptorSet set) {
     size_t count = 0;
     size_t covered = 0;
     for (const RawDescriptor& descriptor : SplitDescriptors(loop)) {
         if (!IsReserved(descriptor, set)) ++count;
         covered += kDescriptorHeaderSize + descriptor.payload.size();
     }
-    const std::string title = fmt::sprintf("%u Descriptors%s", count, covered < loop.size() ? " <Broken>" : "");
+    const std::string title =
+        fmt::sprintf("%u Descriptors%s", count, covered < loop.size() ? " <Broken>" : "");
     TreeRow row = MakeRow(TreeIcon::Group, {{title, RowStyle::Heading}}, "Descriptors");
     if (covered == 0) return row;
 
@@ -116,7 +119,8 @@ TreeRows MultipleStringRows(ByteSpan text, std::string_view label) {
 TreeRows TextRows(ByteSpan text, std::string_view label) {
     if (text.empty()) return {};
     std::string plain;
-    std::ranges::copy_if(text, std::back_inserter(plain), [](uint8_t byte) { return byte >= ' ' && byte <= '}'; });
+    std::ranges::copy_if(text, std::back_inserter(plain),
+                         [](uint8_t byte) { return byte >= ' ' && byte <= '}'; });
     return {ValueRow(label, plain)};
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 
 #include "common/table_id.h"
+#include "queldo_control/include/si_records.h"
 
 namespace strevan {
 namespace {
@@ -18,7 +19,7 @@ constexpr TableBadge kBadges[] = {
     Badge(TableId::Cat, "CAT", Mpeg2),
     Badge(TableId::Pmt, "PMT", Mpeg2),
     Badge(TableId::Tsdt, "TSDT", Mpeg2),
-    Badge(TableId::Mip, "MIP", Dvb),
+    Badge(kMipTableId, "MIP", Dvb),
     {TableId::Nit, TableId::NitOther, "NIT", Dvb},
     Badge(TableId::Sdt, "SDT", Dvb),
     Badge(TableId::SdtOther, "SDT", Dvb),
