@@ -1,5 +1,8 @@
 # Targets with widgets. Reading Qt's headers is most of their build, so they share precompiled ones.
 
+# Qt would make macros of the words "signals" and "slots", which the engine uses as names.
+add_compile_definitions(QT_NO_SIGNALS_SLOTS_KEYWORDS)
+
 # A precompiled header only serves code that is compiled with the same options: one for the program's
 # code, one for the tests.
 function(strevan_precompiled_headers name)

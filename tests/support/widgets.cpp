@@ -1,6 +1,7 @@
 #include "support/widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTabBar>
 #include <QTest>
 
@@ -62,6 +63,13 @@ void TypeInto(QWidget& edit, const QString& text) {
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&edit, Qt::Key_Delete);
     QTest::keyClicks(&edit, text);
+}
+
+void Choose(QComboBox& list, const QString& item) {
+    const int index = list.findText(item);
+    if (index < 0 || !list.isEnabled()) throw std::runtime_error("cannot choose " + item.toStdString());
+    list.setCurrentIndex(index);
+    emit list.activated(index);
 }
 
 void ClickTab(QWidget& parent, const QString& title) {

@@ -11,6 +11,8 @@
 #include "queldo/tools/prompts.h"
 #include "queldo/tools/tree_view.h"
 
+class QComboBox;
+
 namespace strevan::test {
 
 // Handles the events that are queued.
@@ -33,6 +35,8 @@ void Click(QWidget& widget);
 void PressKey(QWidget& widget, Qt::Key key);
 // Replaces the text of an edit box, key by key.
 void TypeInto(QWidget& edit, const QString& text);
+// Chooses the item of a drop-down list as a user does; throws when it is missing or the list disabled.
+void Choose(QComboBox& list, const QString& item);
 // Clicks the visible tab of that title below `parent`; throws when there is none.
 void ClickTab(QWidget& parent, const QString& title);
 
@@ -60,6 +64,7 @@ public:
     // The boxes shown since the last call.
     std::vector<std::string> TakeMessages() { return std::exchange(messages_, {}); }
     bool HasMessages() const { return !messages_.empty(); }
+    void DropFirstMessage() { messages_.erase(messages_.begin()); }
     // The answer to the next chooser; without one it is cancelled.
     void WillChoose(const std::string& path) { files_.push_back(path); }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "common/number_text.h"
+#include "queldo/shell/service_change.h"
 
 class CQueldoAPI;
 struct _EventLogUnit_t;
@@ -25,14 +26,6 @@ struct PanelContext {
 
     // Hexadecimal or decimal, as the settings say now.
     NumberStyle Numbers() const;
-};
-
-// The weightiest change to the services since the previous refresh.
-enum class ServiceChange {
-    Refresh,    // None of the following.
-    UpdateEs,   // An elementary stream or an AIT.
-    UpdatePmt,  // A PMT.
-    Rebuild,    // The PAT.
 };
 
 // A panel overrides the messages that concern it. They come whether it is visible or not; WhenShown

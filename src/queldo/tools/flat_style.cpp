@@ -90,6 +90,7 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     switch (element) {
         case PE_PanelButtonCommand: return DrawButton(*option, painter);
         case PE_IndicatorCheckBox: return DrawCheckBox(*option, painter);
+        case PE_Frame:
         case PE_FrameGroupBox: return DrawBox(painter, option->rect, Qt::transparent, theme::kBorder);
         case PE_PanelScrollAreaCorner: return painter->fillRect(option->rect, theme::kBackground);
         default: return QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -27,7 +27,7 @@ public:
     QWidget* Page(int index) const;
     QTabBar* Bar() const { return bar_; }
 
-signals:
+Q_SIGNALS:
     void CurrentChanged(int index);
 
 private:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QToolTip>
+#include <QWidget>
 
 #include "queldo/tools/flat_style.h"
 
@@ -29,7 +30,8 @@ QPalette MakePalette() {
     palette.setColor(QPalette::PlaceholderText, kMutedText);
     palette.setColor(QPalette::ToolTipBase, Qt::white);
     palette.setColor(QPalette::ToolTipText, kText);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    for (const auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText}) {
         palette.setColor(QPalette::Disabled, role, QColor(0xA3, 0xA9, 0xB2));
     }
     return palette;
@@ -43,6 +45,21 @@ QFont TextFont() {
 
 QFont FixedFont() {
     return MakeFont({"DejaVu Sans Mono", "NanumGothicCoding"}, QFont::Monospace);
+}
+
+void Fill(QWidget& widget, const QColor& background) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, background);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+void FillAsChrome(QWidget& widget, const QColor& background) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, kChromeText);
+    palette.setColor(QPalette::PlaceholderText, kChromeMutedText);
+    widget.setPalette(palette);
+    Fill(widget, background);
 }
 
 void Apply() {

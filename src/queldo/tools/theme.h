@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class QWidget;
+
 namespace strevan {
 
 // Of a colour written 0x00BBGGRR.
@@ -38,6 +40,10 @@ constexpr QColor kChromeAccent(0x4D, 0xB2, 0xFF);
 QFont TextFont();
 // For dumps.
 QFont FixedFont();
+
+// Gives a widget a background. As chrome, its texts and those of its children turn light.
+void Fill(QWidget& widget, const QColor& background);
+void FillAsChrome(QWidget& widget, const QColor& background);
 
 // Sets the style, palette and font of the application.
 void Apply();

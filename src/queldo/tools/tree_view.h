@@ -42,7 +42,7 @@ public:
     // Also fills the lazy rows, and then shows the selected row, or else the first.
     void ExpandAll();
 
-signals:
+Q_SIGNALS:
     // Also when an update has removed the selected row; never in the middle of one.
     void SelectionChanged();
 

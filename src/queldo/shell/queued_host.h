@@ -1,0 +1,43 @@
+// Carries what the engine reports, from whichever thread, to the thread of the window.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "queldo_control/include/engine_host.h"
+
+namespace strevan {
+
+class QueuedHost final : public EngineHost {
+public:
+    QueuedHost(std::function<void(const _EventLogUnit_t&)> onEvent,
+               std::function<void(const QString&)> onMessage)
+        : onEvent_(std::move(onEvent)), onMessage_(std::move(onMessage)) {}
+
+    void PostEvent(uint32_t /*slot*/, const _EventLogUnit_t& event) override {
+        Queue([this, event] { onEvent_(event); });
+    }
+
+    void SendEvent(uint32_t /*slot*/, const _EventLogUnit_t& event, std::function<void()> handled) override {
+        Queue([this, event, handled = std::move(handled)] {
+            onEvent_(event);
+            handled();
+        });
+    }
+
+    void ShowMessage(const std::string& text) override {
+        Queue([this, text] { onMessage_(QString::fromStdString(text)); });
+    }
+
+private:
+    void Queue(std::function<void()> work) {
+        QMetaObject::invokeMethod(&receiver_, std::move(work), Qt::QueuedConnection);
+    }
+
+    std::function<void(const _EventLogUnit_t&)> onEvent_;
+    std::function<void(const QString&)> onMessage_;
+    // What is still queued goes with it.
+    QObject receiver_;
+};
+
+}  // namespace strevan

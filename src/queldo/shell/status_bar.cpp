@@ -1,0 +1,116 @@
+#include "queldo/shell/status_bar.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "queldo/shell/status_texts.h"
+#include "queldo/tools/theme.h"
+#include "queldo/tools/tree_row.h"
+
+namespace strevan {
+namespace {
+
+constexpr int kHeight = 28;
+constexpr int kLampSize = 16;
+constexpr int kGap = 6;
+
+// Gives way when the window is too narrow for it.
+class ShrinkingLabel : public QLabel {
+public:
+    QSize minimumSizeHint() const override { return {}; }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const bool fits = width() >= sizeHint().width();
+        QPainter(this).drawText(rect(), Qt::AlignVCenter,
+                                fits ? text() : fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
+    }
+};
+
+// The state is "off", "on" or "alarm". A screen reader gets it in words.
+void SetLamp(QLabel& lamp, const char* state) {
+    if (lamp.accessibleDescription() == state) return;
+    lamp.setAccessibleDescription(state);
+    lamp.setPixmap(LoadIcon(std::string("status/lamp_") + state).pixmap(kLampSize));
+}
+
+}  // namespace
+
+StatusBar::StatusBar() : row_(new QHBoxLayout(this)) {
+    setObjectName("statusBar");
+    setFixedHeight(kHeight);
+    theme::FillAsChrome(*this, theme::kChrome);
+    row_->setContentsMargins(10, 0, 10, 0);
+    row_->setSpacing(kGap);
+
+    runLamp_ = AddLamp("Active Status");
+    runState_ = AddText("Active Status");
+    AddSeparator();
+    mode_ = AddText("Analysis Mode");
+    AddSeparator();
+    input_ = new ShrinkingLabel;
+    input_->setObjectName("Input Config");
+    input_->setTextFormat(Qt::PlainText);
+    row_->addWidget(input_);
+    AddSeparator();
+    time_ = AddText("Input Status1");
+    row_->addSpacing(kGap);
+    signal_ = AddText("Input Status2");
+    AddSeparator();
+    trLamp_ = AddLamp("TR");
+    AddText("TR")->setText("TR");
+    AddSeparator();
+    logLamp_ = AddLamp("Log");
+    AddText("Log")->setText("LOG");
+    AddSeparator();
+    recordLamp_ = AddLamp("Rec");
+    AddText("Rec")->setText("REC");
+    recording_ = AddText("Rec Status");
+    AddSeparator();
+    row_->addStretch();
+}
+
+void StatusBar::Show(const _QUELDO_CONFIG_t& config, const _QUELDO_STATUS_t& status, TrState trState) {
+    const StatusTexts texts = MakeStatusTexts(config, status);
+    for (const auto& [label, text] : {std::pair{runState_, &texts.runState},
+                                      {mode_, &texts.mode},
+                                      {input_, &texts.input},
+                                      {time_, &texts.time},
+                                      {signal_, &texts.signal},
+                                      {recording_, &texts.recording}}) {
+        label->setText(QString::fromStdString(OneLine(*text)));
+    }
+    recording_->setHidden(texts.recording.empty());
+
+    const bool running = status.s4_RunState == RunState::Running;
+    const auto whileRunning = [running](bool on) { return running && on ? "on" : "off"; };
+    SetLamp(*runLamp_, whileRunning(true));
+    SetLamp(*trLamp_, running && trState == TrState::Error ? "alarm" : whileRunning(trState == TrState::Ok));
+    SetLamp(*logLamp_, whileRunning(config.record.s4_LogEnable == 1));
+    SetLamp(*recordLamp_, whileRunning(config.record.s4_TsRecord == 1));
+}
+
+QLabel* StatusBar::AddLamp(const QString& name) {
+    QLabel* lamp = AddText(name + " lamp");
+    lamp->setAccessibleName(name);
+    return lamp;
+}
+
+QLabel* StatusBar::AddText(const QString& name) {
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    row_->addWidget(label);
+    return label;
+}
+
+void StatusBar::AddSeparator() {
+    auto* line = new QWidget;
+    line->setFixedSize(1, kLampSize);
+    theme::Fill(*line, theme::kChromeRaised.lighter(125));
+    row_->addSpacing(kGap);
+    row_->addWidget(line);
+    row_->addSpacing(kGap);
+}
+
+}  // namespace strevan

@@ -1,0 +1,38 @@
+// The strip along the bottom of the window: run state, mode, input, and the TR, LOG and REC lamps.
+#pragma once
+
+#include <QWidget>
+
+#include "queldo_control/include/queldo_api.h"
+
+class QHBoxLayout;
+class QLabel;
+
+namespace strevan {
+
+class StatusBar : public QWidget {
+public:
+    StatusBar();
+
+    // `trState` is that of all the checks together.
+    void Show(const _QUELDO_CONFIG_t& config, const _QUELDO_STATUS_t& status, TrState trState);
+
+private:
+    QLabel* AddLamp(const QString& name);
+    QLabel* AddText(const QString& name);
+    void AddSeparator();
+
+    QHBoxLayout* row_;
+    QLabel* runLamp_;
+    QLabel* runState_;
+    QLabel* mode_;
+    QLabel* input_;
+    QLabel* time_;
+    QLabel* signal_;
+    QLabel* trLamp_;
+    QLabel* logLamp_;
+    QLabel* recordLamp_;
+    QLabel* recording_;
+};
+
+}  // namespace strevan
