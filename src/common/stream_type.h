@@ -16,6 +16,7 @@ constexpr uint8_t AacAdts = 0x0F;
 constexpr uint8_t Mpeg4Video = 0x10;
 constexpr uint8_t AacLatm = 0x11;
 constexpr uint8_t H264 = 0x1B;
+constexpr uint8_t H264AdditionalView = 0x23;
 constexpr uint8_t Hevc = 0x24;
 constexpr uint8_t DigiCipherVideo = 0x80;
 constexpr uint8_t Ac3 = 0x81;

@@ -1,14 +1,17 @@
 // The one place that knows the classes of the panels.
 #include "queldo/shell/panels.h"
+#include "queldo/views/structure/pid_tree_view.h"
+#include "queldo/views/structure/service_tree_view.h"
+#include "queldo/views/structure/table_tree_view.h"
 
 namespace strevan {
 namespace {
 
-Panels::Trees MakeTrees([[maybe_unused]] const PanelContext& context) {
+Panels::Trees MakeTrees(const PanelContext& context) {
     return {
-        .services = new Panel,
-        .pids = new Panel,
-        .tables = new Panel,
+        .services = new CServiceTreeView(context),
+        .pids = new CPIDTreeView(context),
+        .tables = new CTableTreeView(context),
     };
 }
 

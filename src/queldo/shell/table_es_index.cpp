@@ -21,7 +21,6 @@ constexpr uint8_t kServiceDescriptorTag = 0x48;
 // The engine gives a teletext stream the tag of its descriptor as its type.
 constexpr uint8_t kTeletextType = 0x56;
 constexpr uint8_t kVbiTeletextType = 0x46;
-constexpr uint8_t kH264AdditionalViewType = 0x23;
 
 bool IsOneOf(uint8_t id, std::initializer_list<uint8_t> ids) {
     return std::ranges::find(ids, id) != ids.end();
@@ -228,7 +227,7 @@ std::string TableEsIndex::GetStreamDescription(uint16_t pid, int* kind) const {
     if (unit->kind == UnitKind::Table) return report(names_.GetTableShortName(unit->id));
     if (IsDvb() && IsOneOf(unit->id, {kTeletextType, kVbiTeletextType})) return report("Teletext");
 
-    const bool video = IsOneOf(unit->id, {Mpeg2Video, H264, kH264AdditionalViewType, Hevc}) ||
+    const bool video = IsOneOf(unit->id, {Mpeg2Video, H264, StreamType::H264AdditionalView, Hevc}) ||
                        (IsAtsc() && unit->id == DigiCipherVideo);
     const bool audio = IsOneOf(unit->id, {Mpeg1Audio, Mpeg2Audio, AacAdts, AacLatm, Ac3});
     return report(names_.GetStreamTypeName(unit->id), video ? kVideo : audio ? kAudio : kOtherStream);

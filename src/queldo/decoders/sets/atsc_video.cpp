@@ -109,11 +109,10 @@ void DecodeStereoscopicDetails(FieldCursor& in) {
 }
 
 void DecodeStreamInfoDetails(FieldCursor& in, size_t length, uint64_t streamType, bool alone) {
-    constexpr uint64_t kAdditionalView = 0x23;
     const auto details = in.Group("Stream Info Details");
     const auto limit = in.Limit(length);
     const bool avc = streamType == StreamType::H264;
-    if (!alone && (avc || streamType == kAdditionalView) && length <= 2) {
+    if (!alone && (avc || streamType == StreamType::H264AdditionalView) && length <= 2) {
         DecodeStereoscopicDetails(in);
     } else if (avc && length == 2) {
         in.Value("AVC Profile", 2, kAvcProfiles);

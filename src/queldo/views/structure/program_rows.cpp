@@ -1,0 +1,115 @@
+#include "queldo/views/structure/program_rows.h"
+
+#include <algorithm>
+
+#include "queldo/shell/table_es_index.h"
+#include "queldo/views/structure/descriptor_rows.h"
+#include "queldo/views/structure/row_builders.h"
+#include "queldo/views/structure/service_labels.h"
+
+namespace strevan {
+namespace {
+
+constexpr uint8_t kUserDefinedStream = 0;
+
+TreeRow LoopRow(const PanelContext& context, ByteSpan loop) {
+    return DescriptorLoopRow(loop, DescriptorDecoder(context.config), context.Numbers());
+}
+
+TreeRow ElementaryStreamRow(const PanelContext& context, const PmtRecord::Stream& stream, ProgramPage page) {
+    TreeRow row = StreamRow(context, stream.pid, stream.streamType);
+    MarkScrambled(row, stream.scrambled);
+    row.fill = [context, page, type = stream.streamType, pid = stream.pid,
+                descriptors = LoopRow(context, stream.descriptors)] {
+        const _TABLE_ES_Data_Unit_t* unit = context.index.FindUnitDataByPid(type, pid);
+        const auto* record = unit ? unit->As<EsHeaderRecord>() : nullptr;
+        if (!record || !record->valid) return TreeRows{descriptors};
+        return TreeRows{GroupRow("ES Info", FormatEsInfo(record->header, page)), descriptors};
+    };
+    return row;
+}
+
+// A PID belongs to the first pair that names it.
+TreeRows UserPidRows(const PanelContext& context, uint16_t programNumber, const PmtRecord& pmt) {
+    const _QUELDO_SETTINGS_PID_Config_t& user = context.config.pids;
+    const std::span pids =
+        std::span(user.u2_UserPid).first(std::min<size_t>(user.u1_UserPidCount, user.u2_UserPid.size()));
+    TreeRows rows;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        const bool taken = std::ranges::count(pids.first(i), pids[i]) > 0 ||
+                           std::ranges::count(pmt.streams, pids[i], &PmtRecord::Stream::pid) > 0;
+        if (user.u2_UserProgram[i] != programNumber || taken) continue;
+        rows.push_back(StreamRow(context, pids[i], kUserDefinedStream));
+        MarkScrambled(rows.back(), pmt.scrambled);
+    }
+    return rows;
+}
+
+TreeRows SdtRows(const PanelContext& context, uint16_t programNumber) {
+    const SdtRecord* sdt = context.index.GetSdtData();
+    if (!sdt) return {};
+    const auto service = std::ranges::find(sdt->services, programNumber, &SdtRecord::Service::serviceId);
+    if (service == sdt->services.end()) return {};
+    TreeRows fields = {
+        ValueRow("EIT Schedule Flag", std::to_string(service->eitScheduleFlag)),
+        ValueRow("EIT p/f Flag", std::to_string(service->eitPresentFollowingFlag)),
+        RunningStatusRow(service->runningStatus),
+        FreeCaModeRow(service->freeCaMode),
+        LoopRow(context, service->descriptors),
+    };
+    return {GroupRow("SDT", std::move(fields))};
+}
+
+TreeRows VctRows(const PanelContext& context, uint16_t programNumber) {
+    const VctRecord* vct = context.index.GetVctData();
+    if (!vct) return {};
+    const auto channel = std::ranges::find(vct->channels, programNumber, &VctRecord::Channel::programNumber);
+    if (channel == vct->channels.end()) return {};
+    TreeRows fields = {
+        ModulationModeRow(context.Numbers(), channel->modulationMode),
+        CarrierFrequencyRow(channel->carrierFrequency),
+        ValueRow("Hidden", YesNo(channel->hidden != 0)),
+        ValueRow("Hide Guide", YesNo(channel->hideGuide != 0)),
+        ValueRow("Source ID", context.Numbers().Number(channel->sourceId, 4)),
+        LoopRow(context, channel->descriptors),
+    };
+    return {GroupRow("VCT", std::move(fields))};
+}
+
+TreeRows ContentRows(const PanelContext& context, uint16_t programNumber, const PmtRecord& pmt,
+                     ProgramPage page) {
+    TreeRows rows = {PcrRow(context.Numbers(), pmt.pcrPid)};
+    MarkScrambled(rows.back(), pmt.pcrScrambled);
+    for (const PmtRecord::Stream& stream : pmt.streams) {
+        rows.push_back(ElementaryStreamRow(context, stream, page));
+    }
+    Append(rows, UserPidRows(context, programNumber, pmt));
+    for (const DescriptorLoop loop : pmt.programInfo) {
+        rows.push_back(LoopRow(context, loop));
+    }
+    if (ModeOf(context.config) == AnalyzeMode::Dvb) Append(rows, SdtRows(context, programNumber));
+    if (ModeOf(context.config) == AnalyzeMode::Atsc) Append(rows, VctRows(context, programNumber));
+    return rows;
+}
+
+}  // namespace
+
+TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates, uint16_t programNumber,
+                   uint16_t pmtPid, ProgramPage page) {
+    TreeRow row = ProgramLabel(context, programNumber);
+    if (programNumber == 0) return row;
+    row.expanded = true;
+
+    const auto group = std::ranges::find_if(rates.groups, [&](const BitrateGroup& one) {
+        return one.kind == BitrateGroupKind::Program && one.programNumber == programNumber;
+    });
+    if (group != rates.groups.end()) row.label.push_back(RateSegment(group->bitrate, group->share));
+
+    if (const PmtRecord* pmt = context.index.FindPmtData(programNumber, pmtPid)) {
+        MarkScrambled(row, pmt->scrambled);
+        row.children = ContentRows(context, programNumber, *pmt, page);
+    }
+    return row;
+}
+
+}  // namespace strevan
