@@ -54,6 +54,7 @@ public:
     bool AwaitReady(int polls, int pauseMs);
 
 private:
+    uint32_t StartCommand(uint8_t command);
     uint32_t StartCommand(uint8_t command, uint32_t address);
 
     CKorvatPCI* pci_ = nullptr;

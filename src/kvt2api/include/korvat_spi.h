@@ -48,7 +48,7 @@ protected:
     Settings settings_;
 
 private:
-    uint32_t WaitIdle(uint32_t timeoutCode, uint32_t* status);
+    uint32_t WaitIdle(uint32_t timeoutCode);
 };
 
 class KVT_API CKorvatSPI : public CKorvatSpiMaster {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "kvt_types.h"
@@ -152,7 +153,10 @@ private:
     enum class Tuner { None, Si2176, Si2177 };
     enum class Demodulator { None, VsbQam, Si2164 };
 
+    static bool IsDeviceIndex(int32_t index) { return index >= 0 && index < MAX_DEVICES; }
     uint32_t OpenHandle(int32_t index);
+    // Opens another board for the time of one operation.
+    uint32_t WithBoard(int32_t index, const std::function<uint32_t()>& operation);
     uint32_t StartFirstModulator();
     uint32_t StartSecondModulator();
 
@@ -166,6 +170,7 @@ private:
                                      KVT_TS_Format_e second);
     uint32_t SetSecondGenerationState(KVT_PumpState_e state);
     uint32_t ReprogramRates();
+    uint32_t ReadFifoLevel(uint32_t* bytes);
     KVT_TS_Format_e RawRateFormat() const;
 
     bool HasUsFrontEnd() const;

@@ -1,0 +1,248 @@
+#include "software_board/board_description.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "common/value_names.h"
+#include "platform/program_folder.h"
+
+namespace strevan {
+namespace {
+
+constexpr char kVariable[] = "STREVAN_BOARD";
+constexpr char kTestSignal[] = "test-signal";
+constexpr char kDefaultBoard[] =
+    "board type=7 input=test-signal\n"
+    "carrier khz=521000 standard=8vsb stream=test-signal\n";
+
+constexpr uint16_t kLastModulatorType = 3;
+constexpr uint16_t kFirstReceiverType = 6;
+constexpr size_t kSerialLength = 9;
+constexpr size_t kSerialPrefixLength = 4;
+
+// In the order of RfStandard.
+constexpr ValueName kStandards[] = {{0, "8vsb"},   {1, "64qam"}, {2, "256qam"}, {3, "dvb-t"},
+                                    {4, "dvb-t2"}, {5, "dvb-c"}, {6, "dvb-c2"}};
+constexpr ValueName kTypes[] = {{0, "none"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
+                                {5, "5"},    {6, "6"}, {7, "7"}, {8, "8"}};
+constexpr ValueName kFrontEnds[] = {{0, "none"}, {1, "fitted"}};
+constexpr ValueName kSpectra[] = {{0, "normal"}, {1, "inverted"}};
+constexpr ValueName kProfiles[] = {{0, "base"}, {1, "lite"}};
+constexpr ValueName kBandwidths[] = {
+    {1'700'000, "1.7"}, {5'000'000, "5"}, {6'000'000, "6"}, {7'000'000, "7"}, {8'000'000, "8"}};
+constexpr ValueName kConstellations[] = {{3, "qpsk"},    {7, "16qam"},   {8, "32qam"},    {9, "64qam"},
+                                         {10, "128qam"}, {11, "256qam"}, {13, "1024qam"}, {15, "4096qam"}};
+constexpr ValueName kFftModes[] = {{10, "1k"}, {11, "2k"}, {12, "4k"}, {13, "8k"}, {14, "16k"}, {15, "32k"}};
+constexpr ValueName kCodeRates[] = {{1, "1/2"}, {2, "2/3"},  {3, "3/4"},  {4, "4/5"},  {5, "5/6"}, {7, "7/8"},
+                                    {8, "8/9"}, {9, "9/10"}, {10, "1/3"}, {12, "2/5"}, {13, "3/5"}};
+constexpr ValueName kTerrestrialGuards[] = {{1, "1/32"},  {2, "1/16"},   {3, "1/8"},   {4, "1/4"},
+                                            {5, "1/128"}, {6, "19/128"}, {7, "19/256"}};
+constexpr ValueName kCableGuards[] = {{0, "1/128"}, {1, "1/64"}};
+
+// One line: a keyword, then name=value settings. Each getter takes its setting away.
+class Line {
+public:
+    Line(int number, const std::string& text, std::filesystem::path folder)
+        : number_(number), folder_(std::move(folder)) {
+        std::istringstream in(text);
+        if (in >> std::ws && in.peek() != '#') in >> keyword_;
+        while (!keyword_.empty() && in >> std::ws && !in.eof() && in.peek() != '#') {
+            std::string name;
+            std::string value;
+            std::getline(in, name, '=');
+            if (std::isspace(in.peek()) || !(in >> std::quoted(value))) Fail("\"%s\" has no value", name);
+            if (!settings_.emplace(name, value).second) Fail("\"%s\" is given twice", name);
+        }
+    }
+
+    template <class... Values>
+    [[noreturn]] void Fail(std::string_view format, const Values&... values) const {
+        throw DescriptionError(fmt::sprintf("line %d: %s", number_, fmt::sprintf(format, values...)));
+    }
+
+    const std::string& Keyword() const { return keyword_; }
+
+    void Require(const std::string& name) const {
+        if (!settings_.contains(name)) Fail("\"%s\" is missing", name);
+    }
+
+    void RefuseTheRest() const {
+        if (!settings_.empty()) Fail("a %s has no setting \"%s\"", keyword_, settings_.begin()->first);
+    }
+
+    std::optional<std::string> Text(const std::string& name) {
+        auto setting = settings_.extract(name);
+        return setting ? std::optional(setting.mapped()) : std::nullopt;
+    }
+
+    template <class T>
+    void Number(const std::string& name, double min, double max, T& target, double unit = 1) {
+        const auto text = Text(name);
+        if (!text) return;
+        double value = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (error != std::errc() || *end != '\0' || !(value >= min && value <= max)) {
+            Fail("\"%s\" must be a number from %.0f to %.0f", name, min, max);
+        }
+        target = static_cast<T>(std::is_integral_v<T> ? std::round(value * unit) : value * unit);
+    }
+
+    template <class T>
+    void Choice(const std::string& name, ValueNames choices, T& target) {
+        const auto text = Text(name);
+        if (!text) return;
+        std::string known;
+        for (const ValueName& choice : choices) {
+            if (choice.name == *text) {
+                target = static_cast<T>(choice.first);
+                return;
+            }
+            known += fmt::sprintf("%s%s", known.empty() ? "" : ", ", choice.name);
+        }
+        Fail("\"%s\" must be one of %s", name, known);
+    }
+
+    std::filesystem::path Output(const std::string& name) {
+        const auto text = Text(name);
+        if (!text) return {};
+        std::filesystem::path path = folder_ / *text;
+        std::error_code error;
+        if (!is_directory(path.parent_path(), error)) Fail("the folder of %s does not exist", path.string());
+        return path;
+    }
+
+    StreamFile Stream(const std::string& name) {
+        StreamFile stream;
+        const auto text = Text(name);
+        if (!text) return stream;
+        Number("rate", 1'000, 216'000'000, stream.bitRate);
+        // A board without its test signal is still of use: that input is silent.
+        stream.path = *text == kTestSignal ? TestSignalPath() : folder_ / *text;
+        std::error_code error;
+        if (*text != kTestSignal && (!is_regular_file(stream.path, error) || !std::ifstream(stream.path))) {
+            Fail("cannot read %s", stream.path.string());
+        }
+        return stream;
+    }
+
+private:
+    int number_;
+    std::filesystem::path folder_;
+    std::string keyword_;
+    std::map<std::string, std::string> settings_;
+};
+
+BoardDescription ParseBoard(Line& line, size_t position) {
+    BoardDescription board;
+    line.Require("type");
+    line.Choice("type", kTypes, board.type);
+    line.Number("revision", 0, 255, board.revision);
+    line.Choice("frontend", kFrontEnds, board.hasFrontEnd);
+    board.hasFrontEnd &= board.type >= kFirstReceiverType;
+    board.input = line.Stream("input");
+    board.output = line.Output("output");
+
+    const bool modulator = board.type <= kLastModulatorType;
+    board.serial =
+        line.Text("serial").value_or(fmt::sprintf(modulator ? "SOFT%05d" : "SOFTWARE%d", position % 10));
+    if (board.serial.size() > kSerialLength) line.Fail("a serial number has at most 9 characters");
+    if (modulator &&
+        (board.serial.size() != kSerialLength ||
+         board.serial.find_first_not_of("0123456789", kSerialPrefixLength) != std::string::npos)) {
+        line.Fail("a modulator's serial number is four characters and five digits");
+    }
+    return board;
+}
+
+CarrierDescription ParseCarrier(Line& line) {
+    CarrierDescription carrier;
+    line.Require("khz");
+    line.Require("standard");
+    line.Number("khz", 40'000, 1'002'000, carrier.hz, 1000);
+    line.Choice("standard", kStandards, carrier.standard);
+    line.Number("snr", 0, 60, carrier.snrDb);
+    line.Number("level", -100, 10, carrier.levelDbm);
+    line.Choice("spectrum", kSpectra, carrier.inverted);
+    line.Choice("bandwidth", kBandwidths, carrier.bandwidthHz);
+    line.Number("ksps", 1'000, 7'420, carrier.symbolRate, 1000);
+    line.Choice("profile", kProfiles, carrier.liteProfile);
+    line.Choice("constellation", kConstellations, carrier.constellation);
+    line.Choice("fft", kFftModes, carrier.fftMode);
+    line.Choice("coderate", kCodeRates, carrier.codeRate);
+    line.Choice("guard",
+                carrier.standard == RfStandard::DvbC2 ? ValueNames(kCableGuards) : kTerrestrialGuards,
+                carrier.guardInterval);
+    carrier.plps.push_back({.stream = line.Stream("stream")});
+    return carrier;
+}
+
+void AddPlp(Line& line, CarrierDescription& carrier) {
+    if (carrier.standard != RfStandard::DvbT2 && carrier.standard != RfStandard::DvbC2) {
+        line.Fail("only dvb-t2 and dvb-c2 carriers have PLPs");
+    }
+    PlpDescription plp;
+    line.Require("id");
+    line.Require("stream");
+    line.Number("id", 0, 255, plp.id);
+    if (carrier.standard == RfStandard::DvbC2) line.Number("slice", 0, 255, plp.dataSlice);
+    plp.stream = line.Stream("stream");
+
+    if (carrier.plps.front().stream.path.empty()) carrier.plps.clear();
+    if (std::ranges::count(carrier.plps, plp.id, &PlpDescription::id) != 0)
+        line.Fail("PLP %d is given twice", plp.id);
+    carrier.plps.push_back(plp);
+}
+
+}  // namespace
+
+std::vector<BoardDescription> ParseBoards(const std::string& text, const std::filesystem::path& folder) {
+    std::vector<BoardDescription> boards;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string content; std::getline(in, content);) {
+        Line line(++number, content, folder);
+        if (line.Keyword() == "board") {
+            boards.push_back(ParseBoard(line, boards.size() + 1));
+        } else if (line.Keyword() == "carrier") {
+            if (boards.empty() || !boards.back().hasFrontEnd)
+                line.Fail("a carrier must follow a receiver board");
+            boards.back().carriers.push_back(ParseCarrier(line));
+        } else if (line.Keyword() == "plp") {
+            if (boards.empty() || boards.back().carriers.empty()) line.Fail("a plp must follow a carrier");
+            AddPlp(line, boards.back().carriers.back());
+        } else if (!line.Keyword().empty()) {
+            line.Fail("\"%s\" is not board, carrier or plp", line.Keyword());
+        }
+        line.RefuseTheRest();
+    }
+    std::erase_if(boards, [](const BoardDescription& board) { return board.type == 0; });
+    return boards;
+}
+
+std::vector<BoardDescription> ConfiguredBoards() {
+    const char* name = std::getenv(kVariable);
+    if (name == nullptr || *name == '\0') return ParseBoards(kDefaultBoard, {});
+
+    std::ifstream file(name);
+    std::ostringstream text;
+    file >> text.rdbuf();
+    std::error_code error;
+    if (!file.is_open() || std::filesystem::is_directory(name, error)) {
+        throw DescriptionError(fmt::sprintf("%s: cannot read %s", kVariable, name));
+    }
+    try {
+        return ParseBoards(text.str(), std::filesystem::absolute(name).parent_path());
+    } catch (const DescriptionError& fault) {
+        throw DescriptionError(fmt::sprintf("%s, %s", name, fault.what()));
+    }
+}
+
+}  // namespace strevan

@@ -1,0 +1,228 @@
+#include "software_board/looped_stream.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "common/bit_reader.h"
+#include "common/bit_writer.h"
+#include "common/transport_stream.h"
+
+namespace strevan {
+namespace {
+
+constexpr size_t kStrides[] = {kPacketSize, 192, 204, 208};
+constexpr size_t kPacketsThatProveSync = 5;
+constexpr size_t kSyncSearchSize = 16'384;
+constexpr uint64_t kPacketsPerRead = 1024;
+// A longer step between two PCRs is a discontinuity, and says nothing about the rate.
+constexpr int64_t kMaxPcrStep = kPcrHz;
+
+constexpr size_t kPcrOffset = kPacketHeaderSize + 2;
+constexpr size_t kPcrSize = 6;
+constexpr size_t kTimeStampSize = 5;
+constexpr size_t kPesHeaderSize = 9;
+constexpr uint8_t kCounterMask = 0x0F;
+
+// ISO/IEC 13818-1, 2.4.3.2 and 2.4.3.4
+struct Header {
+    explicit Header(ByteSpan packet) {
+        BitReader in(packet);
+        valid = in.Read<uint8_t>() == kSyncByte;
+        in.SkipBits(1);
+        unitStart = in.ReadFlag();
+        in.SkipBits(1);
+        pid = in.Read<uint16_t>(13);
+        scrambled = in.ReadBits(2) != 0;
+        const bool hasAdaptation = in.ReadFlag();
+        hasPayload = in.ReadFlag();
+        counter = in.Read<uint8_t>(4);
+        if (!hasAdaptation) return;
+
+        const size_t length = in.Read<uint8_t>();
+        payloadOffset = std::min(kPacketHeaderSize + 1 + length, kPacketSize);
+        in.SkipBits(3);
+        if (length <= kPcrSize || !in.ReadFlag()) return;
+        in.SkipBits(4);
+        const auto base = in.Read<int64_t>(33);
+        in.SkipBits(6);
+        pcr = base * kPcrTicksPerPtsTick + in.Read<int64_t>(9);
+    }
+
+    bool valid;
+    bool unitStart;
+    uint16_t pid;
+    bool scrambled;
+    bool hasPayload;
+    uint8_t counter;
+    size_t payloadOffset = kPacketHeaderSize;
+    std::optional<int64_t> pcr;
+};
+
+void WritePcr(std::span<uint8_t> packet, int64_t pcr) {
+    BitWriter out;
+    out.Put(33, pcr / kPcrTicksPerPtsTick).Reserved(6).Put(9, pcr % kPcrTicksPerPtsTick);
+    std::ranges::copy(out.Data(), packet.begin() + kPcrOffset);
+}
+
+// ISO/IEC 13818-1, 2.4.3.6: 33 bits in three pieces, each followed by a marker bit.
+void ShiftTimeStamp(std::span<uint8_t> field, int64_t ticks) {
+    BitReader in(field);
+    const uint64_t prefix = in.ReadBits(4);
+    uint64_t stamp = 0;
+    for (const size_t bits : {3, 15, 15}) {
+        stamp = stamp << bits | in.ReadBits(bits);
+        in.SkipBits(1);
+    }
+    stamp += ticks;
+    BitWriter out;
+    out.Put(4, prefix)
+        .Put(3, stamp >> 30)
+        .Reserved(1)
+        .Put(15, stamp >> 15)
+        .Reserved(1)
+        .Put(15, stamp)
+        .Reserved(1);
+    std::ranges::copy(out.Data(), field.begin());
+}
+
+void ShiftPesTimeStamps(std::span<uint8_t> payload, int64_t ticks) {
+    BitReader in(payload);
+    if (in.ReadBits(24) != 1) return;
+    in.SkipBytes(3);
+    // Streams without the optional header do not have its two fixed bits.
+    if (in.ReadBits(2) != 0b10) return;
+    in.SkipBits(6);
+    for (size_t offset = kPesHeaderSize, stamps = 0; stamps < 2 && in.ReadFlag();
+         ++stamps, offset += kTimeStampSize) {
+        if (offset + kTimeStampSize <= payload.size())
+            ShiftTimeStamp(payload.subspan(offset, kTimeStampSize), ticks);
+    }
+}
+
+bool PacketsStartAt(ByteSpan head, size_t start, size_t stride) {
+    for (size_t n = 0, at = start; n < kPacketsThatProveSync && at < head.size(); ++n, at += stride) {
+        if (head[at] != kSyncByte) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint64_t LoopedStream::Pass(uint64_t count) {
+    return std::exchange(packetsPassed_, packetsPassed_ + count) * kPacketSize;
+}
+
+void LoopedStream::Read(uint64_t offset, std::span<uint8_t> bytes) {
+    const uint64_t packetsPerLap = Surveyed().packets;
+    uint64_t packet = offset / kPacketSize;
+    size_t skipped = offset % kPacketSize;
+    while (!bytes.empty()) {
+        const uint64_t lap = packet / packetsPerLap;
+        const uint64_t first = packet % packetsPerLap;
+        const uint64_t count =
+            std::min((skipped + bytes.size() + kPacketSize - 1) / kPacketSize, packetsPerLap - first);
+        ForEachPacket(first, count, [&](std::span<uint8_t> content) {
+            if (lap > 0) CarryOn(content, lap);
+            const size_t size = std::min(kPacketSize - skipped, bytes.size());
+            std::ranges::copy(content.subspan(std::exchange(skipped, 0), size), bytes.begin());
+            bytes = bytes.subspan(size);
+        });
+        packet += count;
+    }
+}
+
+const LoopedStream::Survey& LoopedStream::Surveyed() {
+    if (!std::exchange(surveyed_, true)) {
+        FindPackets();
+        if (survey_.packets > 0) MeasureLap();
+    }
+    return survey_;
+}
+
+void LoopedStream::FindPackets() {
+    std::error_code error;
+    const uint64_t size = file_size(description_.path, error);
+    file_.open(description_.path, std::ios::binary);
+    if (error || !file_ || size < kPacketSize) return;
+
+    Bytes head(std::min<uint64_t>(size, kSyncSearchSize));
+    file_.read(reinterpret_cast<char*>(head.data()), std::ssize(head));
+    const auto use = [&](size_t start, size_t stride) {
+        survey_ = {.start = start, .stride = stride, .packets = (size - start - kPacketSize) / stride + 1};
+    };
+    for (size_t start = 0; start < head.size() / 2 && start + kPacketSize <= size; ++start) {
+        for (const size_t stride : kStrides) {
+            if (PacketsStartAt(head, start, stride)) return use(start, stride);
+        }
+    }
+    // Whatever it is, it goes out as it stands: that is a fault for the analyser to find.
+    use(0, kPacketSize);
+}
+
+void LoopedStream::MeasureLap() {
+    std::vector<std::optional<uint8_t>> counterBeforeLap(kPidCount);
+    survey_.counterStepPerLap.assign(kPidCount, 0);
+    std::optional<uint16_t> pcrPid;
+    int64_t lastPcr = 0;
+    int64_t packetsSincePcr = 0;
+    int64_t timedPackets = 0;
+    int64_t timedTicks = 0;
+
+    ForEachPacket(0, survey_.packets, [&](ByteSpan packet) {
+        ++packetsSincePcr;
+        const Header header(packet);
+        if (!header.valid || header.pid == kNullPid) return;
+        auto& before = counterBeforeLap[header.pid];
+        if (!before) before = header.counter - (header.hasPayload ? 1 : 0);
+        survey_.counterStepPerLap[header.pid] = (header.counter - *before) & kCounterMask;
+
+        if (!header.pcr || header.pid != pcrPid.value_or(header.pid)) return;
+        const int64_t step = (*header.pcr - lastPcr + kPcrWrap) % kPcrWrap;
+        if (pcrPid && step > 0 && step <= kMaxPcrStep) {
+            timedPackets += packetsSincePcr;
+            timedTicks += step;
+        }
+        pcrPid = header.pid;
+        lastPcr = *header.pcr;
+        packetsSincePcr = 0;
+    });
+
+    const double givenRate = description_.bitRate != 0 ? description_.bitRate : kAtscBitRate;
+    const double ownRate =
+        timedTicks > 0 ? 1.0 * timedPackets * kPacketBits * kPcrHz / timedTicks : givenRate;
+    survey_.bitRate = description_.bitRate != 0 ? givenRate : ownRate;
+    survey_.pcrTicksPerLap = std::llround(1.0 * survey_.packets * kPacketBits * kPcrHz / ownRate);
+}
+
+void LoopedStream::ForEachPacket(uint64_t first, uint64_t count,
+                                 const std::function<void(std::span<uint8_t>)>& visit) {
+    Bytes block;
+    file_.clear();
+    file_.seekg(static_cast<std::streamoff>(survey_.start + first * survey_.stride));
+    while (count > 0) {
+        const uint64_t packets = std::min(count, kPacketsPerRead);
+        block.assign(packets * survey_.stride, 0);
+        file_.read(reinterpret_cast<char*>(block.data()), std::ssize(block));
+        for (size_t offset = 0; offset < block.size(); offset += survey_.stride) {
+            visit({&block[offset], kPacketSize});
+        }
+        count -= packets;
+    }
+}
+
+void LoopedStream::CarryOn(std::span<uint8_t> packet, uint64_t lap) const {
+    const Header header(packet);
+    if (!header.valid) return;
+    uint8_t& counterByte = packet[kPacketHeaderSize - 1];
+    counterByte = (counterByte & ~kCounterMask) |
+                  ((header.counter + lap * survey_.counterStepPerLap[header.pid]) & kCounterMask);
+
+    const auto ticks = static_cast<int64_t>(lap * survey_.pcrTicksPerLap % kPcrWrap);
+    if (header.pcr) WritePcr(packet, (*header.pcr + ticks) % kPcrWrap);
+    if (header.unitStart && header.hasPayload && !header.scrambled) {
+        ShiftPesTimeStamps(packet.subspan(header.payloadOffset), ticks / kPcrTicksPerPtsTick);
+    }
+}
+
+}  // namespace strevan

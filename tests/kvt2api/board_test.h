@@ -1,0 +1,73 @@
+// A device library with software boards, a folder for their files, and a clock that only waiting moves.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kvt2api/include/kvt_api.h"
+#include "support/files.h"
+#include "support/software_boards.h"
+#include "support/test_clocks.h"
+
+namespace strevan::test {
+
+using namespace std::chrono_literals;
+
+class BoardTest : public testing::Test {
+protected:
+    ~BoardTest() override { api.CloseDevice(); }
+
+    void Fit(const std::string& description) {
+        api.CloseDevice();
+        boards.reset();
+        boards = std::make_unique<SoftwareBoards>(description);
+        api.CountDevice();
+    }
+
+    void Open(const std::string& description) {
+        Fit(description);
+        ASSERT_EQ(api.OpenDevice(0), KVT_OK);
+    }
+
+    SoftwareBoard& Board() { return (*boards)[0]; }
+
+    // The value of a getter that must succeed.
+    template <class T>
+    T Get(uint32_t (CKvtAPI::*getter)(T*)) {
+        T value{};
+        EXPECT_EQ((api.*getter)(&value), KVT_OK);
+        return value;
+    }
+
+    uint32_t Level() {
+        uint32_t used = 0;
+        EXPECT_EQ(api.PumpGetHwBuffUsed(&used, nullptr), KVT_OK);
+        return used;
+    }
+
+    void StartPump(KVT_PumpMode_e mode) {
+        ASSERT_EQ(api.PumpSetMode(mode, false, KVT_TS_188, KVT_TS_188), KVT_OK);
+        ASSERT_EQ(api.PumpSetState(KVT_PUMP_FLUSH), KVT_OK);
+        ASSERT_EQ(api.PumpSetState(KVT_PUMP_RUN), KVT_OK);
+    }
+
+    Bytes Read(uint32_t length) {
+        Bytes bytes(length);
+        EXPECT_EQ(api.PumpRead(bytes.data(), length, &length), KVT_OK);
+        bytes.resize(length);
+        return bytes;
+    }
+
+    Bytes Capture(Duration time) {
+        StartPump(KVT_PUMP_CAPTURE);
+        SleepFor(time);
+        return Read(Level());
+    }
+
+    InstantClock clock;
+    ScratchFolder folder;
+    std::unique_ptr<SoftwareBoards> boards;
+    CKvtAPI api;
+};
+
+}  // namespace strevan::test
