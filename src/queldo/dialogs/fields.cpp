@@ -9,7 +9,7 @@ namespace {
 
 // Edits of up to this many characters are all of one width, so that they line up.
 constexpr int kUsualLength = 6;
-constexpr int kEditPadding = 16;
+constexpr int kEditPadding = 20;
 
 }  // namespace
 
@@ -48,6 +48,7 @@ QLineEdit* MakeEdit(const QString& name, int maxLength, Keys keys) {
     const QString count = maxLength == kAnyLength ? QString("*") : QString("{0,%1}").arg(maxLength);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(character + count), edit));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setTextMargins(0, 0, 2, 0);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance('0') * std::max(maxLength, kUsualLength) +
                         kEditPadding);
     return edit;

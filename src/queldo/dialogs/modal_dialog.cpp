@@ -23,7 +23,8 @@ ModalDialog::ModalDialog(const QString& title, QWidget* parent)
 }
 
 void ModalDialog::open() {
-    adjustSize();
+    ensurePolished();
+    resize(sizeHint());
     const QPoint mouse = QCursor::pos();
     const QScreen* underMouse = QGuiApplication::screenAt(mouse);
     const QRect room = (underMouse ? underMouse : screen())->availableGeometry() - kDecorations;
@@ -36,6 +37,7 @@ void ModalDialog::open() {
 QLayout* ModalDialog::ButtonRow(std::initializer_list<QWidget*> buttons) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 6, 0, 0);
+    row->setSpacing(8);
     row->addStretch();
     for (QWidget* button : buttons) {
         row->addWidget(button);

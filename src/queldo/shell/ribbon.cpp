@@ -17,7 +17,7 @@ constexpr int kIconSize = 32;
 constexpr int kIconTop = 4;
 constexpr int kLabelTop = kIconTop + kIconSize + 1;
 constexpr int kButtonHeight = 67;
-constexpr int kButtonWidth = 54;
+constexpr int kButtonWidth = 58;
 constexpr int kLabelPadding = 5;
 constexpr int kLabelPixels = 11;
 constexpr int kApplicationButtonSize = 45;
@@ -44,9 +44,10 @@ QLabel* MakeCaption(const QString& text) {
 }
 
 QWidget* MakeSeparator() {
-    auto* line = new QWidget;
-    line->setFixedWidth(1);
-    theme::Fill(*line, theme::kChromeRaised);
+    auto* line = new QFrame;
+    line->setFrameStyle(QFrame::VLine | QFrame::Plain);
+    line->setFixedWidth(5);
+    line->setStyleSheet("color: " + theme::kChromeRaised.lighter(120).name());
     return line;
 }
 
@@ -57,7 +58,7 @@ public:
         setObjectName(action->objectName());
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override {
@@ -126,7 +127,7 @@ QWidget* MakeApplicationCorner(const QString& category, QAction* action) {
     button->menu()->addAction(action);
 
     auto* corner = new QWidget;
-    corner->setMaximumWidth(kApplicationButtonSize + 24);
+    corner->setFixedWidth(kApplicationButtonSize + 13);
     theme::Fill(*corner, theme::kChromeDeep);
     auto* layout = new QVBoxLayout(corner);
     layout->setContentsMargins(kGroupMargins);
@@ -137,7 +138,8 @@ QWidget* MakeApplicationCorner(const QString& category, QAction* action) {
 
 }  // namespace
 
-Ribbon::Ribbon(const QString& category, QAction* applicationAction) : groups_(new QHBoxLayout) {
+// All the buttons share one grid, so that a narrow window takes the same from each of them.
+Ribbon::Ribbon(const QString& category, QAction* applicationAction) : grid_(new QGridLayout) {
     setObjectName("ribbon");
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     theme::FillAsChrome(*this, theme::kChrome);
@@ -145,33 +147,29 @@ Ribbon::Ribbon(const QString& category, QAction* applicationAction) : groups_(ne
     small.setPixelSize(kLabelPixels);
     setFont(small);
 
+    grid_->setContentsMargins(kGroupMargins);
+    grid_->setHorizontalSpacing(1);
+    grid_->setVerticalSpacing(2);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);
-    layout->addWidget(MakeApplicationCorner(category, applicationAction), 100);
-    layout->addLayout(groups_);
+    layout->addWidget(MakeApplicationCorner(category, applicationAction));
+    layout->addLayout(grid_);
     layout->addStretch(1);
 }
 
 QMenu* Ribbon::AddButton(const QString& caption, QAction* action, bool split) {
-    if (caption != caption_) StartGroup(caption);
+    if (!caption_ || caption_->text() != caption) {
+        if (caption_) grid_->addWidget(MakeSeparator(), 0, columns_++, 2, 1);
+        caption_ = MakeCaption(caption);
+        groupStart_ = columns_;
+    }
     auto* button = new RibbonButton(action);
-    buttons_->addWidget(button);
+    grid_->addWidget(button, 0, columns_++);
+    grid_->removeWidget(caption_);
+    grid_->addWidget(caption_, 1, groupStart_, 1, columns_ - groupStart_);
     if (split) button->setMenu(MakeMenu(button));
     return button->menu();
-}
-
-void Ribbon::StartGroup(const QString& caption) {
-    caption_ = caption;
-    buttons_ = new QHBoxLayout;
-    auto* group = new QVBoxLayout;
-    group->setContentsMargins(kGroupMargins);
-    group->setSpacing(2);
-    group->addLayout(buttons_);
-    buttons_->setSpacing(1);
-    group->addWidget(MakeCaption(caption));
-    groups_->addLayout(group);
-    groups_->addWidget(MakeSeparator());
 }
 
 }  // namespace strevan

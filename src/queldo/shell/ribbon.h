@@ -3,7 +3,8 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
+class QGridLayout;
+class QLabel;
 class QMenu;
 
 namespace strevan {
@@ -18,11 +19,11 @@ public:
     QMenu* AddButton(const QString& caption, QAction* action, bool split);
 
 private:
-    void StartGroup(const QString& caption);
-
-    QHBoxLayout* groups_;
-    QHBoxLayout* buttons_ = nullptr;
-    QString caption_;
+    QGridLayout* grid_;
+    int columns_ = 0;
+    // Of the last group.
+    QLabel* caption_ = nullptr;
+    int groupStart_ = 0;
 };
 
 }  // namespace strevan

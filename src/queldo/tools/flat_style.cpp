@@ -13,6 +13,8 @@ constexpr int kHeaderHeight = 24;
 constexpr int kScrollBarWidth = 12;
 constexpr int kThumbMinLength = 28;
 constexpr double kRadius = 3.5;
+constexpr double kTrackHeight = 6;
+constexpr int kWindowMargin = 16;
 
 void DrawBox(QPainter* painter, const QRectF& rect, const QColor& fill, const QColor& border) {
     painter->save();
@@ -59,6 +61,36 @@ void DrawCheckBox(const QStyleOption& option, QPainter* painter) {
     painter->restore();
 }
 
+// A heading over a white card.
+void DrawGroup(const QStyleOptionGroupBox& group, const QRect& label, QPainter* painter) {
+    DrawBox(painter, group.rect.adjusted(0, label.bottom() + 4, 0, 0), Qt::white, theme::kBorder);
+    painter->save();
+    QFont bold = painter->font();
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(theme::kText);
+    painter->drawText(QRect(1, 0, group.rect.width(), label.bottom()), Qt::AlignVCenter, group.text);
+    painter->restore();
+}
+
+// A thin horizontal track, lit from its left end.
+void DrawTrack(QPainter* painter, const QRectF& rect, double litWidth) {
+    QRectF track(rect.left(), rect.center().y() - kTrackHeight / 2, rect.width(), kTrackHeight);
+    DrawBox(painter, track, theme::kBorder, theme::kBorder);
+    track.setWidth(litWidth);
+    if (litWidth >= kTrackHeight) DrawBox(painter, track, theme::kAccent, theme::kAccent);
+}
+
+void DrawSlider(const QStyleOption& option, const QRectF& handle, QPainter* painter) {
+    DrawTrack(painter, option.rect, handle.center().x());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(option.state.testFlag(QStyle::State_HasFocus) ? theme::kSelection : QColor(Qt::white));
+    painter->setPen(QPen(theme::kAccent, 2));
+    painter->drawEllipse(QPointF(handle.center().x(), QRectF(option.rect).center().y()), 6, 6);
+    painter->restore();
+}
+
 // The bar has no arrows: the groove is all of it.
 QRect ScrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part) {
     const bool horizontal = bar.orientation == Qt::Horizontal;
@@ -90,8 +122,7 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     switch (element) {
         case PE_PanelButtonCommand: return DrawButton(*option, painter);
         case PE_IndicatorCheckBox: return DrawCheckBox(*option, painter);
-        case PE_Frame:
-        case PE_FrameGroupBox: return DrawBox(painter, option->rect, Qt::transparent, theme::kBorder);
+        case PE_Frame: return DrawBox(painter, option->rect, Qt::transparent, theme::kBorder);
         case PE_PanelScrollAreaCorner: return painter->fillRect(option->rect, theme::kBackground);
         default: return QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
@@ -107,6 +138,11 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption* option, 
             painter->fillRect(rect.left(), rect.bottom(), rect.width(), 1, theme::kBorder);
             painter->fillRect(rect.right(), rect.top() + 5, 1, rect.height() - 10, theme::kBorder);
             return;
+        case CE_ProgressBar: {
+            const auto& bar = *static_cast<const QStyleOptionProgressBar*>(option);
+            return DrawTrack(painter, rect,
+                             sliderPositionFromValue(bar.minimum, bar.maximum, bar.progress, rect.width()));
+        }
         case CE_Splitter: return painter->fillRect(rect, theme::kBorder);
         default: return QProxyStyle::drawControl(element, option, painter, widget);
     }
@@ -114,6 +150,12 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption* option, 
 
 void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const {
+    if (const auto* group = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {
+        return DrawGroup(*group, subControlRect(control, option, SC_GroupBoxLabel, widget), painter);
+    }
+    if (control == CC_Slider && option->state.testFlag(State_Horizontal)) {
+        return DrawSlider(*option, subControlRect(control, option, SC_SliderHandle, widget), painter);
+    }
     if (control != CC_ScrollBar) return QProxyStyle::drawComplexControl(control, option, painter, widget);
     painter->fillRect(option->rect, theme::kBackground);
     const QColor color =
@@ -143,7 +185,11 @@ QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
 }
 
 int FlatStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const bool ofWindow = widget && widget->inherits("QDialog");
+    if (ofWindow && PM_LayoutLeftMargin <= metric && metric <= PM_LayoutBottomMargin) return kWindowMargin;
     switch (metric) {
+        case PM_LayoutHorizontalSpacing:
+        case PM_LayoutVerticalSpacing: return 8;
         case PM_ScrollBarExtent: return kScrollBarWidth;
         case PM_HeaderMargin: return 5;
         default: return QProxyStyle::pixelMetric(metric, option, widget);

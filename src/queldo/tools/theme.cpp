@@ -32,7 +32,7 @@ QPalette MakePalette() {
     palette.setColor(QPalette::ToolTipText, kText);
     for (const auto role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText}) {
-        palette.setColor(QPalette::Disabled, role, QColor(0xA3, 0xA9, 0xB2));
+        palette.setColor(QPalette::Disabled, role, QColor(0x8A, 0x92, 0x9D));
     }
     return palette;
 }

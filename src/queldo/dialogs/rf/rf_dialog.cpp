@@ -23,6 +23,7 @@ constexpr auto kSettlingTime = 100ms;
 constexpr uint32_t kDefaultFrequencyKhz = 521'000;
 constexpr uint32_t kDefaultPosition = 2;
 constexpr int kFrequencyLength = 7;
+constexpr int kTuningWidth = 330;
 constexpr uint32_t kHzPerMhz = 1'000'000;
 
 QStringList SourceNames() {
@@ -125,8 +126,7 @@ void RfDialog::CreateControls() {
     columns_->setContentsMargins({});
     columns_->setSpacing(14);
     columns_->addLayout(tuning);
-    tuning->setSpacing(6);
-    tuning->addStrut(330);
+    tuning->addStrut(kTuningWidth);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(controls_, 1);
@@ -143,6 +143,11 @@ void RfDialog::WatchEntry(QLineEdit* edit, std::function<void()> take, std::func
             if (isVisible()) take();
         },
         std::move(restore));
+}
+
+void RfDialog::EndTabOrderAfter(QWidget* last) {
+    setTabOrder(last, scanButton_);
+    setTabOrder(scanButton_, okButton_);
 }
 
 void RfDialog::open() {

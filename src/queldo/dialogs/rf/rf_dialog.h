@@ -71,6 +71,9 @@ protected:
     // Enter and Esc leave the edit, the latter after `restore` has put the stored value back.
     void WatchEntry(QLineEdit* edit, std::function<void()> take, std::function<void()> restore);
 
+    // The buttons come after a derived dialog's controls.
+    void EndTabOrderAfter(QWidget* last);
+
     // For the controls of a derived dialog; a scan disables them.
     QFormLayout* form_;
     QHBoxLayout* columns_;

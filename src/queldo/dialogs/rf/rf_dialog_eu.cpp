@@ -77,6 +77,7 @@ CDlg_Input_RF_EU::CDlg_Input_RF_EU(CQueldoAPI& api, QWidget* parent)
         symbolRate_, [this] { OnSymbolRateEntered(); }, [this] { ShowParameters(); });
     signal_->setMinimumSize(kSignalTreeSize);
     columns_->addWidget(MakeFrame(signal_), 1);
+    EndTabOrderAfter(signal_);
     ShowPlps();
 }
 

@@ -33,7 +33,7 @@ CheckPage::CheckPage(const TrCheckPage& page) : page_(page) {
     theme::Fill(*widget(), Qt::white);
 
     auto* grid = new QGridLayout(widget());
-    grid->setVerticalSpacing(1);
+    grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(16);
     for (const TrCheck& check : page.checks) {
         AddRow(check, *grid);

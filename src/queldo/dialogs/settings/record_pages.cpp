@@ -18,6 +18,8 @@ QWidget* Indented(QWidget* widget, int steps) {
 QWidget* LimitOf(QCheckBox* box, QLineEdit* edit, const QString& unit) {
     QWidget* row = MakeRow({edit, MakeHint(unit)});
     row->setEnabled(false);
+    // A form lines a label up with the top of its field.
+    box->setMinimumHeight(edit->sizeHint().height());
     QObject::connect(box, &QCheckBox::toggled, row, &QWidget::setEnabled);
     return row;
 }

@@ -19,7 +19,7 @@ public:
     CDlg_Settings(CQueldoAPI& api, QWidget* parent);
 
     void accept() override;
-    QSize sizeHint() const override { return {800, 520}; }
+    QSize sizeHint() const override { return {820, 590}; }
 
 private:
     QWidget* BuildPageTree(QStackedWidget* pages);
