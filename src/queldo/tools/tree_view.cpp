@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -158,7 +159,8 @@ void TreeView::scrollContentsBy(int dx, int dy) {
 
 void TreeView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
-    fitTimer_->start();
+    // Not for the height: the scroll bar could hide the very row that called for it, again and again.
+    if (event->size().width() != event->oldSize().width()) fitTimer_->start();
 }
 
 // Only the visible rows are measured. What the user has scrolled to stays within reach.
