@@ -1,5 +1,9 @@
 // The one place that knows the classes of the panels.
 #include "queldo/shell/panels.h"
+#include "queldo/views/history/table_history_panel.h"
+#include "queldo/views/monitoring/bitrate_panel.h"
+#include "queldo/views/monitoring/event_log_view.h"
+#include "queldo/views/monitoring/tr_panel.h"
 #include "queldo/views/structure/pid_tree_view.h"
 #include "queldo/views/structure/service_tree_view.h"
 #include "queldo/views/structure/table_tree_view.h"
@@ -21,11 +25,11 @@ Panels MakePanels(const PanelContext& context) {
     return {
         .left = MakeTrees(context),
         .right = MakeTrees(context),
-        .eventLog = new Panel,
+        .eventLog = new CEventLogView(context),
         .serviceViewer = new Panel,
-        .bitrate = new Panel,
-        .tr = new Panel,
-        .tableHistory = new Panel,
+        .bitrate = new BitratePanel(context),
+        .tr = new TrPanel(context),
+        .tableHistory = new TableHistoryPanel(context),
     };
 }
 

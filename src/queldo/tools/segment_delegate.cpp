@@ -63,7 +63,12 @@ void SegmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                             const QModelIndex& index) const {
     painter->save();
     painter->setClipRect(option.rect, Qt::IntersectClip);
-    if (option.state.testFlag(QStyle::State_Selected)) painter->fillRect(option.rect, theme::kSelection);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    if (const auto background = TreeModel::RowAt(index)->background) {
+        painter->fillRect(option.rect, selected ? theme::kAccent : FromBgr(*background));
+    } else if (selected) {
+        painter->fillRect(option.rect, theme::kSelection);
+    }
 
     QRect rest = option.rect.adjusted(kMargin, 0, -kMargin, 0);
     for (const SizedIcon* icon : IconsOf(index)) {

@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@ struct TreeRow {
     std::vector<Segment> label;
     // The columns after the first; missing ones are empty.
     std::vector<Segment> columns;
+    // Behind the whole row, as 0x00BBGGRR. Meant for light text on a dark colour.
+    std::optional<uint32_t> background;
     TreeRows children;
     // In place of `children`: called when the row is expanded, and at every update while it is.
     std::function<TreeRows()> fill;

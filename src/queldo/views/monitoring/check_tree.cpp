@@ -1,0 +1,32 @@
+#include "queldo/views/monitoring/check_tree.h"
+
+namespace strevan {
+namespace {
+
+std::vector<TreeColumn> Columns(CheckDetail detail) {
+    const bool isTree = detail == CheckDetail::Tree;
+    return {{"Parameter", isTree ? 350 : 250},
+            {"# Error", 60, Qt::AlignRight},
+            {"Last Error Time/Pos", 200},
+            {"Event Detail", isTree ? 600 : 400}};
+}
+
+}  // namespace
+
+CheckTree::CheckTree(const PanelContext& context, CheckDetail detail)
+    : TreeView(detail == CheckDetail::Tree ? "checkTree" : "checkSummary", Columns(detail)),
+      context_(context),
+      detail_(detail) {}
+
+void CheckTree::Reset() {
+    SetRows(UncheckedRows(context_, detail_));
+    if (SelectedRow() != nullptr) return;
+    // The summary leaves its last group, "Etc", as it is.
+    const int groups = model()->rowCount() - (detail_ == CheckDetail::Summary ? 1 : 0);
+    for (int group = 0; group < groups; ++group) {
+        expand(model()->index(group, 0));
+    }
+    scrollToTop();
+}
+
+}  // namespace strevan
