@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "queldo/player/deinterlacer.h"
+#include "queldo/player/demultiplexer.h"
+#include "queldo/player/player_controller.h"
+#include "queldo/player/video_decoder.h"
+#include "support/caption_data.h"
+#include "support/files.h"
+#include "support/media.h"
+#include "support/preview.h"
+#include "support/test_clocks.h"
+
+namespace strevan::test {
+namespace {
+
+constexpr uint16_t kVideoPid = 0x101;
+constexpr uint16_t kAudioPid = 0x102;
+constexpr uint16_t kOtherPid = 0x103;
+constexpr Duration kLength = 2s;
+
+Bytes ProgramOf(std::vector<Track> tracks, Duration length = kLength) {
+    const uint16_t pcrPid = tracks.front().pid;
+    return Multiplex{Standard::Mpeg2, length, kDefaultBitRate, {{1, "", 0x100, pcrPid, std::move(tracks)}}}.Build();
+}
+
+// Every picture that the stream gives, without the wait for its time.
+std::vector<VideoFrame> DecodeAll(const Bytes& stream, const PlayerOptions& options, RecordingSink& sink) {
+    const InstantClock clock;
+    StreamSource source(stream);
+    Demultiplexer input(source, {});
+    std::vector<VideoFrame> pictures;
+    if (!input.Open()) return pictures;
+    VideoDecoder decoder(input.TakeStream(0), options, sink);
+    while (const PacketHandle packet = input.Read()) {
+        std::ranges::move(decoder.Decode(*packet), std::back_inserter(pictures));
+    }
+    return pictures;
+}
+
+class PlayerTest : public testing::Test {
+protected:
+    PlayerTest() { UseSoundDriver("dummy"); }
+
+    void Play(Bytes stream) {
+        source.emplace(std::move(stream)).Loop();
+        controller.emplace(*source, sink).RequestStart({});
+    }
+
+    const PlayerStreamTable& AwaitTable() {
+        EXPECT_TRUE(Eventually([&] { return controller->UpdateStreamTable(); }));
+        return controller->GetStreamTable();
+    }
+
+    bool AwaitPictures(int count) {
+        return Eventually([&] { return sink.Get().pictureCount >= count; });
+    }
+
+    std::optional<StreamSource> source;
+    RecordingSink sink;
+    std::optional<PlayerController> controller;
+};
+
+TEST_F(PlayerTest, PlaysEachCodecInItsColoursAndShapeWithoutASoundDevice) {
+    UseSoundDriver("none");
+    const std::pair<VideoCodec, std::string> codecs[] = {
+        {VideoCodec::Mpeg2, "mpeg2video"}, {VideoCodec::H264, "h264"}, {VideoCodec::Hevc, "hevc"}};
+    for (const auto& [codec, name] : codecs) {
+        const VideoOptions video{.codec = codec, .width = 176, .height = 144, .background = Rgb{200, 40, 90}};
+        controller.reset();
+        const int shown = sink.Get().pictureCount;
+        Play(ProgramOf({VideoTrack(kVideoPid, 1s, video), AudioTrack(kAudioPid, 1s)}, 1s));
+        EXPECT_EQ(AwaitTable()[kVideoStream].Selected()->codecName, name);
+        ASSERT_TRUE(AwaitPictures(shown + 3)) << name;
+
+        const Bitmap bitmap = sink.Get().picture.bitmap;
+        EXPECT_EQ(bitmap.size, (PixelSize{240, 180})) << name;
+        const uint32_t pixel = bitmap.pixels[40 * bitmap.stride + 120];
+        EXPECT_NEAR(pixel >> 16 & 0xFF, 200, 8) << name;
+        EXPECT_NEAR(pixel >> 8 & 0xFF, 40, 8) << name;
+        EXPECT_NEAR(pixel & 0xFF, 90, 8) << name;
+    }
+}
+
+TEST_F(PlayerTest, ARadioProgramShowsItsWaveAndKeepsItsTrackAcrossRestarts) {
+    Play(ProgramOf({AudioTrack(kAudioPid, kLength, {AudioCodec::Mp2, 1000}),
+                    AudioTrack(kOtherPid, kLength, {AudioCodec::Ac3, 2000})}));
+    EXPECT_TRUE(AwaitTable()[kVideoStream].streams.empty());
+    EXPECT_TRUE(Eventually([&] { return ToneOf(sink.Get().wave.samples) == 1000; }));
+
+    controller->SelectStream(kAudioStream, kOtherPid, {});
+    EXPECT_TRUE(Eventually([&] { return ToneOf(sink.Get().wave.samples) == 2000; }));
+    controller->RequestStart({});
+    EXPECT_EQ(AwaitTable()[kAudioStream].selection, 1U);
+}
+
+TEST_F(PlayerTest, ShowsTheChosenSubtitles) {
+    // EN 300 743: a page with one region of 16 by 4 pixels at (100, 400), filled with white.
+    const Bytes page = Hex(
+        "2000 0F10 0001 0008 0A0B 00FF 0064 0190  0F11 0001 0010 000F 0010 0004 4B00 0010 0001 0000 F000"
+        "0F12 0001 0008 000F 015F EB808000  0F13 0001 000B 0001 01 0004 0000 111000F0  0F80 0001 0000 FF");
+    const Track subtitles{StreamType::PrivatePes, kOtherPid, Descriptor(0x59, Hex("656E67 10 0001 0001")),
+                          ElementaryStream{0xBD, {{page, 100ms}, {page, 1100ms}}}};
+    Play(ProgramOf({VideoTrack(kVideoPid, kLength), subtitles}));
+    const PlayerStreamList& list = AwaitTable()[kSubtitleStream];
+    ASSERT_EQ(list.streams.size(), 1U);
+    EXPECT_EQ(list.selection, std::nullopt);
+
+    controller->SelectStream(kSubtitleStream, kOtherPid, {});
+    std::shared_ptr<const Subtitle> subtitle;
+    ASSERT_TRUE(Eventually([&] { return (subtitle = sink.Get().picture.subtitle) != nullptr; }));
+    EXPECT_EQ(subtitle->canvas, (PixelSize{720, 576}));
+    const Subtitle::Region& region = subtitle->regions.at(0);
+    EXPECT_EQ((PixelRect{region.x, region.y, region.bitmap.size.width, region.bitmap.size.height}),
+              (PixelRect{100, 400, 16, 4}));
+    EXPECT_EQ(region.bitmap.pixels.back(), 0xFFFFFFFF);
+}
+
+TEST_F(PlayerTest, EndsWithItsSourceOrAfterASilence) {
+    Play(ProgramOf({VideoTrack(kVideoPid, kLength)}));
+    ASSERT_TRUE(AwaitPictures(1));
+    source->End();
+    EXPECT_TRUE(Eventually([&] { return !controller->IsPlaying(); }));
+    EXPECT_EQ(controller->GetFailure(), "");
+    controller.reset();
+
+    const FastClock clock(20);
+    StreamSource silent({});
+    const Player player(silent, sink, {}, {});
+    EXPECT_TRUE(Eventually([&] { return !player.IsPlaying(); }));
+}
+
+TEST_F(PlayerTest, SaysWhyThereIsNothingToPlay) {
+    const auto failureOf = [&](Track track) {
+        controller.reset();
+        Play(ProgramOf({std::move(track)}));
+        EXPECT_TRUE(Eventually([&] { return !controller->IsPlaying(); }));
+        return controller->GetFailure();
+    };
+    const ElementaryStream data{0xBD, {{Bytes(2000), 0s}, {Bytes(2000), 1s}}};
+    EXPECT_EQ(failureOf({StreamType::PrivatePes, kOtherPid, {}, data}), "could not open codecs");
+    UseSoundDriver("none");
+    EXPECT_EQ(failureOf(AudioTrack(kAudioPid, kLength)), "Could not initialize SDL ");
+}
+
+TEST_F(PlayerTest, SurvivesDamageAndStopsAtAnyMoment) {
+    Bytes stream = ProgramOf({VideoTrack(kVideoPid, kLength, {.interlaced = true}), AudioTrack(kAudioPid, kLength)});
+    std::mt19937 random(1);
+    for (int i = 0; i < 1500; ++i) {
+        stream[random() % stream.size()] = static_cast<uint8_t>(random());
+    }
+    Play(stream);
+    for (int i = 0; i < 30; ++i) {
+        SleepFor(i * 1ms);
+        controller->RequestStart({});
+    }
+    EXPECT_TRUE(AwaitPictures(sink.Get().pictureCount + 20));
+}
+
+TEST(VideoDecoder, HevcModesThinThePicturesOut) {
+    const VideoOptions video{.codec = VideoCodec::Hevc, .width = 128, .height = 96, .frameRate = {10, 1}, .gopSize = 5};
+    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 7s, video)}, 7s);
+    RecordingSink sink;
+    EXPECT_EQ(DecodeAll(stream, {HevcMode::Every5Seconds}, sink).size(), 2U);
+    EXPECT_EQ(DecodeAll(stream, {HevcMode::Every3Seconds}, sink).size(), 3U);
+    EXPECT_EQ(DecodeAll(stream, {HevcMode::EverySecond}, sink).size(), 7U);
+    EXPECT_GT(DecodeAll(stream, {HevcMode::AllFrames}, sink).size(), 60U);
+}
+
+TEST(VideoDecoder, PassesCaptionsOnInDisplayOrderAndKeepsTimesThroughTheDeinterlacer) {
+    const VideoOptions video{.interlaced = true, .captions = RollUpCaptions({"One"}, 60)};
+    RecordingSink sink;
+    const auto pictures = DecodeAll(ProgramOf({VideoTrack(kVideoPid, kLength, video)}), {}, sink);
+    ASSERT_GT(pictures.size(), 50U);
+    EXPECT_NEAR(*pictures[30].seconds - *pictures[0].seconds, 1.001, 0.001);
+    const std::vector<Bytes> captions = sink.Get().captions;
+    EXPECT_TRUE(std::ranges::equal(std::span(captions).first(50), std::span(video.captions).first(50)));
+}
+
+TEST(Deinterlacer, FollowsAChangeOfSize) {
+    RecordingSink sink;
+    Deinterlacer deinterlacer({1, kPtsHz});
+    for (const int width : {320, 176}) {
+        const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 1s, {.width = width, .interlaced = true})}, 1s);
+        auto pictures = DecodeAll(stream, {.deinterlace = false}, sink);
+        EXPECT_EQ(deinterlacer.Filter(std::move(pictures.at(0).frame)), nullptr);
+        const FrameHandle filtered = deinterlacer.Filter(std::move(pictures.at(1).frame));
+        ASSERT_NE(filtered, nullptr);
+        EXPECT_EQ(filtered->width, width);
+    }
+}
+
+}  // namespace
+}  // namespace strevan::test
