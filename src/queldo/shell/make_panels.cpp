@@ -4,6 +4,7 @@
 #include "queldo/views/monitoring/bitrate_panel.h"
 #include "queldo/views/monitoring/event_log_view.h"
 #include "queldo/views/monitoring/tr_panel.h"
+#include "queldo/views/service/service_viewer.h"
 #include "queldo/views/structure/pid_tree_view.h"
 #include "queldo/views/structure/service_tree_view.h"
 #include "queldo/views/structure/table_tree_view.h"
@@ -26,7 +27,7 @@ Panels MakePanels(const PanelContext& context) {
         .left = MakeTrees(context),
         .right = MakeTrees(context),
         .eventLog = new CEventLogView(context),
-        .serviceViewer = new Panel,
+        .serviceViewer = new ServiceViewer(context),
         .bitrate = new BitratePanel(context),
         .tr = new TrPanel(context),
         .tableHistory = new TableHistoryPanel(context),

@@ -48,4 +48,8 @@ QString ChooseFile(QWidget* parent, const FileRequest& request) {
     return CurrentPrompts().ChooseFile(parent, request);
 }
 
+void ShowMessageLater(QWidget* parent, const QString& text) {
+    QMetaObject::invokeMethod(parent, [parent, text] { ShowMessage(parent, text); }, Qt::QueuedConnection);
+}
+
 }  // namespace strevan

@@ -35,4 +35,7 @@ public:
 void ShowMessage(QWidget* parent, const QString& text);
 QString ChooseFile(QWidget* parent, const FileRequest& request);
 
+// From the event loop: a box in the middle of a refresh would let the next refresh into this one.
+void ShowMessageLater(QWidget* parent, const QString& text);
+
 }  // namespace strevan

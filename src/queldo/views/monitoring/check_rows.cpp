@@ -154,7 +154,7 @@ private:
         row.payload = graph;
         if (item.state == TrState::NotSeen) return row;
         const bool ok = item.state == TrState::Ok;
-        row.icon = ok ? CheckIcon::Green : CheckIcon::Red;
+        row.icon = CheckIcon::Of(item.state);
         row.columns = {std::to_string(item.count)};
         if (!ok || (item.count != 0 && detail_ == CheckDetail::Tree)) {
             row.columns.emplace_back(TimeText(item.when));

@@ -3,6 +3,7 @@
 
 #include "queldo/shell/panel.h"
 #include "queldo/tools/tree_row.h"
+#include "queldo_control/include/tr_records.h"
 
 namespace strevan {
 
@@ -12,6 +13,10 @@ constexpr std::string_view Green = "check/green";
 constexpr std::string_view Red = "check/red";
 constexpr std::string_view Amber = "check/amber";
 constexpr std::string_view Group = "check/lamps";
+
+constexpr std::string_view Of(TrState state) {
+    return state == TrState::NotSeen ? Grey : state == TrState::Ok ? Green : Red;
+}
 }  // namespace CheckIcon
 
 enum class CheckDetail {

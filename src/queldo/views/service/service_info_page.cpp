@@ -1,0 +1,23 @@
+#include "queldo/views/service/service_info_page.h"
+
+#include "queldo/views/structure/program_rows.h"
+#include "queldo_control/include/queldo_api.h"
+
+namespace strevan {
+
+void CServiceView2View0Dlg::BuildTree(ServiceSelection selection) {
+    // Clears the tree, so that nothing stays folded as it was for the program before.
+    if (std::exchange(selection_, selection) != selection) OnReset();
+    Refresh();
+}
+
+TreeRow CServiceView2View0Dlg::EmptyRoot() const {
+    return ProgramRow(Context(), {}, 0, 0, ProgramPage::ServiceInfo);
+}
+
+TreeRow CServiceView2View0Dlg::Root() const {
+    return ProgramRow(Context(), *Context().api.get_BTR_Info(), selection_.programNumber, selection_.pmtPid,
+                      ProgramPage::ServiceInfo);
+}
+
+}  // namespace strevan
