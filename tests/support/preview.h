@@ -13,7 +13,8 @@ namespace strevan::test {
 // Hands a stream out at its bit rate, or as fast as it is read if that is 0. Then it stays silent.
 class StreamSource final : public PlayerSource {
 public:
-    explicit StreamSource(Bytes stream, uint32_t bitRate = 0) : stream_(std::move(stream)), bitRate_(bitRate) {}
+    explicit StreamSource(Bytes stream, uint32_t bitRate = 0)
+        : stream_(std::move(stream)), bitRate_(bitRate) {}
 
     // Starts again at the end, so that a slow machine misses nothing.
     void Loop() { loops_ = true; }

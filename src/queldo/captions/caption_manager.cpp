@@ -29,7 +29,8 @@ void CaptionManager::SetServiceInfo(const _CC_INFORMATION_UNIT_t* info) {
 
 void CaptionManager::CaptionInput(ByteSpan triplets, uint64_t pts) {
     const std::lock_guard lock(mutex_);
-    const std::string rows = decoder608_.Input(triplets, pts) + decoder708_.Input(triplets, pts, koreanCodes_);
+    const std::string rows =
+        decoder608_.Input(triplets, pts) + decoder708_.Input(triplets, pts, koreanCodes_);
     if (!logFolder_) return;
     if (const std::error_code error = WriteLogLines(rows)) {
         logFailure_ = logFile_.Path().string() + ": " + error.message();
@@ -41,7 +42,8 @@ std::vector<CaptionService> CaptionManager::GetActiveServices() const {
     const std::lock_guard lock(mutex_);
     std::vector<CaptionService> services;
     for (int number = 1; number <= Cea708Decoder::kServiceCount; ++number) {
-        if (decoder708_.GetService(number).seen) services.push_back({CaptionService::Standard::Cea708, number});
+        if (decoder708_.GetService(number).seen)
+            services.push_back({CaptionService::Standard::Cea708, number});
     }
     for (int number = 1; number <= Cea608Decoder::kChannelCount; ++number) {
         if (decoder608_.GetChannel(number).IsActive()) {

@@ -46,7 +46,8 @@ std::string LogRowHead(uint64_t pts, std::string_view standard, std::string_view
     for (const uint8_t byte : bytes) {
         hex += fmt::sprintf("%02X ", byte);
     }
-    return fmt::sprintf("\"%u\"\t\"%s\"\t\"%s\"\t\"%u\"\t\"%s\"\t", pts, standard, service, bytes.size(), hex);
+    return fmt::sprintf("\"%u\"\t\"%s\"\t\"%s\"\t\"%u\"\t\"%s\"\t", pts, standard, service, bytes.size(),
+                        hex);
 }
 
 }  // namespace strevan

@@ -47,9 +47,9 @@ const Control kMiscControls[] = {
     {"<EOC>", Action::Erase},
 };
 
-constexpr std::string_view kTabsAndCharsets[] = {"",        "<TO1>",         "<TO2>",           "<TO3>",
-                                                 "<STD>",   "<S.D.H>",       "<D.S.1>",         "<D.S.2>",
-                                                 "<CHN GB 2312>", "<KOR KS C 5601>", "<Loadable>"};
+constexpr std::string_view kTabsAndCharsets[] = {
+    "",        "<TO1>",   "<TO2>",         "<TO3>",           "<STD>",     "<S.D.H>",
+    "<D.S.1>", "<D.S.2>", "<CHN GB 2312>", "<KOR KS C 5601>", "<Loadable>"};
 constexpr std::string_view kMidRowStyles[] = {"White", "Green",  "Blue",    "Cyan",
                                               "Red",   "Yellow", "Magenta", "Italics"};
 constexpr std::string_view kPreambleStyles[] = {

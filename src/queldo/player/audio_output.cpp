@@ -112,7 +112,8 @@ Wave AudioOutput::GetWave(size_t columns) const {
     const auto level = [&](size_t frame) { return int{heard_[frame * channels]}; };
     size_t start = latest;
     int steepestFall = std::numeric_limits<int>::min();
-    for (size_t frame = latest - std::min(latest, kTriggerSearchSamples / channels); frame < latest; ++frame) {
+    for (size_t frame = latest - std::min(latest, kTriggerSearchSamples / channels); frame < latest;
+         ++frame) {
         const int fall = level(frame) - level(frame + kTriggerSpan);
         const size_t middle = frame + kTriggerSpan / 2;
         if ((level(middle) < 0) != (level(middle + 1) < 0) && fall > steepestFall) {

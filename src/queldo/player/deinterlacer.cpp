@@ -45,7 +45,8 @@ FrameHandle Deinterlacer::Filter(FrameHandle frame) {
 bool Deinterlacer::Configure(const AVFrame& frame) {
     graph_.reset(Allocated(avfilter_graph_alloc()));
     graph_->nb_threads = kFilterThreads;
-    const auto add = [this](AVFilterContext*& filter, const char* kind, const char* name, const char* options) {
+    const auto add = [this](AVFilterContext*& filter, const char* kind, const char* name,
+                            const char* options) {
         return avfilter_graph_create_filter(&filter, avfilter_get_by_name(kind), name, options, nullptr,
                                             graph_.get()) >= 0;
     };

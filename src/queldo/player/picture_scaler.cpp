@@ -33,8 +33,13 @@ Picture PictureScaler::Scale(const AVFrame& frame, PixelSize view) {
     Picture picture{.aspect = AspectOf(frame)};
     const PixelRect place = ComputeDisplayRect(view, picture.aspect);
     // The scaler refuses to shrink a picture to next to nothing.
-    const PixelSize size{std::max(place.width, frame.width / 16 + 8), std::max(place.height, frame.height / 16 + 8)};
-    Prepare({{frame.width, frame.height}, frame.format, MatrixOf(frame), frame.color_range == AVCOL_RANGE_JPEG, size});
+    const PixelSize size{std::max(place.width, frame.width / 16 + 8),
+                         std::max(place.height, frame.height / 16 + 8)};
+    Prepare({{frame.width, frame.height},
+             frame.format,
+             MatrixOf(frame),
+             frame.color_range == AVCOL_RANGE_JPEG,
+             size});
 
     Bitmap& bitmap = picture.bitmap;
     bitmap.size = size;
@@ -49,10 +54,9 @@ Picture PictureScaler::Scale(const AVFrame& frame, PixelSize view) {
 void PictureScaler::Prepare(const Conversion& conversion) {
     if (conversion == conversion_) return;
     conversion_ = conversion;
-    context_.reset(sws_getContext(conversion.from.width, conversion.from.height,
-                                  static_cast<AVPixelFormat>(conversion.format), conversion.to.width,
-                                  conversion.to.height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr,
-                                  nullptr));
+    context_.reset(sws_getContext(
+        conversion.from.width, conversion.from.height, static_cast<AVPixelFormat>(conversion.format),
+        conversion.to.width, conversion.to.height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!context_) throw PlayerFailure("Cannot initialize the conversion context");
     const int* matrix = sws_getCoefficients(conversion.matrix);
     sws_setColorspaceDetails(context_.get(), matrix, conversion.fullRange, matrix, 1, 0, kUnity, kUnity);

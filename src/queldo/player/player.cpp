@@ -179,7 +179,8 @@ Player::Player(PlayerSource& source, PlayerSink& sink, const PlayerOptions& opti
     // Damaged streams are this program's daily bread, and the analysis reports on them.
     av_log_set_level(AV_LOG_QUIET);
     try {
-        thread_ = StartThread([=, this, &source, &sink] { Pipeline(*this, source, sink).Run(options, choice); });
+        thread_ =
+            StartThread([=, this, &source, &sink] { Pipeline(*this, source, sink).Run(options, choice); });
     } catch (const std::system_error&) {
         Fail(kSetUpFailure);
     }

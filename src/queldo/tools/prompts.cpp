@@ -49,7 +49,8 @@ QString ChooseFile(QWidget* parent, const FileRequest& request) {
 }
 
 void ShowMessageLater(QWidget* parent, const QString& text) {
-    QMetaObject::invokeMethod(parent, [parent, text] { ShowMessage(parent, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        parent, [parent, text] { ShowMessage(parent, text); }, Qt::QueuedConnection);
 }
 
 }  // namespace strevan

@@ -152,7 +152,8 @@ TEST(CaptionManager, ListsServicesAndKeepsTheKoreanFlagThroughAReset) {
     captions.CaptionInput(Join({Pairs("1425"), Packet(Block(3, Hex("80 18AC00")))}), 0);
 
     using enum CaptionService::Standard;
-    EXPECT_THAT(captions.GetActiveServices(), ElementsAre(CaptionService{Cea708, 3}, CaptionService{Cea608, 1}));
+    EXPECT_THAT(captions.GetActiveServices(),
+                ElementsAre(CaptionService{Cea708, 3}, CaptionService{Cea608, 1}));
     EXPECT_EQ(captions.GetCea708Service(3).windows[0].text, u"가");
 }
 

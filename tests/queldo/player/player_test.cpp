@@ -23,7 +23,8 @@ constexpr Duration kLength = 2s;
 
 Bytes ProgramOf(std::vector<Track> tracks, Duration length = kLength) {
     const uint16_t pcrPid = tracks.front().pid;
-    return Multiplex{Standard::Mpeg2, length, kDefaultBitRate, {{1, "", 0x100, pcrPid, std::move(tracks)}}}.Build();
+    return Multiplex{Standard::Mpeg2, length, kDefaultBitRate, {{1, "", 0x100, pcrPid, std::move(tracks)}}}
+        .Build();
 }
 
 // Every picture that the stream gives, without the wait for its time.
@@ -146,7 +147,8 @@ TEST_F(PlayerTest, SaysWhyThereIsNothingToPlay) {
 }
 
 TEST_F(PlayerTest, SurvivesDamageAndStopsAtAnyMoment) {
-    Bytes stream = ProgramOf({VideoTrack(kVideoPid, kLength, {.interlaced = true}), AudioTrack(kAudioPid, kLength)});
+    Bytes stream =
+        ProgramOf({VideoTrack(kVideoPid, kLength, {.interlaced = true}), AudioTrack(kAudioPid, kLength)});
     std::mt19937 random(1);
     for (int i = 0; i < 1500; ++i) {
         stream[random() % stream.size()] = static_cast<uint8_t>(random());
@@ -160,7 +162,8 @@ TEST_F(PlayerTest, SurvivesDamageAndStopsAtAnyMoment) {
 }
 
 TEST(VideoDecoder, HevcModesThinThePicturesOut) {
-    const VideoOptions video{.codec = VideoCodec::Hevc, .width = 128, .height = 96, .frameRate = {10, 1}, .gopSize = 5};
+    const VideoOptions video{
+        .codec = VideoCodec::Hevc, .width = 128, .height = 96, .frameRate = {10, 1}, .gopSize = 5};
     const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 7s, video)}, 7s);
     RecordingSink sink;
     EXPECT_EQ(DecodeAll(stream, {HevcMode::Every5Seconds}, sink).size(), 2U);

@@ -32,7 +32,8 @@ QString TextOf(const CaptionManager& captions, CaptionService service) {
     QString text;
     for (int number = 0; const Cea708Window& window : captions.GetCea708Service(service.number).windows) {
         if (window.defined) {
-            text += QString("[Window %1]\r\n").arg(number) + QString::fromStdU16String(window.text) + "\r\n\r\n";
+            text +=
+                QString("[Window %1]\r\n").arg(number) + QString::fromStdU16String(window.text) + "\r\n\r\n";
         }
         ++number;
     }
@@ -88,7 +89,8 @@ void CServiceView2View1Dlg::OnCaptionUpdate() {
 }
 
 void CServiceView2View1Dlg::OnRec() {
-    captions_.StartLogging(std::filesystem::path(FieldText(context_.config.record.sz_TsRecordPath)).parent_path());
+    captions_.StartLogging(
+        std::filesystem::path(FieldText(context_.config.record.sz_TsRecordPath)).parent_path());
     recordStart_ = Now();
     UpdateElapsedTime();
 }
@@ -121,7 +123,7 @@ void CServiceView2View1Dlg::RefreshCaptionText() {
 void CServiceView2View1Dlg::RefreshServiceList() {
     std::vector<CaptionService> active = captions_.GetActiveServices();
     if (active == services_) return;
-    const auto chosen = services_.empty() ? std::nullopt : std::optional(services_[list_->currentIndex()]);
+    const QString chosen = list_->currentText();
     services_ = std::move(active);
 
     const QSignalBlocker quiet(list_);
@@ -129,8 +131,8 @@ void CServiceView2View1Dlg::RefreshServiceList() {
     for (const CaptionService& service : services_) {
         const bool line21 = service.standard == CaptionService::Standard::Cea608;
         list_->addItem(QString(line21 ? "CEA-608 CC #%1" : "CEA-708 CC #%1").arg(service.number));
-        if (service == chosen) list_->setCurrentIndex(list_->count() - 1);
     }
+    list_->setCurrentText(chosen);
 }
 
 }  // namespace strevan

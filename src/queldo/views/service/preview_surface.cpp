@@ -80,7 +80,8 @@ void PreviewSurface::paintEvent(QPaintEvent* /*event*/) {
     if (std::holds_alternative<std::monostate>(content_)) return painter.fillRect(rect(), theme::kBackground);
     // The player works in the pixels of the screen.
     painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
-    if (const auto* picture = std::get_if<Picture>(&content_)) PaintPicture(painter, SizeInPixels(), *picture);
+    if (const auto* picture = std::get_if<Picture>(&content_))
+        PaintPicture(painter, SizeInPixels(), *picture);
     if (const auto* wave = std::get_if<Wave>(&content_)) PaintWave(painter, SizeInPixels(), *wave);
 }
 

@@ -40,7 +40,8 @@ ServiceViewer::ServiceViewer(const PanelContext& context)
         body->ResetRatio();
     });
     connect(player_, &CServiceView1View::CaptionReset, captionPage_, &CServiceView2View1Dlg::Reset);
-    connect(player_, &CServiceView1View::CaptionUpdate, captionPage_, &CServiceView2View1Dlg::OnCaptionUpdate);
+    connect(player_, &CServiceView1View::CaptionUpdate, captionPage_,
+            &CServiceView2View1Dlg::OnCaptionUpdate);
 }
 
 // Its threads use the caption manager, which goes before the child widgets do.

@@ -21,12 +21,15 @@ public:
         TreeRow root = selection_.IsNone() ? MakeRow({}, {{"Program: 0x0000", RowStyle::Title}})
                                            : ProgramLabel(context_, selection_.programNumber);
         const _TR_101290_t& checks = *context_.api.Get_TR_data();
-        return Group(std::move(root),
-                     {PmtRow(checks.pmts),
-                      PcrRow("PCR Repetition", TrGraphKind::PcrRepetition, checks.pcrs, &TrPcrEntry::repetition),
-                      PcrRow("PCR Accuracy", TrGraphKind::PcrAccuracy, checks.pcrAccuracies, &TrPcrAccuracyEntry::item),
-                      StreamGroup("PTS Repetition", TrGraphKind::PtsRepetition, checks.ptsStreams),
-                      StreamGroup("PTS-PCR / DTS-PCR", TrGraphKind::PtsPcr, context_.api.Get_TR_Etc_data()->ptsPcrStreams)});
+        return Group(
+            std::move(root),
+            {PmtRow(checks.pmts),
+             PcrRow("PCR Repetition", TrGraphKind::PcrRepetition, checks.pcrs, &TrPcrEntry::repetition),
+             PcrRow("PCR Accuracy", TrGraphKind::PcrAccuracy, checks.pcrAccuracies,
+                    &TrPcrAccuracyEntry::item),
+             StreamGroup("PTS Repetition", TrGraphKind::PtsRepetition, checks.ptsStreams),
+             StreamGroup("PTS-PCR / DTS-PCR", TrGraphKind::PtsPcr,
+                         context_.api.Get_TR_Etc_data()->ptsPcrStreams)});
     }
 
 private:
@@ -85,7 +88,8 @@ private:
         for (const TrStreamEntry& entry : entries) {
             if (!IsOfProgram(entry)) continue;
             rows.push_back(CheckRow({}, entry.item.state, kind, entry.pid));
-            rows.back().label.emplace_back(context_.names.GetStreamTypeName(entry.streamType), RowStyle::Heading);
+            rows.back().label.emplace_back(context_.names.GetStreamTypeName(entry.streamType),
+                                           RowStyle::Heading);
         }
         return Group(MakeRow({}, {{name, RowStyle::Title}}, name), std::move(rows));
     }
