@@ -1,0 +1,38 @@
+#include "queldo_control/analysis.h"
+
+#include "platform/clock.h"
+
+namespace strevan {
+
+Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
+    : monitor(config.tr, log),
+      units(log),
+      tables({config, log, monitor, units, tableRepetitions, sectionRepetitions}, streams, timing),
+      pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
+      packetizer_(log, monitor) {}
+
+const Pass& Analysis::Packetize(InputSlot& slot) {
+    monitor.SetTime(LocalNow());
+    const ByteSpan buffer = slot.DataAfter(leftover_);
+    const Pass& pass = packetizer_.Packetize(buffer, leftover_.size(), slot.origin);
+    leftover_.assign(buffer.begin() + pass.length, buffer.end());
+    return pass;
+}
+
+void Analysis::Examine(const Pass& pass) {
+    unreferenced_.BeforeTables(pass);
+    tables.Update(pass);
+    unreferenced_.AfterTables();
+    streams.Update(pass);
+    pids.Update(pass);
+    timing.Update(pass);
+}
+
+void Analysis::ClearAlarms() {
+    monitor.ClearAlarms();
+    sectionRepetitions.ClearExtremes();
+    timing.ClearExtremes();
+    pids.ClearAlarms();
+}
+
+}  // namespace strevan

@@ -1,0 +1,35 @@
+// The stages that a buffer goes through, and all that they have learnt in one run.
+#pragma once
+
+#include "queldo_control/input/input_slot.h"
+#include "queldo_control/monitor/unreferenced_pids.h"
+#include "queldo_control/packets/pid_table.h"
+
+namespace strevan {
+
+class Analysis {
+public:
+    Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log);
+
+    // The first stage. The result lasts as long as the slot's bytes.
+    const Pass& Packetize(InputSlot& slot);
+    // All the others.
+    void Examine(const Pass& pass);
+    void ClearAlarms();
+
+    TrMonitor monitor;
+    UnitStore units;
+    RepetitionHistories tableRepetitions;
+    RepetitionHistories sectionRepetitions;
+    TimingHistories timing{monitor};
+    EsManager streams{units};
+    TableStage tables;
+    PidTable pids;
+
+private:
+    Packetizer packetizer_;
+    UnreferencedPids unreferenced_{tables, monitor};
+    Bytes leftover_;
+};
+
+}  // namespace strevan

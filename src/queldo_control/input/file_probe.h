@@ -1,0 +1,16 @@
+// Finds the packet size of a file, and its bit rate from two PCRs and the bytes between them.
+#pragma once
+
+#include "common/transport_stream.h"
+#include "queldo_control/input/stream_file.h"
+
+namespace strevan {
+
+struct FileFormat {
+    size_t packetSize = kPacketSize;
+    uint32_t bitRate = 0;  // counts every byte of the file; 0 is unknown
+};
+
+FileFormat ProbeFile(const StreamFile& file);
+
+}  // namespace strevan

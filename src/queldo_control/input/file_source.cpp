@@ -1,0 +1,105 @@
+#include "queldo_control/input/file_source.h"
+
+#include <cstring>
+
+namespace strevan {
+namespace {
+
+constexpr size_t kPrefillChunks = 4;
+constexpr size_t kChunksInBoard = 3;
+
+size_t OutputChunk(uint32_t packetRate, _QUELDO_INPUT_HW_TS_OUTPUT_e port, uint32_t boardBuffer) {
+    constexpr size_t kSmpteChunk = 1'212'040;
+    // Three of them outweigh what the device library holds back before it writes.
+    constexpr size_t kSmallestChunk = 178'176;
+    if (port == _QUELDO_INPUT_HW_TS_OUTPUT_e::Smpte310M) return kSmpteChunk;
+    return std::max<size_t>(std::min(packetRate / kBitsPerSecondPerTickByte, boardBuffer / 4) & ~3U,
+                            kSmallestChunk);
+}
+
+}  // namespace
+
+FileSource::FileSource(StreamFile file, FileFormat format, int64_t position)
+    : file_(std::move(file)),
+      format_(format),
+      position_(std::max<int64_t>(position, 0)),
+      end_(file_.Length()) {
+    SetAmount(format.bitRate / kBitsPerSecondPerTickByte);
+}
+
+void FileSource::SetAmount(size_t fileBytes) {
+    amount_ = std::clamp(fileBytes, 2 * format_.packetSize, InputSlot::kCapacity);
+}
+
+void FileSource::Rewind() {
+    position_ = 0;
+    aligned_ = false;
+}
+
+void FileSource::Read(InputSlot& slot) {
+    // A short rest goes with the buffer before it: on its own it might hold no PCR.
+    const auto rest = static_cast<size_t>(end_ - position_);
+    const size_t amount = rest < amount_ + amount_ / 2 ? rest : amount_;
+    const bool isPlain = format_.packetSize == kPacketSize;
+    const size_t lookAhead = isPlain ? 0 : kPacketsForLock * format_.packetSize;
+    const std::span<uint8_t> bytes = file_.ReadAt(position_, slot.Room(std::min(amount + lookAhead, rest)));
+    // The file has shrunk, or cannot be read any further.
+    if (bytes.size() < amount) end_ = position_ + std::ssize(bytes);
+
+    slot.SetSize(bytes.size());
+    const auto used = static_cast<int64_t>(isPlain ? bytes.size() : StripPackets(bytes, amount, slot));
+    slot.origin = {position_, static_cast<int64_t>(format_.packetSize), used * 8 * kPcrHz / format_.bitRate};
+    slot.endPosition = position_ += used;
+}
+
+// Keeps 188 bytes of each packet, in place, and returns how many bytes that used up. What lies between two
+// stretches of packets is passed on too, so that the checks see the loss of sync.
+size_t FileSource::StripPackets(std::span<uint8_t> bytes, size_t amount, InputSlot& slot) {
+    size_t from = 0;
+    size_t to = 0;
+    while (from < std::min(amount, bytes.size())) {
+        size_t step = format_.packetSize;
+        if (!aligned_ || bytes[from] != kSyncByte) {
+            const auto found = FindSync(bytes.subspan(from), step);
+            aligned_ = found.has_value();
+            if (found > 0U) step = *found;
+        }
+        step = std::min(step, bytes.size() - from);
+        const size_t kept = std::min(step, kPacketSize);
+        std::memmove(&bytes[to], &bytes[from], kept);
+        to += kept;
+        from += step;
+    }
+    slot.SetSize(to);
+    return from;
+}
+
+PacedFileSource::PacedFileSource(StreamFile file, FileFormat format, int64_t position,
+                                 const _QUELDO_CONFIG_t& config, FrontEnd& board)
+    : FileSource(std::move(file), format, position),
+      board_(board),
+      loops_(config.s4_FileLoopback == 1),
+      chunk_(OutputChunk(PacketRate(format), config.s4_HW_TSOut_Port, board.BufferSize())) {
+    SetAmount(chunk_ * format.packetSize / kPacketSize);
+}
+
+void PacedFileSource::Begin() {
+    const Bytes prefill(chunk_, kSyncByte);
+    for (size_t i = 0; i < kPrefillChunks; ++i) {
+        board_.Write(prefill);
+    }
+}
+
+Source::State PacedFileSource::Poll() {
+    if (AtEnd() && loops_) Rewind();
+    if (AtEnd()) return State::Ended;
+    const auto queued = board_.QueuedForOutput();
+    return queued && *queued < kChunksInBoard * chunk_ ? State::Due : State::Idle;
+}
+
+void PacedFileSource::Read(InputSlot& slot) {
+    FileSource::Read(slot);
+    board_.Write(slot.Data());
+}
+
+}  // namespace strevan

@@ -1,0 +1,58 @@
+// A file as the input: as fast as the analysis goes, or paced by playing it out through the board.
+#pragma once
+
+#include "queldo_control/input/file_probe.h"
+#include "queldo_control/input/front_end.h"
+#include "queldo_control/input/source.h"
+
+namespace strevan {
+
+class FileSource : public Source {
+public:
+    FileSource(StreamFile file, FileFormat format, int64_t position);
+
+    State Poll() override { return AtEnd() ? State::Ended : State::Due; }
+    void Read(InputSlot& slot) override;
+    bool CanWait() const override { return true; }
+
+protected:
+    // About so many bytes of the file make a slot.
+    void SetAmount(size_t fileBytes);
+    bool AtEnd() const { return position_ >= end_; }
+    void Rewind();
+
+private:
+    size_t StripPackets(std::span<uint8_t> bytes, size_t amount, InputSlot& slot);
+
+    StreamFile file_;
+    FileFormat format_;
+    int64_t position_;
+    int64_t end_;
+    size_t amount_ = 0;
+    bool aligned_ = false;
+};
+
+class PacedFileSource final : public FileSource {
+public:
+    // The board's pump is running.
+    PacedFileSource(StreamFile file, FileFormat format, int64_t position, const _QUELDO_CONFIG_t& config,
+                    FrontEnd& board);
+    ~PacedFileSource() override { board_.StopPump(); }
+
+    State Poll() override;
+    void Read(InputSlot& slot) override;
+    void Begin() override;
+    bool CanWait() const override { return false; }
+
+private:
+    FrontEnd& board_;
+    bool loops_;
+    size_t chunk_;
+};
+
+// The rate of the 188-byte packets alone.
+inline uint32_t PacketRate(const FileFormat& format) {
+    return uint64_t{format.bitRate} * kPacketSize / format.packetSize;
+}
+
+}  // namespace strevan

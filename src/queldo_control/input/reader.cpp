@@ -1,0 +1,83 @@
+#include "queldo_control/input/reader.h"
+
+namespace strevan {
+namespace {
+
+constexpr Duration kPollPeriod = std::chrono::milliseconds(5);
+// The analysis runs even without data, which is how it learns that the signal has gone.
+constexpr int kEmptyReadsPerPass = 4;
+
+}  // namespace
+
+Reader::Reader(std::unique_ptr<Source> source, SharedState& shared)
+    : source_(std::move(source)),
+      shared_(shared),
+      thread_([this](const std::stop_token& stop) { Run(stop); }) {}
+
+void Reader::SetPaused(bool paused) {
+    const std::lock_guard lock(mutex_);
+    paused_ = paused;
+    changed_.notify_all();
+}
+
+InputSlot* Reader::Await(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, stop, [this] { return filled_ > released_; });
+    return stop.stop_requested() ? nullptr : &slots_[released_ % slots_.size()];
+}
+
+void Reader::Release() {
+    const std::lock_guard lock(mutex_);
+    ++released_;
+    changed_.notify_all();
+}
+
+void Reader::Run(const std::stop_token& stop) {
+    for (bool begun = false; !ended_;) {
+        {
+            std::unique_lock lock(mutex_);
+            begun = begun && !paused_;
+            changed_.wait(lock, stop, [this] { return !paused_; });
+        }
+        if (stop.stop_requested()) return;
+        if (!std::exchange(begun, true)) source_->Begin();
+        Step(stop);
+    }
+}
+
+void Reader::Step(const std::stop_token& stop) {
+    const Source::State state = source_->Poll();
+    if (state == Source::State::Idle) {
+        SleepFor(kPollPeriod, stop);
+        return;
+    }
+    ended_ = state == Source::State::Ended;
+    InputSlot* free = FreeSlot(ended_ || source_->CanWait(), stop);
+    if (stop.stop_requested()) return;
+
+    InputSlot& slot = free != nullptr ? *free : scratch_;
+    slot.SetSize(0);
+    slot.endsInput = ended_;
+    if (!ended_) source_->Read(slot);
+    if (free == nullptr) {
+        shared_.Lock()->log.Log(EV_INPUT_BUFFER_OVERFLOW);
+    } else if (ended_ || slot.Size() > 0 || ++emptyReads_ == kEmptyReadsPerPass) {
+        HandOver();
+    }
+}
+
+InputSlot* Reader::FreeSlot(bool wait, const std::stop_token& stop) {
+    const auto hasFree = [this] { return filled_ - released_ < slots_.size(); };
+    std::unique_lock lock(mutex_);
+    if (wait) changed_.wait(lock, stop, hasFree);
+    return hasFree() ? &slots_[filled_ % slots_.size()] : nullptr;
+}
+
+void Reader::HandOver() {
+    emptyReads_ = 0;
+    const std::lock_guard lock(mutex_);
+    ++filled_;
+    changed_.notify_all();
+}
+
+}  // namespace strevan

@@ -1,0 +1,44 @@
+// The reader thread, and the three slots that it fills in turn for the analysis.
+#pragma once
+
+#include <thread>
+
+#include "queldo_control/input/source.h"
+#include "queldo_control/shared_state.h"
+
+namespace strevan {
+
+class Reader {
+public:
+    // Starts paused.
+    Reader(std::unique_ptr<Source> source, SharedState& shared);
+
+    void SetPaused(bool paused);
+
+    // Waits for the next slot, which is the caller's until Release. Null when `stop` is requested.
+    InputSlot* Await(const std::stop_token& stop);
+    void Release();
+
+private:
+    void Run(const std::stop_token& stop);
+    void Step(const std::stop_token& stop);
+    InputSlot* FreeSlot(bool wait, const std::stop_token& stop);
+    void HandOver();
+
+    std::unique_ptr<Source> source_;
+    SharedState& shared_;
+    std::array<InputSlot, 3> slots_;
+    InputSlot scratch_;
+    int emptyReads_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    size_t filled_ = 0;
+    size_t released_ = 0;
+    bool paused_ = true;
+    bool ended_ = false;
+
+    std::jthread thread_;
+};
+
+}  // namespace strevan

@@ -1,0 +1,41 @@
+// An input, as the reader thread sees it. It is open while it lives.
+#pragma once
+
+#include "platform/clock.h"
+#include "queldo_control/input/input_slot.h"
+
+namespace strevan {
+
+// A buffer is half a second of stream; bit rates and PCR fits depend on that.
+constexpr Duration kTick = std::chrono::milliseconds(500);
+constexpr uint32_t kBitsPerSecondPerTickByte = 16;
+
+class Source {
+public:
+    enum class State { Idle, Due, Ended };
+
+    virtual ~Source() = default;
+
+    virtual State Poll() = 0;
+    // Gets an empty slot.
+    virtual void Read(InputSlot& slot) = 0;
+    // At the start, and after each pause.
+    virtual void Begin() {}
+    // Otherwise what is due while all slots are full is dropped.
+    virtual bool CanWait() const { return false; }
+};
+
+// Missed ticks are caught up one by one.
+class Ticker {
+public:
+    bool IsDue() {
+        if (Now() - last_ < kTick) return false;
+        last_ += kTick;
+        return true;
+    }
+
+private:
+    TimePoint last_ = Now();
+};
+
+}  // namespace strevan

@@ -1,0 +1,30 @@
+#include "queldo_control/input/stream_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace strevan {
+
+std::optional<StreamFile> StreamFile::Open(const std::filesystem::path& path) {
+    StreamFile file;
+    // Without O_NONBLOCK, opening a pipe would wait for its writer.
+    file.descriptor_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (::fstat(file.descriptor_.Number(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    file.length_ = status.st_size;
+    return file;
+}
+
+std::span<uint8_t> StreamFile::ReadAt(int64_t position, std::span<uint8_t> buffer) const {
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t count = ::pread(descriptor_.Number(), &buffer[filled], buffer.size() - filled,
+                                      position + static_cast<int64_t>(filled));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        filled += count;
+    }
+    return buffer.first(filled);
+}
+
+}  // namespace strevan

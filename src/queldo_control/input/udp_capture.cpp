@@ -1,0 +1,150 @@
+#include "queldo_control/input/udp_capture.h"
+
+#include <fmt/format.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netinet/in.h>
+#include <pcap/pcap.h>
+#include <sys/ioctl.h>
+
+#include <filesystem>
+
+#include "common/bit_reader.h"
+#include "common/transport_stream.h"
+
+namespace strevan {
+namespace {
+
+constexpr size_t kMaxAdapters = 10;
+constexpr int kLargestFrame = 65'536 + ETHER_HDR_LEN;
+constexpr int kKernelBufferSize = 32 << 20;
+constexpr int kDeliveryDelayMs = 20;
+// So that a flood cannot keep a stop waiting.
+constexpr int kFramesPerDrain = 4096;
+
+FileDescriptor UdpSocket() {
+    return FileDescriptor(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+}
+
+// Asked of the kernel, since libpcap would need the right to capture.
+bool CanBeEthernet(const std::string& name) {
+    ifreq request{};
+    name.copy(request.ifr_name, IFNAMSIZ - 1);
+    if (::ioctl(UdpSocket().Number(), SIOCGIFHWADDR, &request) != 0) return false;
+    return request.ifr_hwaddr.sa_family == ARPHRD_ETHER || request.ifr_hwaddr.sa_family == ARPHRD_LOOPBACK;
+}
+
+}  // namespace
+
+std::vector<CaptureAdapter> ListCaptureAdapters() {
+    std::array<char, PCAP_ERRBUF_SIZE> error{};
+    pcap_if_t* first = nullptr;
+    if (pcap_findalldevs(&first, error.data()) != 0) return {};
+    const std::unique_ptr<pcap_if_t, void (*)(pcap_if_t*)> owner(first, pcap_freealldevs);
+    std::vector<CaptureAdapter> adapters;
+    for (const pcap_if_t* device = first; device != nullptr && adapters.size() < kMaxAdapters;
+         device = device->next) {
+        if (!CanBeEthernet(device->name)) continue;
+        adapters.push_back(
+            {device->name, device->description != nullptr ? device->description : device->name});
+    }
+    return adapters;
+}
+
+// RFC 791 and RFC 768
+ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
+    constexpr size_t kIpHeaderSize = 20;
+    constexpr size_t kUdpHeaderSize = 8;
+    BitReader in(frame);
+    in.SkipBytes(2 * ETHER_ADDR_LEN);
+    if (in.ReadBits(16) != ETHERTYPE_IP || in.ReadBits(4) != 4) return {};
+    const size_t headerSize = in.ReadBits(4) * 4;
+    in.SkipBits(8);
+    const size_t totalSize = in.ReadBits(16);
+    in.SkipBits(16 + 2);
+    const bool isFragment = in.ReadBits(1 + 13) != 0;
+    in.SkipBits(8);
+    const bool isUdp = in.ReadBits(8) == IPPROTO_UDP;
+    in.SkipBits(16 + 32);
+    if (isFragment || !isUdp || !std::ranges::equal(in.ReadBytes(4), endpoint.address) ||
+        headerSize < kIpHeaderSize || totalSize < headerSize + kUdpHeaderSize) {
+        return {};
+    }
+    in.SkipBytes(headerSize - kIpHeaderSize + 2);
+    if (in.ReadBits(16) != endpoint.port) return {};
+    in.SkipBits(16 + 16);
+    const ByteSpan payload = in.ReadBytes(totalSize - headerSize - kUdpHeaderSize);
+    return in.Overrun() ? ByteSpan() : payload.subspan(payload.size() % kPacketSize);
+}
+
+void UdpCapture::Closer::operator()(pcap* handle) const {
+    pcap_close(handle);
+}
+
+UdpCapture::UdpCapture(UdpEndpoint endpoint) : endpoint_(std::move(endpoint)) {
+    OpenCapture();
+    OpenSocket();
+}
+
+void UdpCapture::OpenCapture() {
+    std::array<char, PCAP_ERRBUF_SIZE> error{};
+    handle_.reset(pcap_create(endpoint_.adapter.c_str(), error.data()));
+    pcap* handle = handle_.get();
+    if (handle == nullptr) Fail(error.data());
+    pcap_set_snaplen(handle, kLargestFrame);
+    pcap_set_promisc(handle, 1);
+    pcap_set_timeout(handle, kDeliveryDelayMs);
+    pcap_set_buffer_size(handle, kKernelBufferSize);
+    const int result = pcap_activate(handle);
+    if (result == PCAP_ERROR_PERM_DENIED || result == PCAP_ERROR_PROMISC_PERM_DENIED) {
+        std::error_code ignored;
+        Fail(fmt::format("the right to capture is missing. To grant it, run\n\nsudo setcap cap_net_raw+ep {}",
+                         std::filesystem::read_symlink("/proc/self/exe", ignored).string()));
+    }
+    if (result < 0) Fail(*pcap_geterr(handle) != '\0' ? pcap_geterr(handle) : pcap_statustostr(result));
+    if (pcap_datalink(handle) != DLT_EN10MB) Fail("it is not an Ethernet adapter");
+
+    const std::string filter =
+        fmt::format("udp and dst port {} and dst host {}", endpoint_.port, fmt::join(endpoint_.address, "."));
+    bpf_program program{};
+    const bool isFiltered = pcap_compile(handle, &program, filter.c_str(), 1, PCAP_NETMASK_UNKNOWN) == 0 &&
+                            pcap_setfilter(handle, &program) == 0;
+    pcap_freecode(&program);
+    if (!isFiltered) Fail(pcap_geterr(handle));
+    if (pcap_setnonblock(handle, 1, error.data()) != 0) Fail(error.data());
+}
+
+// Nothing is read from the socket. It joins the group, and keeps the system from refusing the datagrams.
+void UdpCapture::OpenSocket() {
+    socket_ = UdpSocket();
+    const int on = 1;
+    ::setsockopt(socket_.Number(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in anyAddress{.sin_family = AF_INET, .sin_port = htons(endpoint_.port)};
+    // If another program holds the port, that does as well.
+    std::ignore = ::bind(socket_.Number(), reinterpret_cast<const sockaddr*>(&anyAddress), sizeof anyAddress);
+    if (!endpoint_.IsMulticast()) return;
+    const ip_mreqn membership{.imr_multiaddr = std::bit_cast<in_addr>(endpoint_.address),
+                              .imr_ifindex = static_cast<int>(::if_nametoindex(endpoint_.adapter.c_str()))};
+    if (::setsockopt(socket_.Number(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
+        Fail("the multicast group cannot be joined: " + std::generic_category().message(errno));
+    }
+}
+
+void UdpCapture::Fail(std::string_view reason) const {
+    throw CaptureError(fmt::format("Cannot capture on {}: {}", endpoint_.adapter, reason));
+}
+
+int UdpCapture::Descriptor() const {
+    return pcap_get_selectable_fd(handle_.get());
+}
+
+bool UdpCapture::Drain(const std::function<void(ByteSpan)>& sink) {
+    auto take = [&](ByteSpan frame) { sink(PacketsInFrame(frame, endpoint_)); };
+    const pcap_handler handler = [](u_char* user, const pcap_pkthdr* header, const u_char* bytes) {
+        (*reinterpret_cast<decltype(take)*>(user))({bytes, header->caplen});
+    };
+    return pcap_dispatch(handle_.get(), kFramesPerDrain, handler, reinterpret_cast<u_char*>(&take)) >= 0;
+}
+
+}  // namespace strevan

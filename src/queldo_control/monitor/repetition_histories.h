@@ -1,0 +1,38 @@
+// The intervals at which tables, or sections, of each kind arrive.
+#pragma once
+
+#include <map>
+#include <tuple>
+
+#include "queldo_control/include/histories.h"
+#include "queldo_control/packets/stream_time.h"
+
+namespace strevan {
+
+class RepetitionHistories {
+public:
+    // Returns the interval, if the arrival before lies on the same time line.
+    std::optional<uint32_t> Arrive(uint16_t pid, uint8_t tableId, uint32_t extension, StreamTime time);
+
+    // Without an extension, the oldest of that PID and table_id.
+    const _TABLE_REPETITION_Unit_t_* Find(uint16_t pid, uint8_t tableId,
+                                          std::optional<uint32_t> extension = std::nullopt) const;
+
+    void Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
+        units_.erase({pid, tableId, extension});
+    }
+    void Clear() { units_.clear(); }
+    void ClearExtremes();
+
+private:
+    struct Unit {
+        _TABLE_REPETITION_Unit_t_ history;
+        StreamTime last;
+        uint64_t serial = 0;
+    };
+
+    std::map<std::tuple<uint16_t, uint8_t, uint32_t>, Unit> units_;
+    uint64_t nextSerial_ = 0;
+};
+
+}  // namespace strevan

@@ -1,0 +1,100 @@
+// Judges what the stages measure, by ETSI TR 101 290 and ATSC A/78, and keeps the state of every check.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <span>
+
+#include "queldo_control/monitor/table_checks.h"
+#include "queldo_control/output/event_logger.h"
+#include "queldo_control/tables/program_info.h"
+
+namespace strevan {
+
+enum class SyncState { Locked, ByteError, Lost };
+
+// The table that a section was taken for, and where it was.
+struct SectionPlace {
+    uint16_t pid;
+    uint8_t tableId;
+    uint16_t programNumber;  // of a PMT, else 0
+    int64_t position;
+};
+
+// Each operation looks at the switches of its check. `program` and `stream` are indexes into the lists that
+// SetPrograms made: of the programs that have a PMT, and of all their streams.
+class TrMonitor {
+public:
+    TrMonitor(const _QUELDO_TR_Config_t& config, EventLogger& log) : config_(config), log_(log) {}
+
+    const _TR_101290_t& Records() const { return tr_; }
+    const _TR_101290_ETC_t& EtcRecords() const { return etc_; }
+    // Whether an error was raised since the last call.
+    bool TakeAlarm() { return std::exchange(alarm_, false); }
+    // For the errors of a live input from now on.
+    void SetTime(const LocalTime& now) { now_ = now; }
+
+    void SetPrograms(std::span<const ProgramInfo> programs);
+    void SetEitPids(const std::array<uint16_t, 4>& pids);
+    void SetTransportStreamId(uint16_t id) { tr_.transportStreamId = id; }
+    // After a change of the tables that announce PIDs.
+    void ResetUnreferenced();
+    void ClearAlarms();
+
+    void ReportSync(SyncState state, uint8_t byte, int64_t position);
+    // Once for a buffer that holds packets.
+    void PassPacketChecks();
+    void ReportContinuityError(uint16_t pid, uint8_t previous, uint8_t read, int64_t position);
+    void ReportTransportError(uint16_t pid, int64_t position);
+    void PassUnreferenced();
+    void ReportUnreferenced(uint16_t pid, int64_t position);
+
+    void CheckTableId(const SectionPlace& place, uint8_t tableIdRead);
+    void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
+    // `sectionNumber` is -1 for a table without one.
+    void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
+    void CheckRepetition(const SectionPlace& place, uint32_t intervalMs);
+
+    void CheckPcrRepetition(size_t program, uint32_t intervalMs, int64_t position);
+    void CheckPcrStep(size_t program, uint32_t stepMs, bool signalled, int64_t position);
+    void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position);
+    void CheckPtsRepetition(size_t stream, uint32_t intervalMs, int64_t position);
+    void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
+
+    void AddRfSample(int32_t powerDbm, double merDb);
+
+private:
+    struct Error {
+        EventCode code;
+        int64_t position;
+        int64_t p1 = -1;
+        int64_t p2 = -1;
+        int64_t p3 = -1;
+        int64_t p4 = -1;
+        int64_t p5 = -1;
+    };
+    // A check's own item, then the summaries above it; null ones are passed over.
+    using Items = std::initializer_list<TrItem*>;
+
+    void Judge(bool failed, const Error& error, Items items);
+    void Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value);
+    void Raise(const Error& error, Items items);
+    void Pass(Items items);
+    TrItem Describe(const Error& error) const;
+    void SetOverall(TrState state);
+    TrPmtEntry* FindPmt(const SectionPlace& place);
+    const TableCheck* FindEitCheck(uint16_t pid) const;
+    bool IsOn(const TableCheck& check) const;
+    template <class Action>
+    void ForEachItem(Action action);
+
+    const _QUELDO_TR_Config_t& config_;
+    EventLogger& log_;
+    _TR_101290_t tr_;
+    _TR_101290_ETC_t etc_;
+    SyncState sync_ = SyncState::Locked;
+    bool alarm_ = false;
+    LocalTime now_;
+};
+
+}  // namespace strevan

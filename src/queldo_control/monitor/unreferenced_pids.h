@@ -1,0 +1,31 @@
+// Check 3.4 of ETSI TR 101 290: PIDs that no table announces.
+#pragma once
+
+#include "queldo_control/packets/pass.h"
+#include "queldo_control/tables/table_stage.h"
+
+namespace strevan {
+
+// A PID counts when it is announced neither before nor after the tables of its buffer were taken in, so
+// that streams may come and go with their PMT.
+class UnreferencedPids {
+public:
+    UnreferencedPids(const TableStage& tables, TrMonitor& monitor) : tables_(tables), monitor_(monitor) {}
+
+    void BeforeTables(const Pass& pass);
+    void AfterTables();
+
+private:
+    struct Suspect {
+        uint16_t pid;
+        int64_t position;
+    };
+
+    bool IsReferenced(uint16_t pid) const;
+
+    const TableStage& tables_;
+    TrMonitor& monitor_;
+    std::vector<Suspect> suspects_;
+};
+
+}  // namespace strevan

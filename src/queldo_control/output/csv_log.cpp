@@ -1,0 +1,193 @@
+#include "queldo_control/output/csv_log.h"
+
+#include <utility>
+
+#include "common/channel_plans.h"
+#include "common/table_id.h"
+#include "common/value_names.h"
+#include "platform/clock.h"
+#include "queldo_control/include/event_texts.h"
+#include "queldo_control/output/stamped_file.h"
+
+namespace strevan {
+namespace {
+
+using Mode = _QUELDO_ANALYZE_MODE_e;
+
+constexpr ValueName kModeNames[] = {{1, "DVB"}, {2, "ATSC"}, {3, "ISDB"}, Otherwise("MPEG2")};
+
+constexpr ValueName kPsiNames[] = {{TableId::Pat, "PAT"},
+                                   {TableId::Cat, "CAT"},
+                                   {TableId::Pmt, "PMT"},
+                                   {TableId::Tsdt, "TSDT"},
+                                   {TableId::Ait, "AIT"}};
+constexpr ValueName kPsipNames[] = {
+    {TableId::Mgt, "MGT"}, {TableId::Tvct, "TVCT"},   {TableId::Cvct, "CVCT"},
+    {TableId::Rrt, "RRT"}, {TableId::AtscEit, "EIT"}, {TableId::Ett, "ETT"},
+    {TableId::Stt, "STT"}, {TableId::Dcct, "DCCT"},   {TableId::Dccsct, "DCCSCT"}};
+
+constexpr ValueName kPlainEvents[] = {
+    {EV_START, EV_RESUME, "Normal \tStart"},
+    {EV_PAUSE, "Normal \tPause"},
+    {EV_STOP, "Normal \tStop"},
+    {EV_PCR_PREDICTION_ACTIVE, "Normal \tPCR prediction active"},
+    {EV_PCR_PREDICTION_FAILED, "Warnning \tPCR prediction failed"},
+    {EV_UNKNOWN_PIDS_CLEANED, "Warnning \tClean Unkown PIDs"},
+    {EV_PLAYER_PACKET_LOSS, "Warnning \tMedia Player Packet Loss Occur"},
+    {EV_INPUT_BUFFER_OVERFLOW, "Warnning \tInput Buffer Overflow"},
+    {EV_FATAL_DEVICE_REMOVED, EV_FATAL_SECTION_POOL, "Error \tTerminate With Code : 0x%04X"},
+    {EV_FATAL_UNIT_STORE, "Error \tTerminate With Code : 0x%04X"},
+    Otherwise("Error \tUnknown Event 0x%04X"),
+};
+
+// The columns "Message Type" and "Level"; the first row that holds a code counts.
+constexpr ValueName kCheckColumns[] = {
+    {TR_SYNC_LOCK, TR_SYNC_LOSS, "TR101290 \t1.1"},
+    {TR_SYNC_BYTE_ERROR, "TR101290 \t1.2"},
+    {TR_PAT_REPETITION, TR_PAT_SCRAMBLE, "TR101290 \t1.3"},
+    {TR_CC_ERROR, "TR101290 \t1.4"},
+    {TR_PMT_REPETITION, TR_PMT_SCRAMBLE, "TR101290 \t1.5"},
+    {TR_TEI, "TR101290 \t2.1"},
+    {TR_CRC, "TR101290 \t2.2"},
+    {TR_PCR_REPETITION, TR_PCR_DISCONTINUITY, "TR101290 \t2.3"},
+    {TR_PCR_ACCURACY, "TR101290 \t2.4"},
+    {TR_PTS_REPETITION, "TR101290 \t2.5"},
+    {TR_CAT_TABLE_ID, TR_CAT_SCRAMBLE, "TR101290 \t2.6"},
+    {TR_NIT_ACT_REPETITION, TR_NIT_TABLE_ID, "TR101290 \t3.1"},
+    {TR_BAT_REPETITION, TR_EIT_OTH_SCHED_REPETITION, "TR101290 \t3.2"},
+    {TR_UNREFERENCED_PID, "TR101290 \t3.4"},
+    {TR_SDT_ACT_REPETITION, TR_SDT_TABLE_ID, "TR101290 \t3.5"},
+    {TR_EIT_ACT_PF_REPETITION, TR_EIT_PF_EXIST, "TR101290 \t3.6"},
+    {TR_RST_REPETITION, TR_RST_TABLE_ID, "TR101290 \t3.7"},
+    {TR_TDT_REPETITION, TR_TDT_TABLE_ID, "TR101290 \t3.8"},
+    {TR_MGT_TABLE_ID, "TR101290 \t4.1"},
+    {TR_TVCT_TABLE_ID, "TR101290 \t4.2"},
+    {TR_RRT_TABLE_ID, "TR101290 \t4.3"},
+    {TR_EIT_TABLE_ID, TR_EIT_SCRAMBLE, "TR101290 \t4.4"},
+    {TR_ETT_TABLE_ID, TR_ETT_SCRAMBLE, "TR101290 \t4.5"},
+    {TR_STT_TABLE_ID, "TR101290 \t4.6"},
+    {A78_MGT_REPETITION, A78_MGT_SCRAMBLE, "ATSC A78 \t1"},
+    {A78_VCT_REPETITION, A78_VCT_SCRAMBLE, "ATSC A78 \t2"},
+    {A78_RRT_REPETITION, A78_RRT_SCRAMBLE, "ATSC A78 \t3"},
+    {A78_EIT0_REPETITION, A78_EIT3_REPETITION, "ATSC A78 \t4"},
+    {A78_STT_REPETITION, "ATSC A78 \t6"},
+    {ETC_MER, "Etc \t1"},
+    {ETC_RF_POWER, "Etc \t2"},
+    {ETC_PTS_PCR, "Etc \t3"},
+};
+
+NumberStyle NumbersOf(const _QUELDO_CONFIG_t& config) {
+    return NumberStyle(config.display.s4_DecimalNumbers != 0);
+}
+
+std::string_view TableName(uint8_t tableId, Mode mode) {
+    std::string_view name = NameOf(kPsiNames, tableId);
+    if (name.empty() && mode == Mode::Atsc) name = NameOf(kPsipNames, tableId);
+    if (mode == Mode::Mpeg2 && tableId == TableId::Nit) name = "NIT";
+    return name.empty() ? "Unknown" : name;
+}
+
+// The columns "Level" and "Message".
+std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& config) {
+    const auto tableText = [&] {
+        return TableEventText(event, NumbersOf(config), TableName(event.p1, config.s4_AnalyzeMode));
+    };
+    switch (event.code) {
+        case EV_TS_RECORD:
+            return event.p1 != kRecordStarted ? "Normal \tTS Record Stop" : "Normal \tTS Record Start";
+        case EV_EVENT_RECORD:
+            return fmt::sprintf("Normal \tEvent Record Activation (%d/%d)", event.p1, event.p2);
+        case EV_TABLE_UPDATED: return "Normal \t" + tableText();
+        case EV_TABLE_UPDATE_FAILED:
+        case EV_TOTAL_INFO_FAILED: return "Warnning \t" + tableText();
+        default: return fmt::sprintf(NameOf(kPlainEvents, event.code), static_cast<int32_t>(event.code));
+    }
+}
+
+bool IsWanted(const _EventLogUnit_t& event, const _QUELDO_RECORD_Config_t& settings) {
+    if (settings.s4_LogSystem != 1 || event.code == EV_TR_STATUS_CHANGED) return false;
+    if (event.code != EV_TABLE_UPDATED) return true;
+    const bool isMinor = event.p1 >= TableId::Rrt && event.p1 <= TableId::Stt;
+    return settings.s4_LogTableUpdate == 1 && (!isMinor || settings.s4_LogMinorTableUpdate == 1);
+}
+
+std::string RfText(const _QUELDO_CONFIG_t& config) {
+    const auto source = static_cast<int>(config.s4_RF_Source);
+    const auto channel = FindChannel(source, config.u4_RF_FreqOrChannel);
+    if (!channel) return WithThousands(config.u4_RF_FreqOrChannel) + " KHz";
+    const ChannelPlan& plan = *FindChannelPlan(source);
+    const uint32_t khz = channel->frequencyKhz;
+    return fmt::sprintf("%s %s Ch (%s)", plan.name, plan.Label(*channel),
+                        khz % 1000 == 0 ? WithThousands(khz / 1000) + " MHz" : WithThousands(khz) + " KHz");
+}
+
+std::string InputLine(const _QUELDO_CONFIG_t& config) {
+    const auto& [a, b, c, d] = config.u1_IP_DestAddr;
+    switch (config.s4_InputPort) {
+        case _QUELDO_INPUT_PORT_e::File:
+            return fmt::sprintf("Input : FILE Input(%s): %s", config.IsFileAtMax() ? "Max" : "1x",
+                                FieldText(config.sz_FilePath));
+        case _QUELDO_INPUT_PORT_e::Ip:
+            return fmt::sprintf("Input : IP Input: udp:\\\\%d.%d.%d.%d:%d", a, b, c, d,
+                                config.u2_IP_DestPort);
+        case _QUELDO_INPUT_PORT_e::Rf: return "RF Input: " + RfText(config);
+        default:
+            return fmt::sprintf(
+                "Input : TS Input: %s",
+                config.s4_HW_TSIn_Port == _QUELDO_INPUT_HW_TS_INPUT_e::Asi ? "ASI" : "SMPTE-310M");
+    }
+}
+
+}  // namespace
+
+void CsvLog::Write(const _EventLogUnit_t& event) {
+    if (config_.record.s4_LogEnable != 1 || failed_) return;
+    Begin();
+    if (IsWanted(event, config_.record)) AddLine(event.when, "System \t" + SystemText(event, config_));
+}
+
+void CsvLog::Write(const TrItem& item) {
+    if (config_.record.s4_LogEnable != 1 || config_.record.s4_LogTr != 1 || failed_) return;
+    Begin();
+    AddLine(item.when,
+            fmt::sprintf("%s \t%s", NameOf(kCheckColumns, item.code),
+                         TrEventText(item, NumbersOf(config_), TableName(item.p2, config_.s4_AnalyzeMode))));
+}
+
+void CsvLog::Begin() {
+    if (std::exchange(begun_, true)) return;
+    waiting_ = fmt::sprintf(
+        "Strevan Log Data\r\n\r\nConfig\r\nAnalyze Mode : %s\r\n%s\r\n\r\n%s \tMessage Type \tLevel "
+        "\tMessage\r\n",
+        NameOf(kModeNames, static_cast<uint64_t>(config_.s4_AnalyzeMode)), InputLine(config_),
+        config_.IsFileInput() ? "Time (File Pos)" : "Date Time");
+}
+
+void CsvLog::AddLine(const EventTime& when, const std::string& text) {
+    const LocalTime& time = when.localTime;
+    waiting_ += config_.IsFileInput()
+                    ? fmt::sprintf("%s (%d)", FileTimeText(when.fileSeconds), when.filePosition)
+                    : fmt::sprintf("%04d-%02d-%02d, %02d:%02d:%02d", time.year, time.month, time.day,
+                                   time.hour, time.minute, time.second);
+    waiting_.append(" \t").append(text).append("\r\n");
+}
+
+std::error_code CsvLog::Flush() {
+    if (waiting_.empty()) return {};
+    std::error_code error;
+    if (!file_.IsOpen()) {
+        error =
+            CreateStampedFile(file_, config_.record.sz_LogPath, LocalNow(), ".csv", &status_.sz_LogSuffix);
+    }
+    if (!error) error = file_.WriteUtf16(waiting_);
+    waiting_.clear();
+    failed_ = static_cast<bool>(error);
+    return error;
+}
+
+void CsvLog::Close() {
+    file_.Close();
+    begun_ = failed_ = false;
+}
+
+}  // namespace strevan

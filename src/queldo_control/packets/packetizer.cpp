@@ -1,0 +1,97 @@
+#include "queldo_control/packets/packetizer.h"
+
+#include <cstring>
+
+namespace strevan {
+namespace {
+
+constexpr int kStarvedBuffersForSyncLoss = 5;
+// Another core wrote the buffer, and the stride of the headers outruns the processor's own prefetch.
+constexpr size_t kPrefetchDistance = 24 * kPacketSize;
+
+}  // namespace
+
+const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
+    pass_.buffer = buffer.data();
+    pass_.origin = origin;
+    pass_.origin.position = std::max<int64_t>(0, pass_.PositionAt(-static_cast<int64_t>(carried)));
+    pass_.packets.clear();
+    pass_.pcrs.clear();
+
+    const bool starved = buffer.size() - carried <= kPacketSize;
+    starvedBuffers_ = starved ? std::min(starvedBuffers_ + 1, kStarvedBuffersForSyncLoss) : 0;
+    if (starvedBuffers_ == kStarvedBuffersForSyncLoss) Enter(SyncState::Lost, 0);
+
+    FindPackets(buffer);
+    for (PacketRecord& packet : pass_.packets) {
+        if (packet.pid == kNullPid || packet.TransportError()) continue;
+        FollowCounter(packet);
+        if (packet.HasPcr() && packet.IsNews()) {
+            pass_.pcrs.push_back(
+                {packet.bytes - pass_.buffer, packet.Pcr(), packet.pid, packet.Discontinuity()});
+        }
+    }
+    if (!pass_.packets.empty()) FitTimeLine();
+    return pass_;
+}
+
+void Packetizer::FindPackets(ByteSpan buffer) {
+    size_t offset = 0;
+    while (buffer.size() - offset >= kPacketSize) {
+        if (state_ != SyncState::Locked) {
+            // The next buffer will tell.
+            if (buffer.size() - offset < kLeftoverLimit) break;
+            const auto found = FindSync(buffer.subspan(offset), kPacketSize);
+            offset += found.value_or(kPacketSize);
+            Enter(found ? SyncState::Locked : SyncState::Lost, offset);
+        } else if (buffer[offset] == kSyncByte) {
+            __builtin_prefetch(buffer.data() + std::min(offset + kPrefetchDistance, buffer.size()));
+            pass_.packets.push_back(ReadPacketHeader(&buffer[offset]));
+            offset += kPacketSize;
+        } else {
+            // Bytes may be missing from the packet before.
+            if (!pass_.packets.empty()) pass_.packets.pop_back();
+            Enter(SyncState::ByteError, offset, buffer[offset]);
+            ++offset;
+        }
+    }
+    pass_.length = static_cast<int64_t>(offset);
+}
+
+void Packetizer::Enter(SyncState state, size_t offset, uint8_t byte) {
+    if (state == state_) return;
+    state_ = state;
+    monitor_.ReportSync(state, byte, pass_.PositionAt(static_cast<int64_t>(offset)));
+}
+
+// ISO/IEC 13818-1, 2.4.3.3
+void Packetizer::FollowCounter(PacketRecord& packet) {
+    Counter& counter = counters_[packet.pid];
+    uint64_t tail = 0;
+    std::memcpy(&tail, packet.bytes + kPacketSize - sizeof tail, sizeof tail);
+    const uint8_t expected = (counter.value + (packet.HasPayload() ? 1 : 0)) & 0x0F;
+
+    if (counter.seen && packet.Counter() == expected) {
+        packet.continuity = Continuity::InOrder;
+    } else if (counter.mayRepeat && packet.Counter() == counter.value && tail == counter.tail) {
+        packet.continuity = Continuity::Duplicate;
+    } else {
+        packet.continuity =
+            !counter.seen || packet.Discontinuity() ? Continuity::Restarted : Continuity::Broken;
+    }
+    packet.previousCounter = counter.value;
+    const bool repeats =
+        packet.continuity != Continuity::InOrder && counter.seen && packet.Counter() == counter.value;
+    counter = {tail, packet.Counter(), true, packet.HasPayload() && !repeats};
+}
+
+void Packetizer::FitTimeLine() {
+    const bool wasValid = pass_.timeLine.IsValid();
+    if (!wasValid) pcrPid_ = pass_.pcrs.empty() ? kNullPid : pass_.pcrs.front().pid;
+    const bool isValid = pass_.timeLine.Fit(pass_.pcrs, pcrPid_, pass_.length);
+    if (isValid != wasValid) {
+        log_.Log(isValid ? EV_PCR_PREDICTION_ACTIVE : EV_PCR_PREDICTION_FAILED, pass_.origin.position);
+    }
+}
+
+}  // namespace strevan

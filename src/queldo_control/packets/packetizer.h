@@ -1,0 +1,44 @@
+// The first stage: keeps sync, finds the packets of a buffer, follows their counters and gives them a time.
+#pragma once
+
+#include <array>
+
+#include "queldo_control/monitor/tr_monitor.h"
+#include "queldo_control/packets/pass.h"
+#include "queldo_control/packets/sync_search.h"
+
+namespace strevan {
+
+class Packetizer {
+public:
+    // Fewer bytes than this are left over from a buffer.
+    static constexpr size_t kLeftoverLimit = kPacketsForLock * kPacketSize;
+
+    Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {}
+
+    // `buffer` starts with the `carried` bytes that the call before left over. The result points into it.
+    const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin);
+
+private:
+    struct Counter {
+        uint64_t tail = 0;  // the last bytes of the last packet, to know it again
+        uint8_t value = 0;
+        bool seen = false;
+        bool mayRepeat = false;
+    };
+
+    void FindPackets(ByteSpan buffer);
+    void Enter(SyncState state, size_t offset, uint8_t byte = 0);
+    void FollowCounter(PacketRecord& packet);
+    void FitTimeLine();
+
+    EventLogger& log_;
+    TrMonitor& monitor_;
+    Pass pass_;
+    SyncState state_ = SyncState::Lost;
+    int starvedBuffers_ = 0;
+    uint16_t pcrPid_ = kNullPid;
+    std::array<Counter, kPidCount> counters_{};
+};
+
+}  // namespace strevan

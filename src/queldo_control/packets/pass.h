@@ -1,0 +1,89 @@
+// The packets of one buffer, as every stage of the analysis sees them.
+#pragma once
+
+#include <vector>
+
+#include "common/bytes.h"
+#include "queldo_control/packets/pcr_line.h"
+
+namespace strevan {
+
+enum class Continuity : uint8_t {
+    InOrder,
+    Duplicate,  // the one legal repetition of the packet before
+    Restarted,  // the PID's first packet, or a jump that discontinuity_indicator announces
+    Broken,
+};
+
+// ISO/IEC 13818-1, 2.4.3.2
+struct PacketRecord {
+    const uint8_t* bytes;
+    uint16_t pid;
+    uint8_t flags;    // the second byte of the header
+    uint8_t control;  // the fourth
+    uint8_t adaptationFlags;
+    uint8_t payloadOffset;  // kPacketSize when there is no payload
+    Continuity continuity;
+    uint8_t previousCounter;
+
+    bool TransportError() const { return (flags & 0x80) != 0; }
+    bool UnitStart() const { return (flags & 0x40) != 0; }
+    bool Priority() const { return (flags & 0x20) != 0; }
+    uint8_t Scrambling() const { return control >> 6; }
+    bool HasAdaptationField() const { return (control & 0x20) != 0; }
+    bool HasPayload() const { return (control & 0x10) != 0; }
+    uint8_t Counter() const { return control & 0x0F; }
+    bool Discontinuity() const { return (adaptationFlags & 0x80) != 0; }
+    bool HasPcr() const { return (adaptationFlags & 0x10) != 0; }
+
+    // Neither damaged nor seen before.
+    bool IsNews() const { return !TransportError() && continuity != Continuity::Duplicate; }
+    ByteSpan Payload() const { return {bytes + payloadOffset, kPacketSize - payloadOffset}; }
+    // Needs HasPcr().
+    int64_t Pcr() const;
+};
+
+// The continuity fields are left for the packetizer.
+inline PacketRecord ReadPacketHeader(const uint8_t* bytes) {
+    constexpr size_t kLongestAdaptationField = kPacketSize - kPacketHeaderSize - 1;
+    constexpr size_t kFlagsAndPcrSize = 7;
+    PacketRecord packet{bytes,    static_cast<uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]),
+                        bytes[1], bytes[3],
+                        0,        kPacketHeaderSize};
+    if (packet.HasAdaptationField()) {
+        const size_t length = bytes[kPacketHeaderSize];
+        const bool isSound = length <= kLongestAdaptationField && !packet.TransportError();
+        packet.payloadOffset = isSound ? kPacketHeaderSize + 1 + length : kPacketSize;
+        if (isSound && length > 0) {
+            packet.adaptationFlags =
+                bytes[kPacketHeaderSize + 1] & (length >= kFlagsAndPcrSize ? 0xFF : ~0x10);
+        }
+    }
+    if (!packet.HasPayload()) packet.payloadOffset = kPacketSize;
+    return packet;
+}
+
+// Where a buffer comes from.
+struct BufferOrigin {
+    int64_t position = 0;                  // of its first byte in the file; 0 for a live input
+    int64_t filePacketSize = kPacketSize;  // what a packet takes up there
+    int64_t nominalTicks = kPcrHz / 2;     // how long it lasts when no PCR says so
+};
+
+struct Pass {
+    const uint8_t* buffer = nullptr;
+    BufferOrigin origin;
+    std::vector<PacketRecord> packets;
+    std::vector<PcrSample> pcrs;
+    // The bytes up to the first that belongs to the next pass.
+    int64_t length = 0;
+    PcrLine timeLine;
+
+    int64_t PositionAt(int64_t offset) const {
+        return origin.position + offset * origin.filePacketSize / static_cast<int64_t>(kPacketSize);
+    }
+    int64_t PositionOf(const PacketRecord& packet) const { return PositionAt(packet.bytes - buffer); }
+    StreamTime TimeOf(const PacketRecord& packet) const { return timeLine.At(packet.bytes - buffer); }
+};
+
+}  // namespace strevan

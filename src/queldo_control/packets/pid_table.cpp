@@ -1,0 +1,179 @@
+#include "queldo_control/packets/pid_table.h"
+
+#include <bitset>
+
+#include "common/stream_type.h"
+
+namespace strevan {
+namespace {
+
+constexpr int kPassesPerInterval = 2;
+constexpr uint32_t kLongestAverage = 500;
+constexpr size_t kMaxPidsInGroup = 999;
+
+}  // namespace
+
+PidTable::PidTable(const TableContext& context, const TableStage& tables)
+    : context_(context), tables_(tables) {
+    Regroup();
+}
+
+void PidTable::Update(const Pass& pass) {
+    if (std::exchange(tablesRevision_, tables_.Revision()) != tables_.Revision()) {
+        for (auto& [pid, entry] : entries_) {
+            entry.shown.property = tables_.Classify(pid);
+            entry.markedScrambled = false;
+        }
+        groupsAreStale_ = true;
+    }
+    if (!pass.packets.empty()) {
+        context_.monitor.PassPacketChecks();
+        interval_.bytes += pass.length;
+        if (pass.timeLine.IsValid()) {
+            interval_.timedBytes += pass.length;
+            interval_.timedTicks += pass.timeLine.TicksPerByte() * static_cast<double>(pass.length);
+        }
+    }
+    for (const PacketRecord& packet : pass.packets) {
+        if (packet.TransportError()) {
+            context_.monitor.ReportTransportError(packet.pid, pass.PositionOf(packet));
+        } else {
+            Count(pass, packet);
+        }
+    }
+    if (groupsAreStale_) Regroup();
+    if (groups_.back().shown.pids.size() > kMaxPidsInGroup) {
+        context_.log.Log(EV_UNKNOWN_PIDS_CLEANED);
+        DropUnknownPids();
+    }
+    interval_.nominalTicks += pass.origin.nominalTicks;
+    if (++interval_.passes == kPassesPerInterval) EndInterval();
+}
+
+void PidTable::Count(const Pass& pass, const PacketRecord& packet) {
+    Entry& entry = entryOf_[packet.pid] != nullptr ? *entryOf_[packet.pid] : AddEntry(packet.pid);
+    BitratePidEntry& shown = entry.shown;
+    ++entry.meter.packets;
+    ++totalMeter_.packets;
+    shown.position = pass.PositionOf(packet);
+    shown.continuityCounter = packet.Counter();
+    shown.continuityError = packet.continuity == Continuity::Broken;
+    shown.scrambled = packet.Scrambling() != 0;
+    if (shown.continuityError) {
+        ++shown.continuityErrors;
+        context_.monitor.ReportContinuityError(packet.pid, packet.previousCounter, packet.Counter(),
+                                               shown.position);
+    }
+    if (shown.scrambled && !std::exchange(entry.markedScrambled, true))
+        context_.units.MarkScrambled(packet.pid);
+}
+
+PidTable::Entry& PidTable::AddEntry(uint16_t pid) {
+    Entry& entry = entries_[pid];
+    entry.shown.pid = pid;
+    entry.shown.property = tables_.Classify(pid);
+    entryOf_[pid] = &entry;
+    groupsAreStale_ = true;
+    return entry;
+}
+
+void PidTable::EndInterval() {
+    // A pass without a time line is taken to run at the pace of the other.
+    const double ticks = interval_.timedBytes > 0
+                             ? interval_.timedTicks * static_cast<double>(interval_.bytes) /
+                                   static_cast<double>(interval_.timedBytes)
+                             : static_cast<double>(interval_.nominalTicks);
+    if (ticks > 0) {
+        for (Group& group : groups_) {
+            for (const uint16_t pid : group.shown.pids) {
+                if (entryOf_[pid] != nullptr) group.meter.packets += entryOf_[pid]->meter.packets;
+            }
+            Measure(group.meter, group.shown, ticks);
+        }
+        for (auto& [pid, entry] : entries_) {
+            Measure(entry.meter, entry.shown, ticks);
+        }
+        Measure(totalMeter_, totals_, ticks);
+        totals_.share = BitrateFigures::kWholeShare;
+    }
+    interval_ = {};
+}
+
+void PidTable::Measure(Meter& meter, BitrateFigures& figures, double ticks) const {
+    const uint64_t packets = meter.packets;
+    const double rate = static_cast<double>(packets * kPacketBits) * kPcrHz / ticks;
+    figures.packets = meter.packets;
+    figures.bitrate = static_cast<uint32_t>(std::min<double>(std::round(rate), UINT32_MAX));
+    figures.minimum = std::min(figures.minimum, figures.bitrate);
+    figures.maximum = std::max(figures.maximum, figures.bitrate);
+    figures.average = (uint64_t{figures.average} * meter.averaged + figures.bitrate) / (meter.averaged + 1);
+    figures.share =
+        totalMeter_.packets != 0 ? packets * BitrateFigures::kWholeShare / totalMeter_.packets : 0;
+    if (interval_.timedBytes > 0) meter.averaged = std::min(meter.averaged + 1, kLongestAverage);
+    meter.packets = 0;
+}
+
+// A group that stays keeps its figures.
+void PidTable::Regroup() {
+    std::vector<Group> groups;
+    const auto add = [&](BitrateGroupKind kind, uint16_t programNumber, std::vector<uint16_t> pids) {
+        const auto old = std::ranges::find_if(groups_, [&](const Group& group) {
+            return group.shown.kind == kind && group.shown.programNumber == programNumber;
+        });
+        BitrateGroup& group = groups.emplace_back(old != groups_.end() ? *old : Group()).shown;
+        group.kind = kind;
+        group.programNumber = programNumber;
+        std::ranges::sort(pids);
+        group.pids.assign(pids.begin(), std::unique(pids.begin(), pids.end()));
+    };
+
+    std::bitset<kPidCount> inProgram;
+    for (const ProgramInfo& program : tables_.Programs()) {
+        std::vector<uint16_t> pids;
+        for (const ProgramInfo::Stream& stream : program.streams) {
+            if (stream.streamType == StreamType::Scte35) continue;
+            pids.push_back(stream.pid);
+            inProgram.set(stream.pid);
+        }
+        add(BitrateGroupKind::Program, program.number, std::move(pids));
+    }
+    std::vector<uint16_t> tablePids;
+    std::vector<uint16_t> otherPids;
+    for (const auto& [pid, entry] : entries_) {
+        const PidKind kind = entry.shown.property.kind;
+        if (!inProgram[pid])
+            (kind == PidKind::Table || kind == PidKind::AtscBase ? tablePids : otherPids).push_back(pid);
+    }
+    add(BitrateGroupKind::Tables, 0, std::move(tablePids));
+    add(BitrateGroupKind::Etc, 0, std::move(otherPids));
+    groups_ = std::move(groups);
+    groupsAreStale_ = false;
+}
+
+void PidTable::DropUnknownPids() {
+    std::erase_if(entries_, [this](const auto& item) {
+        const bool unknown = item.second.shown.property.kind == PidKind::Unknown;
+        if (unknown) entryOf_[item.first] = nullptr;
+        return unknown;
+    });
+    Regroup();
+}
+
+void PidTable::ClearAlarms() {
+    for (auto& [pid, entry] : entries_) {
+        entry.shown.continuityErrors = 0;
+    }
+    DropUnknownPids();
+}
+
+void PidTable::CopyTo(TS_BITRATE_Total_u& copy) const {
+    copy.pids.clear();
+    for (const auto& [pid, entry] : entries_) {
+        copy.pids.push_back(entry.shown);
+    }
+    copy.groups.resize(groups_.size());
+    std::ranges::transform(groups_, copy.groups.begin(), &Group::shown);
+    copy.totals = totals_;
+}
+
+}  // namespace strevan

@@ -1,0 +1,68 @@
+// Counts the packets of every PID, reports their errors, and turns the counts into bit rates.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include "queldo_control/include/bitrates.h"
+#include "queldo_control/packets/pass.h"
+#include "queldo_control/tables/table_stage.h"
+
+namespace strevan {
+
+class PidTable {
+public:
+    PidTable(const TableContext& context, const TableStage& tables);
+
+    void Update(const Pass& pass);
+    // Forgets the continuity errors and the PIDs that nothing announces.
+    void ClearAlarms();
+    void CopyTo(TS_BITRATE_Total_u& copy) const;
+
+private:
+    // What lies behind published figures.
+    struct Meter {
+        uint32_t packets = 0;   // of the interval under way
+        uint32_t averaged = 0;  // intervals in the average
+    };
+    struct Entry {
+        BitratePidEntry shown;
+        Meter meter;
+        bool markedScrambled = false;
+    };
+    struct Group {
+        BitrateGroup shown;
+        Meter meter;
+    };
+    // Two passes.
+    struct Interval {
+        int passes = 0;
+        int64_t nominalTicks = 0;
+        // Of the passes that have a time line.
+        double timedTicks = 0;
+        int64_t timedBytes = 0;
+        int64_t bytes = 0;
+    };
+
+    void Count(const Pass& pass, const PacketRecord& packet);
+    Entry& AddEntry(uint16_t pid);
+    void EndInterval();
+    void Measure(Meter& meter, BitrateFigures& figures, double ticks) const;
+    void Regroup();
+    void DropUnknownPids();
+
+    TableContext context_;
+    const TableStage& tables_;
+    uint32_t tablesRevision_ = 0;
+    bool groupsAreStale_ = false;
+
+    std::map<uint16_t, Entry> entries_;
+    std::array<Entry*, kPidCount> entryOf_{};
+    std::vector<Group> groups_;
+    BitrateTotals totals_;
+    Meter totalMeter_;
+    Interval interval_;
+};
+
+}  // namespace strevan

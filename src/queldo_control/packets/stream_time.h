@@ -1,0 +1,37 @@
+// Times on the 27 MHz clock of a stream, and their differences across its wrap.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/transport_stream.h"
+
+namespace strevan {
+
+constexpr int64_t kTicksPerMs = kPcrHz / 1000;
+
+// From `from` forwards to `to`.
+constexpr int64_t ForwardTicks(int64_t from, int64_t to) {
+    return ((to - from) % kPcrWrap + kPcrWrap) % kPcrWrap;
+}
+
+// `a` - `b`, the shorter way round.
+constexpr int64_t SignedTicks(int64_t a, int64_t b) {
+    const int64_t forward = ForwardTicks(b, a);
+    return forward > kPcrWrap / 2 ? forward - kPcrWrap : forward;
+}
+
+// When a packet arrived. Times compare only within an epoch, a stretch of unbroken time line.
+struct StreamTime {
+    static constexpr uint32_t kNoEpoch = 0;
+
+    int64_t ticks = 0;
+    uint32_t epoch = kNoEpoch;
+};
+
+constexpr std::optional<uint32_t> ElapsedMs(StreamTime from, StreamTime to) {
+    if (to.epoch == StreamTime::kNoEpoch || from.epoch != to.epoch) return std::nullopt;
+    return ForwardTicks(from.ticks, to.ticks) / kTicksPerMs;
+}
+
+}  // namespace strevan

@@ -1,0 +1,57 @@
+#include "queldo_control/shared_state.h"
+
+namespace strevan {
+
+SharedState::Access::~Access() {
+    EventLogger& log = shared_.record_.log;
+    log.Flush();
+    const bool hasNotices = log.HasNotices();
+    lock_.unlock();
+    if (hasNotices) shared_.Deliver();
+}
+
+void SharedState::SetPacedByHost(bool paced) {
+    const std::lock_guard delivery(deliveryMutex_);
+    pacedByHost_ = paced;
+}
+
+void SharedState::Deliver() {
+    const std::lock_guard delivery(deliveryMutex_);
+    delivering_.clear();
+    {
+        const std::lock_guard lock(mutex_);
+        record_.log.TakeNotices(delivering_);
+    }
+    if (host_ == nullptr) return;
+    for (const EventLogger::Notice& notice : delivering_) {
+        const auto* event = std::get_if<EventLogger::Event>(&notice);
+        if (event == nullptr) {
+            host_->ShowMessage(std::get<std::string>(notice));
+        } else if (pacedByHost_ && event->unit.code == EV_DATA_PARSED) {
+            Send(*event);
+        } else {
+            host_->PostEvent(event->slot, event->unit);
+        }
+    }
+}
+
+void SharedState::Send(const EventLogger::Event& event) {
+    std::unique_lock lock(receipts_->mutex);
+    const uint64_t number = ++receipts_->sent;
+    lock.unlock();
+    host_->SendEvent(event.slot, event.unit, [receipts = receipts_, number] {
+        const std::lock_guard held(receipts->mutex);
+        receipts->handled = std::max(receipts->handled, number);
+        receipts->changed.notify_all();
+    });
+}
+
+void SharedState::AwaitHost(const std::stop_token& stop) {
+    // Another thread may be just about to send the last event.
+    Deliver();
+    std::unique_lock lock(receipts_->mutex);
+    receipts_->changed.wait(lock, stop, [this] { return receipts_->handled == receipts_->sent; });
+    receipts_->handled = receipts_->sent;
+}
+
+}  // namespace strevan

@@ -1,0 +1,72 @@
+// All that the engine's threads share, the mutex that guards it, and the road from there to the host.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "queldo_control/analysis.h"
+#include "queldo_control/include/engine_host.h"
+#include "queldo_control/output/alarm_pins.h"
+
+namespace strevan {
+
+struct EngineRecord {
+    _QUELDO_CONFIG_t config{};
+    _QUELDO_STATUS_t status;
+    EventLogger log{config, status};
+    AlarmPins pins{log};
+    // Of the last run; never null.
+    std::unique_ptr<Analysis> analysis = std::make_unique<Analysis>(config, log);
+};
+
+class SharedState {
+public:
+    // Holds the mutex. What was logged meanwhile goes to the host once the mutex is free again.
+    class Access {
+    public:
+        explicit Access(SharedState& shared) : shared_(shared), lock_(shared.mutex_) {}
+        ~Access();
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+
+        EngineRecord* operator->() const { return &shared_.record_; }
+
+    private:
+        SharedState& shared_;
+        std::unique_lock<std::mutex> lock_;
+    };
+
+    // `host` may be null.
+    explicit SharedState(EngineHost* host) : host_(host) {}
+
+    Access Lock() { return Access(*this); }
+
+    // From now on EV_DATA_PARSED is sent, not posted, or the reverse.
+    void SetPacedByHost(bool paced);
+    // Waits until the host has handled the events that were sent.
+    void AwaitHost(const std::stop_token& stop);
+
+private:
+    // The host may hold on to it.
+    struct Receipts {
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        uint64_t sent = 0;
+        uint64_t handled = 0;
+    };
+
+    void Deliver();
+    void Send(const EventLogger::Event& event);
+
+    std::mutex mutex_;
+    EngineRecord record_;
+
+    // Keeps the order of the notices between threads. Taken before `mutex_`.
+    std::mutex deliveryMutex_;
+    EngineHost* host_;
+    std::vector<EventLogger::Notice> delivering_;
+    bool pacedByHost_ = false;
+    std::shared_ptr<Receipts> receipts_ = std::make_shared<Receipts>();
+};
+
+}  // namespace strevan

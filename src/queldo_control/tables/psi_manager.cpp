@@ -1,0 +1,234 @@
+#include "queldo_control/tables/psi_manager.h"
+
+#include "common/stream_type.h"
+#include "common/table_id.h"
+
+namespace strevan {
+namespace {
+
+constexpr SlotKey kPatSlot{kPatPid, TableId::Pat};
+constexpr SlotKey kCatSlot{kCatPid, TableId::Cat};
+constexpr SlotKey kFixedSlots[] = {kPatSlot, kCatSlot, {kTsdtPid, TableId::Tsdt}};
+
+constexpr uint8_t kCaptionServiceTag = 0x86;
+
+struct TagMeaning {
+    uint8_t tag;
+    uint8_t meaning;
+};
+
+// Application signalling, related content and cue identifier descriptors, and the table_id on their PID.
+constexpr TagMeaning kTableTags[] = {{0x6F, TableId::Ait}, {0x74, TableId::Rct}, {0x8A, TableId::SpliceInfo}};
+// VBI teletext, teletext and the two AC-3 descriptors, and the type under which their stream is listed.
+constexpr TagMeaning kStreamTags[] = {
+    {0x46, 0x46}, {0x56, 0x56}, {0x6A, StreamType::Ac3}, {0x81, StreamType::Ac3}};
+
+constexpr uint8_t kListedTypes[] = {
+    kUserStreamType,     StreamType::Mpeg2Video,      StreamType::Mpeg1Audio, StreamType::Mpeg2Audio,
+    StreamType::AacAdts, StreamType::AacLatm,         StreamType::H264,       kMvcStreamType,
+    StreamType::Hevc,    StreamType::DigiCipherVideo, StreamType::Ac3};
+constexpr uint8_t kVideoTypes[] = {StreamType::Mpeg1Video, StreamType::Mpeg2Video, StreamType::Mpeg4Video,
+                                   StreamType::H264,       kMvcStreamType,         StreamType::Hevc};
+
+bool IsAmong(uint8_t value, std::span<const uint8_t> values) {
+    return std::ranges::count(values, value) != 0;
+}
+
+std::optional<uint8_t> MeaningOf(uint8_t tag, std::span<const TagMeaning> tags) {
+    const auto found = std::ranges::find(tags, tag, &TagMeaning::tag);
+    return found != tags.end() ? std::optional(found->meaning) : std::nullopt;
+}
+
+SlotKey PmtSlot(const ProgramInfo& program) {
+    return {program.pmtPid, TableId::Pmt, program.number};
+}
+
+// Returns false when a descriptor overruns the loop.
+bool AddCaSlots(DescriptorLoop loop, uint8_t tableId, std::set<SlotKey>& slots) {
+    return ForEachDescriptor(loop, [&](uint8_t tag, ByteSpan payload) {
+        BitReader in(payload);
+        in.SkipBits(16 + 3);
+        const auto pid = in.Read<uint16_t>(13);
+        if (tag == kCaDescriptorTag && !in.Overrun()) slots.insert({pid, tableId});
+    });
+}
+
+// ATSC A/65, 6.9.2, with the korean_code of TTAS.KO-07.0093.
+std::optional<_CC_INFORMATION_UNIT_t> ReadCaptionServices(const PmtRecord::Stream& stream) {
+    std::optional<_CC_INFORMATION_UNIT_t> unit;
+    ForEachDescriptor(stream.descriptors, [&](uint8_t tag, ByteSpan payload) {
+        if (tag != kCaptionServiceTag) return;
+        if (!unit) unit = {stream.pid};
+        BitReader in(payload);
+        in.SkipBits(3);
+        for (int services = in.Read<int>(5); services > 0; --services) {
+            in.SkipBits(24);
+            const bool isDigital = in.ReadFlag();
+            in.SkipBits(1);
+            const auto number = in.Read<size_t>(6);
+            in.SkipBits(2);
+            const bool isKorean = in.ReadFlag();
+            in.SkipBits(13);
+            if (isDigital && number >= 1 && number < unit->koreanCode.size())
+                unit->koreanCode[number] = isKorean;
+        }
+    });
+    return unit;
+}
+
+}  // namespace
+
+PsiManager::PsiManager(const TableContext& context, EsManager& streams, TimingHistories& timing)
+    : context_(context), streams_(streams), timing_(timing), store_(context) {
+    store_.Open(kPatSlot);
+}
+
+bool PsiManager::Take(const Section& section) {
+    const auto key = SlotFor(section);
+    if (!key) return false;
+    const auto change = store_.Take(*key, section);
+    if (!change || key->tableId > TableId::Pmt) return false;
+    if (!change->unit || !Apply(*key, *change->unit)) {
+        context_.log.Log(EV_TOTAL_INFO_FAILED, section.position, key->tableId, key->extension);
+        return false;
+    }
+    Commit();
+    if (key->tableId != TableId::Cat) timing_.SetPrograms(programs_);
+    if (key->tableId == TableId::Pat) {
+        context_.tableRepetitions.Clear();
+        context_.sectionRepetitions.Clear();
+        store_.NoteArrival(*key, section);
+    }
+    return true;
+}
+
+// A section of a foreign table_id goes to the table that it stands in for, whose check then fails.
+std::optional<SlotKey> PsiManager::SlotFor(const Section& section) const {
+    if (section.pid < std::size(kFixedSlots)) return kFixedSlots[section.pid];
+    const bool isLost = section.bytes.empty();
+    const auto programNumber = static_cast<int32_t>(FindTraits(TableId::Pmt)->extension.Of(section.bytes));
+    const auto canTake = [&](const SlotKey& key) {
+        if (key.tableId == TableId::Pmt) return isLost || key.extension == programNumber;
+        return key.tableId != kEcmTableId && key.tableId != kEmmTableId;
+    };
+    const SlotKey* key = store_.FindOn(section.pid, [&](const SlotKey& own) {
+        return !isLost && own.tableId == section.bytes.front() && canTake(own);
+    });
+    if (key == nullptr) key = store_.FindOn(section.pid, canTake);
+    return key != nullptr ? std::optional(*key) : std::nullopt;
+}
+
+bool PsiManager::Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit) {
+    if (key.tableId == TableId::Cat) return ApplyCat(*unit.As<CatRecord>());
+    if (key.tableId == TableId::Pat) {
+        ApplyPat(*unit.As<PatRecord>());
+    } else {
+        ApplyPmt(*unit.As<PmtRecord>());
+    }
+    return true;
+}
+
+void PsiManager::ApplyPat(const PatRecord& pat) {
+    std::vector<ProgramInfo> programs;
+    std::set<SlotKey> slots;
+    tooManyPrograms_ = false;
+    for (const PatRecord::Entry& entry : pat.entries) {
+        const ProgramInfo program{entry.programNumber, entry.pid};
+        if (entry.programNumber == 0) {
+            if (context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Mpeg2)
+                slots.insert({entry.pid, TableId::Nit});
+        } else if (programs.size() == kMaxPrograms) {
+            tooManyPrograms_ |= !slots.contains(PmtSlot(program));
+        } else if (slots.insert(PmtSlot(program)).second) {
+            const auto old = std::ranges::find(programs_, PmtSlot(program), PmtSlot);
+            programs.push_back(old != programs_.end() ? *old : program);
+        }
+    }
+    if (tooManyPrograms_ && !std::exchange(reportedTooManyPrograms_, true)) {
+        context_.log.Log(EV_TOTAL_INFO_FAILED, 0, TableId::Pat);
+    }
+    std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
+    programs_ = std::move(programs);
+    std::erase_if(announcements_, [&](const auto& item) {
+        return item.first.tableId == TableId::Pmt && !slots.contains(item.first);
+    });
+    announcements_[kPatSlot] = {std::move(slots)};
+}
+
+void PsiManager::ApplyPmt(const PmtRecord& pmt) {
+    ProgramInfo program{pmt.extension, pmt.pid, true, pmt.pcrPid};
+    Announcements announced;
+    for (const DescriptorLoop loop : pmt.programInfo) {
+        AddCaSlots(loop, kEcmTableId, announced.slots);
+    }
+    for (const PmtRecord::Stream& stream : pmt.streams) {
+        program.streams.push_back({stream.pid, stream.streamType});
+        AddCaSlots(stream.descriptors, kEcmTableId, announced.slots);
+        ForEachDescriptor(stream.descriptors, [&](uint8_t tag, ByteSpan) {
+            if (const auto tableId = MeaningOf(tag, kTableTags))
+                announced.slots.insert({stream.pid, *tableId});
+            if (const auto type = MeaningOf(tag, kStreamTags))
+                announced.streams.push_back({stream.pid, *type});
+        });
+        if (IsAmong(stream.streamType, kListedTypes)) announced.streams.push_back(program.streams.back());
+        if (stream.streamType == StreamType::Scte35)
+            announced.slots.insert({stream.pid, TableId::SpliceInfo});
+        if (!IsAmong(stream.streamType, kVideoTypes)) continue;
+        if (const auto captions = ReadCaptionServices(stream)) program.captions.push_back(*captions);
+    }
+
+    const _QUELDO_SETTINGS_PID_Config_t& user = context_.config.pids;
+    for (size_t i = 0; i < std::min<size_t>(user.u1_UserPidCount, user.kCapacity); ++i) {
+        const uint16_t pid = user.u2_UserPid[i];
+        if (user.u2_UserProgram[i] != program.number || pid >= kPidCount ||
+            std::ranges::count(program.streams, pid, &ProgramInfo::Stream::pid) != 0) {
+            continue;
+        }
+        program.streams.push_back({pid, kUserStreamType});
+        announced.streams.push_back(program.streams.back());
+    }
+    announcements_[PmtSlot(program)] = std::move(announced);
+    // Its slot exists only while the PAT lists it.
+    *std::ranges::find(programs_, PmtSlot(program), PmtSlot) = program;
+}
+
+bool PsiManager::ApplyCat(const CatRecord& cat) {
+    std::set<SlotKey> slots;
+    for (const DescriptorLoop loop : cat.descriptors) {
+        if (!AddCaSlots(loop, kEmmTableId, slots)) return false;
+    }
+    announcements_[kCatSlot] = {std::move(slots)};
+    return true;
+}
+
+void PsiManager::Commit() {
+    std::set<SlotKey> slots;
+    std::vector<ProgramInfo::Stream> streams;
+    relatedContent_.clear();
+    for (const auto& [source, announced] : announcements_) {
+        for (const SlotKey& key : announced.slots) {
+            (key.tableId == TableId::Rct ? relatedContent_ : slots).insert(key);
+        }
+        streams.insert(streams.end(), announced.streams.begin(), announced.streams.end());
+    }
+    store_.SetAnnounced(std::move(slots));
+    streams_.SetStreams(streams);
+    context_.monitor.ResetUnreferenced();
+}
+
+_PID_Property_t_ PsiManager::Classify(uint16_t pid) const {
+    if (pid == kNullPid) return {PidKind::Null};
+    _PID_Property_t_ property;
+    for (const ProgramInfo& program : programs_) {
+        property.carriesPcr |= program.hasPmt && program.pcrPid == pid;
+        const auto stream = std::ranges::find(program.streams, pid, &ProgramInfo::Stream::pid);
+        if (stream != program.streams.end() && property.kind == PidKind::Unknown) {
+            property.kind = PidKind::Stream;
+            property.id = stream->streamType;
+        }
+    }
+    store_.Classify(pid, property);
+    return property;
+}
+
+}  // namespace strevan

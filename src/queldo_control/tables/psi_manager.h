@@ -1,0 +1,51 @@
+// Follows the PAT, the CAT and the PMTs, and keeps the engine's picture of the programs.
+#pragma once
+
+#include "queldo_control/elementary/es_manager.h"
+#include "queldo_control/monitor/timing_histories.h"
+#include "queldo_control/tables/table_store.h"
+
+namespace strevan {
+
+class PsiManager {
+public:
+    PsiManager(const TableContext& context, EsManager& streams, TimingHistories& timing);
+
+    // Returns whether the programs, or the PIDs that are announced, may have changed.
+    bool Take(const Section& section);
+    _PID_Property_t_ Classify(uint16_t pid) const;
+
+    const TableStore& Store() const { return store_; }
+    // In ascending number.
+    const std::vector<ProgramInfo>& Programs() const { return programs_; }
+    bool KnowsAllPrograms() const { return !programs_.empty() && !tooManyPrograms_; }
+    // The slots for related content, which belongs to the SI.
+    const std::set<SlotKey>& RelatedContent() const { return relatedContent_; }
+
+private:
+    // What a table says of other PIDs.
+    struct Announcements {
+        std::set<SlotKey> slots;
+        std::vector<ProgramInfo::Stream> streams;  // by the type that their headers have
+    };
+
+    std::optional<SlotKey> SlotFor(const Section& section) const;
+    bool Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit);
+    void ApplyPat(const PatRecord& pat);
+    void ApplyPmt(const PmtRecord& pmt);
+    bool ApplyCat(const CatRecord& cat);
+    void Commit();
+
+    TableContext context_;
+    EsManager& streams_;
+    TimingHistories& timing_;
+    TableStore store_;
+
+    std::vector<ProgramInfo> programs_;
+    bool tooManyPrograms_ = false;
+    bool reportedTooManyPrograms_ = false;
+    std::map<SlotKey, Announcements> announcements_;  // by the table that makes them
+    std::set<SlotKey> relatedContent_;
+};
+
+}  // namespace strevan

@@ -1,0 +1,86 @@
+#include "queldo_control/tables/table_stage.h"
+
+#include "common/table_id.h"
+
+namespace strevan {
+
+using Mode = _QUELDO_ANALYZE_MODE_e;
+
+TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHistories& timing)
+    : mode_(context.config.s4_AnalyzeMode), psi_(context, streams, timing), psip_(context), si_(context) {
+    Reroute();
+}
+
+void TableStage::Update(const Pass& pass) {
+    for (const PacketRecord& packet : pass.packets) {
+        const Route route = routes_[packet.pid];
+        if (route == Route::None || !packet.IsNews()) continue;
+        if (route == Route::Mip) {
+            si_.TakeMip(pass, packet);
+        } else {
+            assemblers_[packet.pid]->Feed(pass, packet);
+        }
+    }
+}
+
+void TableStage::Take(const Section& section) {
+    bool changed = psi_.Take(section);
+    if (mode_ == Mode::Atsc) changed |= psip_.Take(section);
+    if (mode_ == Mode::Dvb) {
+        if (changed) si_.SetRelatedContent(psi_.RelatedContent());
+        si_.Take(section);
+    }
+    if (changed) Reroute();
+}
+
+void TableStage::Reroute() {
+    const auto before = std::exchange(routes_, {});
+    const auto follow = [&](uint16_t pid) {
+        if (pid == kNullPid) return;
+        routes_[pid] = Route::Sections;
+        std::unique_ptr<SectionAssembler>& assembler = assemblers_[pid];
+        if (!assembler)
+            assembler = std::make_unique<SectionAssembler>([this](const Section& section) { Take(section); });
+        if (before[pid] != Route::Sections) assembler->Reset();
+    };
+    std::ranges::for_each(std::array{kPatPid, kCatPid, kTsdtPid}, follow);
+    if (mode_ == Mode::Atsc) follow(kPsipBasePid);
+    if (mode_ == Mode::Dvb) {
+        std::ranges::for_each(SiManager::kSectionPids, follow);
+        routes_[kMipPid] = Route::Mip;
+    }
+    for (const TableStore* store : {&psi_.Store(), &psip_.Store(), &si_.Store()}) {
+        for (const SlotKey& key : store->Announced()) {
+            if (key.tableId != kEcmTableId && key.tableId != kEmmTableId) follow(key.pid);
+        }
+    }
+    ++changes_;
+}
+
+_PID_Property_t_ TableStage::Classify(uint16_t pid) const {
+    _PID_Property_t_ property = psi_.Classify(pid);
+    if (property.kind != PidKind::Unknown) return property;
+    if (mode_ == Mode::Atsc) psip_.Classify(pid, property);
+    if (mode_ == Mode::Dvb) si_.Classify(pid, property);
+    return property;
+}
+
+uint32_t TableStage::Revision() const {
+    return changes_ + psi_.Store().Revision() + psip_.Store().Revision() + si_.Store().Revision();
+}
+
+const TableStore* TableStage::StoreOf(uint8_t tableId, Mode mode) const {
+    const bool isCaMessage = (tableId & 0xF0) == kEcmTableId;
+    if (tableId <= TableId::Tsdt || tableId == TableId::Ait || tableId == TableId::SpliceInfo ||
+        isCaMessage) {
+        return &psi_.Store();
+    }
+    switch (mode) {
+        case Mode::Dvb: return &si_.Store();
+        case Mode::Atsc: return &psip_.Store();
+        case Mode::Isdb: return nullptr;
+        default: return &psi_.Store();
+    }
+}
+
+}  // namespace strevan

@@ -1,0 +1,43 @@
+// Routes packets to the section assemblers of their PIDs, and sections to the managers of the analysis mode.
+#pragma once
+
+#include "queldo_control/tables/psi_manager.h"
+#include "queldo_control/tables/psip_manager.h"
+#include "queldo_control/tables/si_manager.h"
+
+namespace strevan {
+
+class TableStage {
+public:
+    TableStage(const TableContext& context, EsManager& streams, TimingHistories& timing);
+
+    void Update(const Pass& pass);
+
+    _PID_Property_t_ Classify(uint16_t pid) const;
+    _PID_Property_t_ ClassifyByPsi(uint16_t pid) const { return psi_.Classify(pid); }
+    // Changes whenever Classify or Programs may have.
+    uint32_t Revision() const;
+    const std::vector<ProgramInfo>& Programs() const { return psi_.Programs(); }
+    bool KnowsAllPrograms() const { return psi_.KnowsAllPrograms(); }
+
+    const TableStore& PsiStore() const { return psi_.Store(); }
+    // The store that keeps this table_id in that mode; null when there is none.
+    const TableStore* StoreOf(uint8_t tableId, _QUELDO_ANALYZE_MODE_e mode) const;
+
+private:
+    enum class Route : uint8_t { None, Sections, Mip };
+
+    void Take(const Section& section);
+    void Reroute();
+
+    const _QUELDO_ANALYZE_MODE_e mode_;
+    PsiManager psi_;
+    PsipManager psip_;
+    SiManager si_;
+    uint32_t changes_ = 0;
+    std::array<Route, kPidCount> routes_{};
+    // Never freed: the section that one delivers may end its own route.
+    std::array<std::unique_ptr<SectionAssembler>, kPidCount> assemblers_;
+};
+
+}  // namespace strevan

@@ -1,0 +1,229 @@
+#include "queldo_control/tables/table_store.h"
+
+#include "common/crc32.h"
+#include "common/table_id.h"
+
+namespace strevan {
+namespace {
+
+constexpr size_t kMaxSlots = 4096;
+constexpr SectionField kTableIdExtension{3, 2};
+
+SectionPlace PlaceOf(const SlotKey& key, int64_t position) {
+    return {key.pid, key.tableId, static_cast<uint16_t>(key.tableId == TableId::Pmt ? key.extension : 0),
+            position};
+}
+
+UnitStore::Identity UnitOf(const SlotKey& key, uint32_t unitKey) {
+    return {key.pid, UnitKind::Table, key.tableId, unitKey};
+}
+
+int32_t AsParameter(uint16_t extension) {
+    return extension == kNoExtension ? -1 : extension;
+}
+
+// In DVB mode the tables of the PSI store are keyed like those of the SI, by their bytes 3 and 4.
+uint32_t UnitKeyOf(const TableSection& section, _QUELDO_ANALYZE_MODE_e mode) {
+    const uint8_t tableId = section.traits.firstTableId;
+    const bool isPsi = tableId <= TableId::Tsdt || tableId == TableId::SpliceInfo;
+    return mode == _QUELDO_ANALYZE_MODE_e::Dvb && isPsi ? kTableIdExtension.Of(section.section.bytes)
+                                                        : section.subTable;
+}
+
+// Apart from the version_number and the CRC.
+bool HaveSameContent(const SectionList& a, const SectionList& b, const TableTraits& traits) {
+    return std::ranges::equal(a, b, [&](const auto& one, const auto& other) {
+        return traits.extension.Of(*one) == traits.extension.Of(*other) &&
+               std::ranges::equal(traits.BodyOf(*one), traits.BodyOf(*other));
+    });
+}
+
+// The tables that are refused when they list more than the views are made for.
+struct ExceedsCapacity {
+    bool operator()(const PmtRecord& pmt) const { return pmt.streams.size() > 20; }
+    bool operator()(const AitRecord& ait) const { return ait.applications.size() > 10; }
+    bool operator()(const VctRecord& vct) const { return vct.channels.size() > 400; }
+    bool operator()(const NitRecord& nit) const { return nit.transportStreams.size() > 50; }
+    bool operator()(const SdtRecord& sdt) const { return sdt.services.size() > 80; }
+    bool operator()(const SitRecord& sit) const { return sit.services.size() > 80; }
+    bool operator()(const auto&) const { return false; }
+};
+
+// A PAT is never refused: it keeps its first programs.
+_TABLE_ES_Data_Unit_t Trimmed(_TABLE_ES_Data_Unit_t unit) {
+    if (auto* pat = std::get_if<PatRecord>(&unit.record)) {
+        std::array<size_t, 2> kept{};
+        std::erase_if(pat->entries, [&](const PatRecord::Entry& entry) {
+            return ++kept[entry.programNumber != 0 ? 1 : 0] > kMaxPrograms;
+        });
+    }
+    return unit;
+}
+
+}  // namespace
+
+bool TableStore::Open(const SlotKey& key) {
+    if (Has(key)) return true;
+    if (slots_.size() == kMaxSlots) {
+        if (!std::exchange(reportedFull_, true)) LogFailure(key, 0);
+        return false;
+    }
+    inOrder_.push_back(&slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_).first->second);
+    ++revision_;
+    return true;
+}
+
+void TableStore::Close(const SlotKey& key) {
+    const auto slot = slots_.find(key);
+    if (slot == slots_.end()) return;
+    for (const auto& [subKey, subTable] : slot->second.SubTables()) {
+        if (subTable.unitKey) context_.units.Remove(UnitOf(key, *subTable.unitKey));
+    }
+    const uint16_t programNumber = PlaceOf(key, 0).programNumber;
+    context_.tableRepetitions.Forget(key.pid, key.tableId, programNumber);
+    context_.sectionRepetitions.Forget(key.pid, key.tableId, programNumber);
+    std::erase(inOrder_, &slot->second);
+    slots_.erase(slot);
+    ++revision_;
+}
+
+void TableStore::SetAnnounced(std::set<SlotKey> keys) {
+    for (const SlotKey& key : announced_) {
+        if (!keys.contains(key)) Close(key);
+    }
+    announced_ = std::move(keys);
+    for (const SlotKey& key : announced_) {
+        Open(key);
+    }
+}
+
+std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& section) {
+    if (!CheckHeader(key, section)) return std::nullopt;
+    TableSection parsed(*FindTraits(key.tableId), section);
+    parsed.damaged = !CheckCrc(key, parsed);
+    // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
+    const bool isStray = parsed.damaged && !Has(key) && FindOn(key.pid, [&](const SlotKey& other) {
+                                                            return other.tableId == key.tableId;
+                                                        }) != nullptr;
+    auto change = !isStray && Open(key) ? Keep(key, parsed) : std::nullopt;
+    NoteArrival(key, section);
+    return change;
+}
+
+bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
+    const SectionPlace place = PlaceOf(key, section.position);
+    if (section.bytes.empty()) {
+        context_.monitor.CheckScrambling(place, section.scrambling);
+        return false;
+    }
+    const uint8_t tableId = key.tableId == kMipTableId ? kMipTableId : section.bytes.front();
+    if (key.tableId == TableId::Pat && tableId == TableId::Pat) {
+        context_.monitor.SetTransportStreamId(kTableIdExtension.Of(section.bytes));
+    }
+    // Outside DVB the network PID may carry anything.
+    if (key.tableId != TableId::Nit || context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Dvb) {
+        context_.monitor.CheckTableId(place, tableId);
+    }
+    context_.monitor.CheckScrambling(place, section.scrambling);
+    const bool isSound = tableId == key.tableId && section.bytes.size() >= FindTraits(tableId)->MinimumSize();
+    if (!isSound) LogFailure(key, section.position);
+    return isSound;
+}
+
+bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section) {
+    if (!section.traits.HasCrc()) return true;
+    const ByteSpan bytes = section.section.bytes;
+    const uint32_t computed = Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
+    const auto read = BitReader(bytes.last(kSectionCrcSize)).Read<uint32_t>();
+    context_.monitor.CheckCrc(PlaceOf(key, section.section.position),
+                              section.traits.form == SectionForm::Long ? section.number : -1, computed, read);
+    return computed == read;
+}
+
+std::optional<TableChange> TableStore::Keep(const SlotKey& key, const TableSection& section) {
+    TableVersions& slot = slots_.at(key);
+    const TableVersions::Outcome outcome = slot.Take(section);
+    for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
+        context_.units.Remove(UnitOf(key, unitKey));
+    }
+    if (outcome == TableVersions::Outcome::PoolFull && !std::exchange(reportedFull_, true)) {
+        LogFailure(key, section.section.position);
+    }
+    if (outcome != TableVersions::Outcome::Stored) return std::nullopt;
+    context_.log.Log(EV_SECTION_CHANGED);
+    if (!section.IsInForce()) return std::nullopt;
+
+    TableVersions::SubTable& subTable = slot.SubTables().at(section.subTable);
+    SectionList sections = slot.CompleteSections(subTable);
+    if (sections.empty()) return std::nullopt;
+    if (HaveSameContent(sections, subTable.parsed, section.traits)) {
+        if (subTable.unitKey)
+            context_.units.StoreVersion(UnitOf(key, *subTable.unitKey), section.version.version);
+        context_.log.Log(EV_TABLE_VERSION_CHANGED);
+        return std::nullopt;
+    }
+    subTable.parsed = std::move(sections);
+    return Publish(key, subTable, section);
+}
+
+TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& subTable,
+                                const TableSection& section) {
+    const TableTraits& traits = section.traits;
+    // A record names its sub-table even where its slot, which holds several, cannot.
+    const bool isNamedBySubTable = traits.extension.size == 0 && traits.subTable.size == sizeof(uint16_t);
+    TableBodies table{{key.pid,
+                       isNamedBySubTable ? static_cast<uint16_t>(section.subTable) : section.extension,
+                       static_cast<uint16_t>(subTable.parsed.size())}};
+    for (const auto& bytes : subTable.parsed) {
+        table.bodies.push_back(traits.BodyOf(*bytes));
+    }
+
+    TableChange change;
+    if (ParsedTable record = traits.parse(table)) change.unit = {std::move(*record), subTable.parsed};
+    if (!change.unit || std::visit(ExceedsCapacity(), change.unit->record)) {
+        LogFailure(key, section.section.position);
+        return change;
+    }
+    const uint32_t unitKey = UnitKeyOf(section, context_.config.s4_AnalyzeMode);
+    if (subTable.unitKey && subTable.unitKey != unitKey)
+        context_.units.Remove(UnitOf(key, *subTable.unitKey));
+    subTable.unitKey = unitKey;
+    if (context_.units.Store(UnitOf(key, unitKey), section.version.version, Trimmed(*change.unit))) {
+        context_.log.Log(EV_TABLE_UPDATED, section.section.position, key.tableId, key.pid,
+                         AsParameter(section.extension), section.version.version);
+    }
+    return change;
+}
+
+void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
+    const TableSection parsed(*FindTraits(key.tableId), section);
+    if (parsed.number == 0 && key.tableId != kMipTableId) {
+        const bool isKeyed = key.tableId == TableId::Pmt ||
+                             (key.tableId >= TableId::Nit && key.tableId <= TableId::EitScheduleOtherLast);
+        context_.tableRepetitions.Arrive(key.pid, key.tableId, isKeyed ? parsed.extension : 0, section.time);
+    }
+    const SectionPlace place = PlaceOf(key, section.position);
+    if (const auto interval =
+            context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time)) {
+        context_.monitor.CheckRepetition(place, *interval);
+    }
+}
+
+void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
+    const SlotKey* key = FindOn(pid, [](const SlotKey&) { return true; });
+    if (key == nullptr) return;
+    const bool isCa = key->tableId == kEcmTableId || key->tableId == kEmmTableId;
+    property.kind = isCa ? PidKind::ConditionalAccess : PidKind::Table;
+    property.id = key->tableId;
+}
+
+void TableStore::CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const {
+    copy.slots.resize(inOrder_.size());
+    std::ranges::transform(inOrder_, copy.slots.begin(), &TableVersions::Snapshot);
+}
+
+void TableStore::LogFailure(const SlotKey& key, int64_t position) {
+    context_.log.Log(EV_TABLE_UPDATE_FAILED, position, key.tableId, key.pid, key.extension);
+}
+
+}  // namespace strevan

@@ -1,0 +1,82 @@
+// A set of tables: checks their sections, keeps their versions, and publishes what is complete.
+#pragma once
+
+#include <set>
+
+#include "queldo_control/include/bitrates.h"
+#include "queldo_control/tables/table_context.h"
+#include "queldo_control/tables/table_versions.h"
+
+namespace strevan {
+
+struct SlotKey {
+    static constexpr int32_t kAnyExtension = -1;
+
+    uint16_t pid = 0;
+    uint8_t tableId = 0;
+    int32_t extension = kAnyExtension;
+
+    auto operator<=>(const SlotKey&) const = default;
+};
+
+// A table whose content is new.
+struct TableChange {
+    // Empty when it could not be parsed. A record too large to publish is here all the same.
+    std::optional<_TABLE_ES_Data_Unit_t> unit;
+};
+
+class TableStore {
+public:
+    explicit TableStore(const TableContext& context) : context_(context) {}
+
+    // Fails when the store is full, which is logged once.
+    bool Open(const SlotKey& key);
+    // Opens these slots, and closes those of the call before that are not among them.
+    void SetAnnounced(std::set<SlotKey> keys);
+
+    // For a section that belongs to the slot, or should. The slot is opened if need be.
+    std::optional<TableChange> Take(const SlotKey& key, const Section& section);
+    // Makes the section the one from which its next interval is measured.
+    void NoteArrival(const SlotKey& key, const Section& section);
+
+    bool Has(const SlotKey& key) const { return slots_.contains(key); }
+    // The first slot on the PID that `accept(key)` holds for.
+    template <class Accept>
+    const SlotKey* FindOn(uint16_t pid, Accept accept) const {
+        for (auto slot = slots_.lower_bound({pid}); slot != slots_.end() && slot->first.pid == pid; ++slot) {
+            if (accept(slot->first)) return &slot->first;
+        }
+        return nullptr;
+    }
+    // Leaves `property` alone when the PID has no slot.
+    void Classify(uint16_t pid, _PID_Property_t_& property) const;
+
+    const std::set<SlotKey>& Announced() const { return announced_; }
+    // Changes when a slot is opened or closed.
+    uint32_t Revision() const { return revision_; }
+    void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
+
+private:
+    void Close(const SlotKey& key);
+    bool CheckHeader(const SlotKey& key, const Section& section);
+    bool CheckCrc(const SlotKey& key, const TableSection& section);
+    std::optional<TableChange> Keep(const SlotKey& key, const TableSection& section);
+    TableChange Publish(const SlotKey& key, TableVersions::SubTable& subTable, const TableSection& section);
+    void LogFailure(const SlotKey& key, int64_t position);
+
+    TableContext context_;
+    SectionPool pool_;
+    std::map<SlotKey, TableVersions> slots_;
+    std::vector<const TableVersions*> inOrder_;
+    std::set<SlotKey> announced_;
+    uint32_t revision_ = 0;
+    bool reportedFull_ = false;
+};
+
+// Slots of these table_ids take no sections: they only mark the PIDs of ECMs and EMMs.
+constexpr uint8_t kEcmTableId = 0x80;
+constexpr uint8_t kEmmTableId = 0x82;
+
+constexpr size_t kMaxPrograms = 80;
+
+}  // namespace strevan

@@ -1,0 +1,49 @@
+// What differs between tables by their table_id: form, PID, the fields that identify them, and the parser.
+#pragma once
+
+#include <optional>
+
+#include "queldo_control/tables/table_parsers.h"
+
+namespace strevan {
+
+enum class SectionForm {
+    Long,  // with version, section numbers and CRC
+    Short,
+    ShortWithCrc,
+    Mip,  // a whole packet, with a CRC
+};
+
+// Whole bytes of a section. A size of 0 means that the table has no such field.
+struct SectionField {
+    uint8_t offset = 0;
+    uint8_t size = 0;
+    uint32_t mask = UINT32_MAX;
+
+    uint32_t Of(ByteSpan section, uint32_t otherwise = 0) const;
+};
+
+struct TableTraits {
+    static constexpr uint16_t kAnnouncedPid = 0xFFFF;
+
+    uint8_t firstTableId;
+    uint8_t lastTableId;
+    SectionForm form;
+    uint16_t pid;
+    TableParser parse;
+    SectionField extension;
+    // Tells apart the sub-tables that are in force side by side; without it there is one.
+    SectionField subTable;
+    SectionField signature;
+
+    bool HasCrc() const { return form != SectionForm::Short; }
+    size_t HeaderSize() const;
+    size_t MinimumSize() const { return HeaderSize() + (HasCrc() ? kSectionCrcSize : 0); }
+    // Between the header and the CRC. The section has the minimum size.
+    ByteSpan BodyOf(ByteSpan section) const;
+};
+
+// Null for a table that the engine does not know.
+const TableTraits* FindTraits(uint8_t tableId);
+
+}  // namespace strevan

@@ -1,0 +1,179 @@
+#include "queldo_control/tables/table_versions.h"
+
+#include "common/table_id.h"
+
+namespace strevan {
+namespace {
+
+constexpr size_t kPoolCapacity = 65'536;
+
+size_t CountSections(const TableVersion& version) {
+    return std::ranges::count_if(version.sections,
+                                 [](const SectionEntry& entry) { return entry.bytes != nullptr; });
+}
+
+const SectionEntry* FindEntry(const TableVersion& version, size_t number) {
+    return number < version.sections.size() && version.sections[number].bytes ? &version.sections[number]
+                                                                              : nullptr;
+}
+
+bool IsSameVersion(const TableVersion& a, const TableVersion& b) {
+    return std::tie(a.version, a.signature, a.currentNext, a.lastSectionNumber) ==
+           std::tie(b.version, b.signature, b.currentNext, b.lastSectionNumber);
+}
+
+bool Holds(const TableVersion& version, const TableSection& section) {
+    const SectionEntry* entry = FindEntry(version, section.number);
+    if (entry == nullptr) return false;
+    // The header and the CRC of a MIP change with its continuity counter.
+    if (section.traits.form == SectionForm::Mip) {
+        return std::ranges::equal(section.traits.BodyOf(*entry->bytes),
+                                  section.traits.BodyOf(section.section.bytes));
+    }
+    return std::ranges::equal(*entry->bytes, section.section.bytes);
+}
+
+bool IsDamaged(const TableVersion& version) {
+    return std::ranges::any_of(version.sections, &SectionEntry::crcError);
+}
+
+}  // namespace
+
+TableSection::TableSection(const TableTraits& tableTraits, const Section& whole)
+    : traits(tableTraits),
+      section(whole),
+      version{.signature = traits.signature.Of(whole.bytes)},
+      extension(traits.extension.Of(whole.bytes, kNoExtension)),
+      subTable(traits.subTable.Of(whole.bytes)) {
+    BitReader in(whole.bytes.subspan(kSectionHeaderSize));
+    if (traits.form == SectionForm::Long) {
+        in.SkipBits(16 + 2);
+        version.version = in.Read<uint8_t>(5);
+        version.currentNext = in.Read<uint8_t>(1);
+        number = in.Read<uint8_t>();
+        version.lastSectionNumber = in.Read<uint8_t>();
+    } else if (traits.firstTableId == TableId::Tdt || traits.firstTableId == TableId::Tot) {
+        version.version = in.Read<uint8_t>();
+    } else if (traits.firstTableId == TableId::SpliceInfo) {
+        version.signature = BitReader(whole.bytes.last(kSectionCrcSize)).Read<uint32_t>();
+    }
+}
+
+TableVersions::~TableVersions() {
+    for (const TableVersion& version : history_.versions) {
+        pool_.used -= CountSections(version);
+    }
+}
+
+TableVersions::Outcome TableVersions::Take(const TableSection& section) {
+    return section.IsInForce() ? TakeInForce(section) : TakeAside(section);
+}
+
+TableVersions::Outcome TableVersions::TakeInForce(const TableSection& section) {
+    const auto known = subTables_.find(section.subTable);
+    const bool continues = known != subTables_.end() && known->second.extension == section.extension &&
+                           IsSameVersion(known->second.collected, section.version);
+    if (continues && Holds(known->second.collected, section)) return Outcome::Repetition;
+    if (!MakeRoom(section)) return Outcome::PoolFull;
+
+    SubTable& subTable = subTables_[section.subTable];
+    if (!continues) {
+        subTable.collected = section.version;
+        subTable.collected.serial = pool_.nextSerial++;
+        subTable.extension = history_.extension = section.extension;
+    }
+    const auto kept = std::ranges::find(history_.versions, subTable.collected.serial, &TableVersion::serial);
+    TableVersion& version = kept != history_.versions.end() ? *kept : Append(subTable.collected, section);
+    Put(version, section);
+    subTable.collected = version;
+    return Outcome::Stored;
+}
+
+// A damaged section, or one of the next version, goes into the history and no further.
+TableVersions::Outcome TableVersions::TakeAside(const TableSection& section) {
+    const auto isOfItsKind = [&](const TableVersion& version) {
+        return IsSameVersion(version, section.version) && IsDamaged(version) == section.damaged;
+    };
+    std::vector<TableVersion>& versions = history_.versions;
+    if (std::ranges::any_of(
+            versions, [&](const auto& version) { return isOfItsKind(version) && Holds(version, section); })) {
+        return Outcome::Repetition;
+    }
+    if (!MakeRoom(section)) return Outcome::PoolFull;
+
+    const auto newest = std::ranges::find_if(versions.rbegin(), versions.rend(), isOfItsKind);
+    if (newest != versions.rend() && FindEntry(*newest, section.number) == nullptr) {
+        Put(*newest, section);
+    } else {
+        TableVersion& version = Append(section.version, section);
+        version.serial = pool_.nextSerial++;
+        Put(version, section);
+    }
+    return Outcome::Stored;
+}
+
+// With a full pool a table lives on its own history.
+bool TableVersions::MakeRoom(const TableSection& section) {
+    while (pool_.used >= kPoolCapacity && section.IsInForce() && !history_.versions.empty()) {
+        DropOldest(section);
+    }
+    return pool_.used < kPoolCapacity;
+}
+
+TableVersion& TableVersions::Append(const TableVersion& version, const TableSection& cause) {
+    if (history_.versions.size() == TableSlot::kMaxVersions) DropOldest(cause);
+    pool_.used += CountSections(version);
+    return history_.versions.emplace_back(version);
+}
+
+// A sub-table that others have pushed out, such as the text of a past event, is no longer in force.
+void TableVersions::DropOldest(const TableSection& cause) {
+    const TableVersion& oldest = history_.versions.front();
+    std::erase_if(subTables_, [&](const auto& item) {
+        const auto& [key, subTable] = item;
+        const bool retires =
+            cause.IsInForce() && key != cause.subTable && subTable.collected.serial <= oldest.serial;
+        if (retires && subTable.unitKey) retiredUnits_.push_back(*subTable.unitKey);
+        return retires;
+    });
+    pool_.used -= CountSections(oldest);
+    history_.versions.erase(history_.versions.begin());
+    snapshot_.reset();
+}
+
+void TableVersions::Put(TableVersion& version, const TableSection& section) {
+    const ByteSpan bytes = section.section.bytes;
+    if (FindEntry(version, section.number) == nullptr) ++pool_.used;
+    version.sections.resize(std::max<size_t>(version.sections.size(), section.number + 1));
+    version.sections[section.number] = {std::make_shared<const Bytes>(bytes.begin(), bytes.end()),
+                                        pool_.nextSerial++, section.damaged, section.section.position};
+    snapshot_.reset();
+}
+
+SectionList TableVersions::CompleteSections(const SubTable& subTable) const {
+    // An EIT schedule comes in segments, each of which may end early (EN 300 468, 5.2.4).
+    constexpr size_t kSegmentSize = 8;
+    constexpr SectionField kSegmentLastSection{12, 1};
+    const bool isSchedule =
+        history_.tableId >= TableId::EitScheduleFirst && history_.tableId <= TableId::EitScheduleOtherLast;
+
+    SectionList sections;
+    size_t lastNeeded = subTable.collected.lastSectionNumber;
+    for (size_t number = 0; number <= subTable.collected.lastSectionNumber; ++number) {
+        const bool opensSegment = isSchedule && number % kSegmentSize == 0;
+        if (const SectionEntry* entry = FindEntry(subTable.collected, number)) {
+            if (opensSegment) lastNeeded = kSegmentLastSection.Of(*entry->bytes);
+            sections.push_back(entry->bytes);
+        } else if (opensSegment || number <= lastNeeded) {
+            return {};
+        }
+    }
+    return sections;
+}
+
+std::shared_ptr<const TableSlot> TableVersions::Snapshot() const {
+    if (!snapshot_) snapshot_ = std::make_shared<const TableSlot>(history_);
+    return snapshot_;
+}
+
+}  // namespace strevan

@@ -1,0 +1,78 @@
+// The versions of one table: those in force, which are collected for the parser, and the history of all.
+#pragma once
+
+#include <map>
+
+#include "queldo_control/include/table_history.h"
+#include "queldo_control/tables/section_assembler.h"
+#include "queldo_control/tables/table_traits.h"
+
+namespace strevan {
+
+using SectionList = std::vector<std::shared_ptr<const Bytes>>;
+
+// A section with its header read.
+struct TableSection {
+    TableSection(const TableTraits& tableTraits, const Section& whole);
+
+    const TableTraits& traits;
+    const Section& section;
+    TableVersion version;  // without sections
+    uint16_t extension;
+    uint32_t subTable;
+    uint8_t number = 0;
+    bool damaged = false;
+
+    bool IsInForce() const { return !damaged && version.currentNext != 0; }
+};
+
+// What the tables of a store share.
+struct SectionPool {
+    size_t used = 0;
+    uint32_t nextSerial = 1;
+};
+
+class TableVersions {
+public:
+    struct SubTable {
+        TableVersion collected;
+        uint16_t extension = kNoExtension;
+        SectionList parsed;
+        std::optional<uint32_t> unitKey;  // once it has a unit
+    };
+
+    enum class Outcome { Repetition, Stored, PoolFull };
+
+    TableVersions(uint16_t pid, uint8_t tableId, uint16_t extension, SectionPool& pool)
+        : history_{pid, tableId, extension}, pool_(pool) {}
+    ~TableVersions();
+    TableVersions(const TableVersions&) = delete;
+    TableVersions& operator=(const TableVersions&) = delete;
+
+    Outcome Take(const TableSection& section);
+
+    // The sections of a sub-table in force; empty while one is missing.
+    SectionList CompleteSections(const SubTable& subTable) const;
+    std::map<uint32_t, SubTable>& SubTables() { return subTables_; }
+    // The units of the sub-tables that have dropped out of the history since the last call.
+    std::vector<uint32_t> TakeRetiredUnits() { return std::exchange(retiredUnits_, {}); }
+
+    const TableSlot& History() const { return history_; }
+    std::shared_ptr<const TableSlot> Snapshot() const;
+
+private:
+    Outcome TakeInForce(const TableSection& section);
+    Outcome TakeAside(const TableSection& section);
+    bool MakeRoom(const TableSection& section);
+    TableVersion& Append(const TableVersion& version, const TableSection& cause);
+    void DropOldest(const TableSection& cause);
+    void Put(TableVersion& version, const TableSection& section);
+
+    TableSlot history_;
+    SectionPool& pool_;
+    std::map<uint32_t, SubTable> subTables_;
+    std::vector<uint32_t> retiredUnits_;
+    mutable std::shared_ptr<const TableSlot> snapshot_;
+};
+
+}  // namespace strevan

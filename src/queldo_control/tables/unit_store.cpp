@@ -1,0 +1,74 @@
+#include "queldo_control/tables/unit_store.h"
+
+namespace strevan {
+namespace {
+
+// Returns whether that changed anything.
+bool MarkPid(PmtRecord& pmt, uint16_t pid) {
+    bool changed = pmt.pcrPid == pid && !std::exchange(pmt.pcrScrambled, true);
+    for (PmtRecord::Stream& stream : pmt.streams) {
+        changed |= stream.pid == pid && !std::exchange(stream.scrambled, true);
+    }
+    pmt.scrambled |= changed;
+    return changed;
+}
+
+}  // namespace
+
+bool UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
+    if (units_.size() == _TABLE_ES_Info_t::kCapacity && !units_.contains(identity)) {
+        if (!std::exchange(reportedFull_, true)) {
+            log_.Log(EV_TABLE_UPDATE_FAILED, 0, identity.id, identity.pid,
+                     static_cast<int32_t>(identity.key));
+        }
+        return false;
+    }
+    const auto [item, isNew] = units_.try_emplace(identity);
+    Unit& unit = item->second;
+    if (isNew) unit.serial = nextSerial_++;
+    unit.header = {identity.pid, identity.kind, identity.id, identity.key, true, true, version};
+    unit.data = std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data));
+    return true;
+}
+
+void UnitStore::StoreVersion(const Identity& identity, uint8_t version) {
+    const auto found = units_.find(identity);
+    if (found == units_.end()) return;
+    found->second.header.changed = true;
+    found->second.header.version = version;
+}
+
+void UnitStore::MarkScrambled(uint16_t pid) {
+    for (const auto& [identity, unit] : units_) {
+        if (unit.data->As<PmtRecord>() == nullptr) continue;
+        _TABLE_ES_Data_Unit_t marked = *unit.data;
+        if (MarkPid(std::get<PmtRecord>(marked.record), pid))
+            Store(identity, unit.header.version, std::move(marked));
+    }
+}
+
+void UnitStore::UpdateSnapshot(UnitSnapshot& snapshot) {
+    std::vector<Unit*> ordered;
+    ordered.reserve(units_.size());
+    for (auto& [identity, unit] : units_) {
+        ordered.push_back(&unit);
+    }
+    std::ranges::sort(ordered, {}, &Unit::serial);
+
+    UnitSnapshot fresh;
+    for (Unit* unit : ordered) {
+        _TABLE_ES_Unit_t& header = fresh.info.units.emplace_back(unit->header);
+        unit->header.updated = unit->header.changed = false;
+        const auto old = std::ranges::lower_bound(snapshot.serials, unit->serial);
+        if (old != snapshot.serials.end() && *old == unit->serial) {
+            const _TABLE_ES_Unit_t& unseen = snapshot.info.units[old - snapshot.serials.begin()];
+            header.updated |= unseen.updated;
+            header.changed |= unseen.changed;
+        }
+        fresh.data.push_back(unit->data);
+        fresh.serials.push_back(unit->serial);
+    }
+    snapshot = std::move(fresh);
+}
+
+}  // namespace strevan

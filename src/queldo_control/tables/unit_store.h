@@ -1,0 +1,55 @@
+// The parsed tables and stream headers that the engine publishes.
+#pragma once
+
+#include <map>
+#include <tuple>
+
+#include "queldo_control/include/units.h"
+#include "queldo_control/output/event_logger.h"
+
+namespace strevan {
+
+// The owner's copy of the store. Records are immutable, so it shares them.
+struct UnitSnapshot {
+    _TABLE_ES_Info_t info;
+    std::vector<std::shared_ptr<const _TABLE_ES_Data_Unit_t>> data;
+    std::vector<uint64_t> serials;
+};
+
+class UnitStore {
+public:
+    struct Identity {
+        uint16_t pid;
+        UnitKind kind;
+        uint8_t id;
+        uint32_t key = 0;
+
+        auto operator<=>(const Identity&) const = default;
+    };
+
+    explicit UnitStore(EventLogger& log) : log_(log) {}
+
+    // Fails for a new unit when the store is full, which is logged once.
+    bool Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data);
+    void StoreVersion(const Identity& identity, uint8_t version);
+    void Remove(const Identity& identity) { units_.erase(identity); }
+    // Sets the scrambled flags of the PMTs that name the PID.
+    void MarkScrambled(uint16_t pid);
+
+    // Moves the flags to the snapshot, where they join those that nobody has seen yet.
+    void UpdateSnapshot(UnitSnapshot& snapshot);
+
+private:
+    struct Unit {
+        _TABLE_ES_Unit_t header;
+        std::shared_ptr<const _TABLE_ES_Data_Unit_t> data;
+        uint64_t serial = 0;  // rises with the order of arrival
+    };
+
+    EventLogger& log_;
+    std::map<Identity, Unit> units_;
+    uint64_t nextSerial_ = 0;
+    bool reportedFull_ = false;
+};
+
+}  // namespace strevan
