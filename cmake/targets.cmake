@@ -18,6 +18,8 @@ endfunction()
 function(strevan_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "SOURCES;LINKS")
     add_executable(${name} ${arg_SOURCES})
+    # A Replacement must also reach the libraries that the program links only through another.
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON DEFINE_SYMBOL "")
     # Test bodies run once: optimising them only slows the build down.
     target_compile_options(${name} PRIVATE -O0)
     target_link_libraries(${name} PRIVATE ${arg_LINKS} test_support GTest::gmock GTest::gtest_main)

@@ -1,5 +1,6 @@
 #include "queldo/shell/application.h"
 
 int main(int argc, char** argv) {
-    return strevan::CQUELDO_GUIApp(argc, argv).Run();
+    const strevan::CQUELDO_GUIApp application(argc, argv);
+    return strevan::CQUELDO_GUIApp::Run();
 }

@@ -69,6 +69,8 @@ bool Engine::IsIdle() {
 }
 
 bool Engine::ChooseFile(const std::filesystem::path& path) {
+    QueldoText pathText;
+    if (!SetFieldText(pathText, path.string())) return false;
     const auto file = StreamFile::Open(path);
     if (!file) return false;
     const FileFormat format = ProbeFile(*file);
@@ -77,9 +79,7 @@ bool Engine::ChooseFile(const std::filesystem::path& path) {
     startPosition_ = 0;
 
     const auto state = Lock();
-    // The record only shows the path; where it is too long, the name alone will do.
-    QueldoText& shown = state->config.sz_FilePath;
-    if (!SetFieldText(shown, path.string()) && !SetFieldText(shown, path.filename().string())) shown = {};
+    state->config.sz_FilePath = pathText;
     state->config.u4_FileBitrate = format.bitRate;
     state->status.s8_FilePos = state->status.s8_FileReadPos = 0;
     state->status.s8_FileLength = file->Length();

@@ -31,7 +31,7 @@ void WindowDriver::Start() {
 }
 
 void WindowDriver::Restart() {
-    frame_->close();
+    if (frame_) frame_->close();
     Quit();
     Start();
 }

@@ -16,9 +16,9 @@ public:
     // The window is 1600 by 900, and its settings are the defaults with every path in the scratch folder.
     WindowDriver();
 
-    // Ends the program and starts it again with the settings that it saved.
+    // Ends the program, if it runs, and starts it again with the settings that it saved.
     void Restart();
-    // Ends the program for good.
+    // Ends the program.
     void Quit() { frame_.reset(); }
 
     CMainFrame& Frame() const { return *frame_; }

@@ -10,7 +10,7 @@ public:
     CQUELDO_GUIApp(int& argc, char** argv);
 
     // Returns the exit status when the window has closed.
-    int Run();
+    static int Run();
 };
 
 }  // namespace strevan

@@ -156,10 +156,10 @@ std::unique_ptr<TreeModel::Node> TreeModel::MakeNode(Node& parent, TreeRow row) 
 void TreeModel::Update(Node& node, TreeRow row) {
     // The view remembers which rows can be expanded.
     if (bool(row.fill) != bool(node.row.fill)) rowsMoved_ = true;
+    if (!row.fill || row.revision != node.row.revision) node.filledRevision = 0;
     TreeRows children = std::exchange(row.children, {});
     node.row = std::move(row);
     if (node.row.fill) return Fill(node);
-    node.filledRevision = 0;
     Reconcile(node, std::move(children));
 }
 

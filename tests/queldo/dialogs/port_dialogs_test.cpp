@@ -1,0 +1,47 @@
+#include <gmock/gmock.h>
+
+#include "dialog_driver.h"
+#include "support/multiplex.h"
+#include "support/software_boards.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(IpDialog, RefusesAPortThatWouldWrapAndKeepsTheAdapterWithoutASelection) {
+    DialogDriver window;
+    window.Api().Set_IP_DeviceNum(77);
+    window.Press("IP-In");
+    window.Type("address", "239.1.2.399");
+    window.Type("port", "66770");
+    window.ClickInDialog("OK");
+    EXPECT_THAT(window.Messages(), ElementsAre("Port Number Range : 0 ~ 65535"));
+    EXPECT_EQ(window.Config().u2_IP_DestPort, 5000);
+
+    window.Type("port", "1234");
+    PressKey(window.Control<QLineEdit>("port"), Qt::Key_Return);
+    window.ClickInDialog("OK");
+    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.2.39:1234)");
+    EXPECT_EQ(window.Config().u1_IP_DeviceNum, 77);
+    EXPECT_FALSE(window.Action("Output").isEnabled());
+}
+
+TEST(TsDialog, OnlyTheUsBoardHasAConnectorToChoose) {
+    {
+        DialogDriver window;
+        window.Press("TS-In");
+        window.Select("port", "SMPTE 310M");
+        PressKey(window.Dialog(), Qt::Key_Escape);
+        PressKey(window.Dialog(), Qt::Key_Return);
+        EXPECT_FALSE(window.HasDialog());
+        EXPECT_EQ(window.Status("Input Config"), "TS Input: SMPTE-310M");
+    }
+    const SoftwareBoards euBoard("board type=8");
+    const DialogDriver window;
+    window.Press("TS-In");
+    EXPECT_FALSE(window.HasDialog());
+}
+
+}  // namespace
+}  // namespace strevan::test

@@ -1,0 +1,200 @@
+#include <gmock/gmock.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "queldo/tools/tab_pages.h"
+#include "support/faults.h"
+#include "support/multiplex.h"
+#include "support/software_boards.h"
+#include "support/test_clocks.h"
+#include "support/window_driver.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Mode = _QUELDO_ANALYZE_MODE_e;
+using Profile = _QUELDO_TR101290_PROFILE_e;
+using Speed = _QUELDO_INPUT_FILE_SPEED_e;
+
+std::string EnabledOf(const WindowDriver& window, const QStringList& commands) {
+    QStringList enabled;
+    for (const QString& command : commands) {
+        if (window.Action(command).isEnabled()) enabled.append(command);
+    }
+    return enabled.join(' ').toStdString();
+}
+
+std::string RunCommands(const WindowDriver& window) {
+    return EnabledOf(window, {"Play", "Pause", "Stop", "Record", "Input", "Output", "Mode", "Settings"});
+}
+
+// Several of the engine's buffers long.
+std::filesystem::path WriteLongFile(const WindowDriver& window) {
+    return window.Folder().Write("long.ts",
+                                 Multiplex{.standard = Standard::Atsc, .bitRate = 80'000'000}.Build());
+}
+
+TEST(MainFrame, StartsStoppedWithItsTitleAndPanes) {
+    WindowDriver window;
+    EXPECT_EQ(window.Frame().windowTitle(), "Strevan v1.2.4.2a");
+    window.Frame().resize(500, 600);
+    EXPECT_EQ(window.Frame().width(), 865);
+    EXPECT_EQ(window.Status("Active Status"), "Stop");
+    EXPECT_EQ(window.Status("Analysis Mode"), "ATSC");
+    EXPECT_EQ(window.Status("Input Config"), "TS Input: ASI");
+    EXPECT_EQ(RunCommands(window), "Play Input Output Mode Settings");
+    EXPECT_TRUE(window.Action("Left Services").isChecked());
+    EXPECT_TRUE(window.Action("Right PID").isChecked());
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.Frame()));
+    PressKey(window.Frame(), Qt::Key_F1);
+    EXPECT_EQ(Child<QLabel>(window.Dialog(), "version").text(), "Strevan, Version 1.2.4.2a");
+}
+
+TEST(MainFrame, TabsAndRibbonFollowEachOther) {
+    WindowDriver window;
+    auto& tabs = Child<TabPages>(window.Frame(), "Right Window");
+    window.Press("Bitrate");
+    window.Press("Bitrate");
+    EXPECT_EQ(tabs.Current(), 4);
+    EXPECT_TRUE(window.Action("Bitrate").isChecked());
+
+    ClickTab(tabs, "Table History");
+    EXPECT_TRUE(window.Action("Table History").isChecked());
+    EXPECT_FALSE(window.Action("Bitrate").isChecked());
+}
+
+TEST(MainFrame, OffersOnlyWhatTheBoardHas) {
+    for (const auto& [board, offered] :
+         {std::pair{"board type=7", "RF-In SMPTE-310M"}, {"board type=8", "RF-In"}}) {
+        const SoftwareBoards boards(board);
+        const WindowDriver window;
+        EXPECT_EQ(EnabledOf(window, {"RF-In", "SMPTE-310M", "ISDB"}), offered);
+    }
+}
+
+TEST(MainFrame, AnErrorInAPlayingFileRaisesTheAlarmUntilItIsCleared) {
+    const FastClock clock(4);
+    WindowDriver window;
+    Bytes stream = Multiplex{.standard = Standard::Atsc, .length = 120s}.Build();
+    LosePacket(stream, FindPackets(stream, 0x0102)[50]);
+    window.OpenFile(window.Folder().Write("lossy.ts", stream), Speed::RealTime);
+    window.Press("Play");
+    EXPECT_EQ(RunCommands(window), "Pause Stop");
+    EXPECT_EQ(window.Lamp("Active Status"), "on");
+    ASSERT_TRUE(WaitUntil([&] { return window.Lamp("TR") == "alarm"; }));
+    EXPECT_TRUE(window.Action("Clear").isChecked());
+    // The timer refreshes the index while the file plays.
+    ASSERT_TRUE(WaitUntil([&] { return window.Frame().Context().index.GetPatData() != nullptr; }));
+
+    window.Press("Pause");
+    EXPECT_EQ(window.Status("Active Status"), "Pause");
+    EXPECT_EQ(RunCommands(window), "Play Stop");
+    window.Press("Play");
+    window.Press("Clear");
+    EXPECT_FALSE(window.Action("Clear").isChecked());
+    window.Press("Stop");
+    EXPECT_EQ(window.Lamp("TR"), "off");
+}
+
+TEST(MainFrame, RecordsALiveInput) {
+    const FastClock clock(4);
+    WindowDriver window;
+    window.Press("Play");
+    EXPECT_EQ(RunCommands(window), "Stop Record");
+    window.Press("Record");
+    EXPECT_TRUE(window.Action("Record").isChecked());
+    EXPECT_EQ(window.Lamp("Rec"), "on");
+    ASSERT_TRUE(WaitUntil([&] { return !window.Folder().Find("Record_").empty(); }));
+    EXPECT_THAT(window.Status("Rec Status"), HasSubstr(" MBytes)"));
+    window.Press("Stop");
+    EXPECT_FALSE(window.Action("Record").isChecked());
+    EXPECT_EQ(window.Status("Rec Status"), "");
+}
+
+TEST(MainFrame, SaysWhatPlayCouldNotOpen) {
+    WindowDriver window;
+    const auto file = window.Folder().Write("gone.ts", Multiplex{}.Build());
+    window.OpenFile(file);
+    std::filesystem::remove(file);
+    window.Press("Play");
+    EXPECT_THAT(window.Prompts().TakeMessages(),
+                ElementsAre(AllOf(HasSubstr("Cannot open"), HasSubstr(file))));
+    EXPECT_EQ(window.Status("Active Status"), "Stop");
+}
+
+TEST(MainFrame, SurvivesRapidCommandsAndClosingDuringARun) {
+    WindowDriver window;
+    window.OpenFile(WriteLongFile(window));
+    for (int round = 0; round < 10; ++round) {
+        window.Api().Set_File_StartLoc(0);
+        window.Action("Play").trigger();
+        if (round % 2 == 0) ProcessEvents();
+        window.Action("Stop").trigger();
+    }
+    window.Api().Set_File_StartLoc(0);
+    window.Action("Play").trigger();
+    window.WaitForStop();
+    EXPECT_EQ(window.Frame().Context().index.GetServiceName(1), "7-1 Test 1");
+
+    window.Api().Set_File_StartLoc(0);
+    window.Action("Play").trigger();
+    EXPECT_TRUE(window.Frame().close());
+    EXPECT_EQ(window.Api().Check_All_Thread_Is_Stoped(), 1);
+    EXPECT_FALSE(window.Prompts().HasMessages());
+}
+
+TEST(MainFrame, TheProfileFollowsTheModeOnlyWhenTheUserSaysSo) {
+    WindowDriver window;
+    window.Configure([](_QUELDO_CONFIG_t& config) {
+        config.tr.u1_MerMinDb = 20;
+        config.tr.s4_Chk_PtsPcr = 0;
+    });
+    window.Press("DVB");
+    EXPECT_EQ(Child<QLabel>(window.Dialog(), "question").text(),
+              "Do you want to change the TR101290 profile to 'DVB'? ");
+    window.ClickInDialog("Yes");
+    EXPECT_EQ(window.Config().tr.s4_Profile, Profile::Dvb);
+    EXPECT_EQ(window.Config().tr.s4_Ms_2_3_1, 40);
+    EXPECT_EQ(window.Config().tr.u1_MerMinDb, 20);
+    EXPECT_EQ(window.Config().tr.s4_Chk_PtsPcr, 0);
+    EXPECT_EQ(window.Action("Mode").text(), "DVB");
+
+    window.Press("ATSC");
+    window.ClickInDialog("No");
+    EXPECT_EQ(window.Config().s4_AnalyzeMode, Mode::Atsc);
+    EXPECT_EQ(window.Config().tr.s4_Profile, Profile::Dvb);
+
+    window.Configure([](_QUELDO_CONFIG_t& config) { config.tr.s4_Profile = Profile::User; });
+    window.Press("DVB");
+    EXPECT_FALSE(window.HasDialog());
+}
+
+TEST(MainFrame, ClosesWithoutABoard) {
+    const SoftwareBoards none("");
+    WindowDriver window;
+    ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
+    EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Device Disconnected"));
+}
+
+TEST(MainFrame, ClosesWithItsSettingsSavedWhenTheBoardIsRemoved) {
+    std::optional<SoftwareBoards> boards(std::in_place);
+    WindowDriver window;
+    window.Press("MPEG2");
+    window.Press("Play");
+    boards->Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
+    EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Device Disconnected!"));
+
+    window.Quit();
+    boards.emplace();
+    window.Restart();
+    EXPECT_EQ(window.Status("Analysis Mode"), "MPEG-2");
+}
+
+}  // namespace
+}  // namespace strevan::test

@@ -1,0 +1,40 @@
+#include <gmock/gmock.h>
+
+#include <QProcess>
+#include <QTimer>
+
+#include "platform/program_folder.h"
+#include "queldo/shell/application.h"
+#include "support/files.h"
+#include "support/widgets.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Program, RefusesASecondInstanceButNotOneAfterAKill) {
+    const ScratchFolder folder;
+    ScriptedPrompts prompts;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
+    qputenv("XDG_RUNTIME_DIR", folder.Path().c_str());
+
+    QProcess first;
+    first.start(QString::fromStdString(ProgramFolder() / "Strevan"), {});
+    // It writes its default settings when its engine has booted.
+    ASSERT_TRUE(WaitUntil([&] { return !folder.Find("config").empty(); }));
+    EXPECT_EQ(CQUELDO_GUIApp::Run(), EXIT_FAILURE);
+    EXPECT_THAT(prompts.TakeMessages(), ElementsAre("Already Run"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &QApplication::closeAllWindows);
+    closer.start(std::chrono::milliseconds(50));
+    EXPECT_EQ(CQUELDO_GUIApp::Run(), EXIT_SUCCESS);
+    EXPECT_THAT(prompts.TakeMessages(), testing::Not(testing::Contains("Already Run")));
+}
+
+}  // namespace
+}  // namespace strevan::test
