@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "software_board/receiver/front_end_model.h"
+
 namespace strevan {
 namespace {
 
@@ -48,7 +50,10 @@ std::optional<uint32_t> Write(RegisterFile& registers, ByteSpan input) {
 }  // namespace
 
 BoardHardware::BoardHardware(const BoardDescription& board)
-    : eeprom(bridge, board), tsInput(board.input), pump(fpga, board, [this] { return SelectedInput(); }) {
+    : eeprom(bridge, board),
+      tsInput(board.input),
+      demodulator(FitFrontEnd(board, fpga, i2c)),
+      pump(fpga, board, [this] { return SelectedInput(); }) {
     fpga.OnRead(kBoardId, [id = board.type << 16 | board.revision << 8] { return id; });
 
     std::error_code error;
@@ -59,7 +64,8 @@ BoardHardware::BoardHardware(const BoardDescription& board)
 }
 
 LoopedStream* BoardHardware::SelectedInput() {
-    return fpga.Stored(kBoardControl) & kRfPath ? nullptr : &tsInput;
+    if ((fpga.Stored(kBoardControl) & kRfPath) == 0) return &tsInput;
+    return demodulator ? demodulator->Stream() : nullptr;
 }
 
 std::optional<uint32_t> SoftwareBoard::Request(BoardRequest request, ByteSpan input,

@@ -6,6 +6,7 @@
 #include "platform/board_driver.h"
 #include "software_board/bridge_eeprom.h"
 #include "software_board/pump_model.h"
+#include "software_board/receiver/demodulator_model.h"
 #include "software_board/serial_buses.h"
 
 namespace strevan {
@@ -27,6 +28,8 @@ struct BoardHardware {
     SpiBus spi{fpga};
     I2cBus i2c{fpga};
     LoopedStream tsInput;
+    // Null without a front end.
+    std::shared_ptr<DemodulatorModel> demodulator;
     PumpModel pump;
 
     // Faults: a request fails when this says so. The offset is 0 for a request that has none.

@@ -10,6 +10,7 @@
 #include "kvt2api/include/kvt_api.h"
 #include "kvt2api/pump/control_word.h"
 #include "kvt2api/pump/output_path.h"
+#include "kvt2api/receiver/i2c_port.h"
 #include "platform/clock.h"
 
 using namespace strevan;
@@ -27,6 +28,7 @@ CKvtAPI::CKvtAPI() {
     gc_Korvat2SPI.SetKorvatPCIPtr(&gc_KorvatPCI);
     gc_EEPROM.SetKorvatPCIPtr(&gc_KorvatPCI);
     gc_I2CMaster.SetKorvatPCIPtr(&gc_KorvatPCI);
+    APlusFE_SetI2CMaster(&gc_I2CMaster);
 }
 
 CKvtAPI::~CKvtAPI() {

@@ -68,7 +68,8 @@ constexpr uint32_t Control2 = Bit(13);
 constexpr uint32_t Control3 = Bit(14);
 constexpr uint32_t InputLocked = Bit(20);
 constexpr uint32_t StatusB = Bit(21);
-constexpr uint32_t RfPath = Bit(28) | Bit(29);
+constexpr uint32_t RfSelected = Bit(28);
+constexpr uint32_t RfPath = RfSelected | Bit(29);
 
 }  // namespace BoardControl
 

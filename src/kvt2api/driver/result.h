@@ -16,4 +16,9 @@ constexpr uint32_t FirstFailure(uint32_t earlier, uint32_t later) {
     return earlier != KVT_OK ? earlier : later;
 }
 
+// Moves the failures of a lower layer into their own range of codes.
+constexpr uint32_t Offset(uint32_t base, uint32_t result) {
+    return result != KVT_OK ? base + result : KVT_OK;
+}
+
 }  // namespace strevan

@@ -175,10 +175,14 @@ private:
 
     bool HasUsFrontEnd() const;
     bool HasEuFrontEnd() const;
+    bool HasStandard() const;
+    uint32_t CheckOpen(bool supported) const;
     uint32_t CheckFrontEnd(bool supported);
-    uint32_t CheckUsStandard(KVT_TunerStandard_e first, KVT_TunerStandard_e last);
+    uint32_t CheckUsStandard(KVT_TunerStandard_e first = KVT_TUNER_8VSB,
+                             KVT_TunerStandard_e last = KVT_TUNER_256QAM);
     uint32_t CheckEuStandard(KVT_TunerStandard_e standard);
-    uint32_t ReadControlBit(uint32_t bit, bool* set);
+    template <class T>
+    uint32_t ReadControlBit(uint32_t bit, T* set);
     uint32_t SetPortType(uint32_t bit, _KvtAPlus_PortType_e type);
 
     std::array<std::string, MAX_DEVICES> paths_;
