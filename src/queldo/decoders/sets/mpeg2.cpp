@@ -171,6 +171,8 @@ void DecodeCarouselIdentifier(FieldCursor& in) {
     constexpr uint64_t kStandardBoot = 0;
     constexpr uint64_t kEnhancedBoot = 1;
     in.Value("Carousel ID", 32);
+    // ISO/IEC 13818-6 asks for no more; the format is DVB's addition.
+    if (!in.HasMore()) return;
     const uint64_t format = in.Value("Format ID", 8);
     if (format == kEnhancedBoot && in.HasMore()) {
         in.Value("Module Version", 8);
