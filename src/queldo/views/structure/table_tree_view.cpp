@@ -1,6 +1,6 @@
 #include "queldo/views/structure/table_tree_view.h"
 
-#include <ranges>
+#include <algorithm>
 
 #include "common/table_id.h"
 #include "queldo/decoders/ts_names.h"
@@ -130,9 +130,12 @@ void CTableTreeView::OnReset() {
 }
 
 void CTableTreeView::OnTablesUpdate(bool /*rebuild*/) {
-    for (const Unit& unit : std::views::reverse(Context().index.GetInfo().units)) {
-        if (unit.kind == UnitKind::Table && unit.updated) lastUpdated_[unit.id] = unit;
+    std::map<uint8_t, Unit> updated;
+    for (const Unit& unit : Context().index.GetInfo().units) {
+        if (unit.kind == UnitKind::Table && unit.updated) updated.try_emplace(unit.id, unit);
     }
+    updated.merge(lastUpdated_);
+    lastUpdated_ = std::move(updated);
     Refresh();
 }
 
