@@ -2,6 +2,7 @@
 #include <fmt/printf.h>
 
 #include <QApplication>
+#include <numeric>
 
 #include "queldo/tools/theme.h"
 #include "support/multiplex.h"
@@ -12,19 +13,28 @@ namespace {
 
 constexpr uint16_t kPrograms = 80;
 constexpr uint16_t kFirstProgramPid = 0x0100;
-constexpr uint16_t kOtherPids = 1756;
+constexpr uint16_t kTracksPerProgram = 20;
+constexpr uint8_t kDsmCcStream = 0x0B;
+constexpr uint16_t kOtherPids = 314;
 constexpr uint16_t kFirstOtherPid = 0x1000;
 constexpr uint16_t kScheduledServices = 235;
 constexpr int kRefreshes = 20;
 
 Bytes LargeMultiplex() {
     Multiplex mux{.length = 4s, .bitRate = 60'000'000, .programs = {}};
+    std::vector<uint16_t> dataPids(kOtherPids);
+    std::iota(dataPids.begin(), dataPids.end(), kFirstOtherPid);
     for (uint16_t number = 1; number <= kPrograms; ++number) {
         Program& program = mux.programs.emplace_back(SimpleProgram(number));
         program.name = std::to_string(number);
-        program.pmtPid = kFirstProgramPid + 4 * number;
+        program.pmtPid = kFirstProgramPid + (1 + kTracksPerProgram) * number;
         program.pcrPid = program.tracks[0].pid = program.pmtPid + 1;
         program.tracks[1].pid = program.pmtPid + 2;
+        while (program.tracks.size() < kTracksPerProgram) {
+            const auto pid = static_cast<uint16_t>(program.tracks.back().pid + 1);
+            program.tracks.push_back({kDsmCcStream, pid});
+            dataPids.push_back(pid);
+        }
     }
     std::vector<Bytes> schedule;
     for (uint8_t tableId = TableId::EitScheduleFirst; tableId <= TableId::EitScheduleLast; ++tableId) {
@@ -33,8 +43,8 @@ Bytes LargeMultiplex() {
         }
     }
     StreamBuilder builder = mux.Builder().Sections(kEitPid, schedule, {1s});
-    for (uint16_t i = 0; i < kOtherPids; ++i) {
-        builder.Payload(kFirstOtherPid + i, {0}, {500ms});
+    for (const uint16_t pid : dataPids) {
+        builder.Payload(pid, {0}, {500ms});
     }
     return builder.Build(mux.length);
 }

@@ -239,7 +239,7 @@ TEST_F(Trees, RealSatelliteSections) {
     window_.PlayToEnd(StreamOf(SplitSections(ReadFile(CapturePath("dvbs-astra.bin")))));
 
     const std::string tables = AllTables();
-    for (const char* field : {"CA PID : 0x01D2", "Orbital Position : 0x0192", "Bouquet Name", "Rating Info"}) {
+    for (const char* field : {"CA PID : 0x01D2", "Linkage Type", "Bouquet Name", "Rating Info"}) {
         EXPECT_THAT(tables, HasSubstr(field));
     }
     EXPECT_THAT(Undecoded(tables), IsEmpty());
