@@ -74,7 +74,8 @@ void Run() {
     WindowDriver window;
     window.SetMode(_QUELDO_ANALYZE_MODE_e::Dvb);
     window.PlayToEnd(LargeMultiplex());
-    TimeRefresh(window, "Left Services", "serviceTree", [](Panel& panel) { panel.OnServicesUpdate(ServiceChange::Rebuild); });
+    TimeRefresh(window, "Left Services", "serviceTree",
+                [](Panel& panel) { panel.OnServicesUpdate(ServiceChange::Rebuild); });
     TimeRefresh(window, "Left PID", "pidTree", [](Panel& panel) { panel.OnPidUpdate(); });
     TimeRefresh(window, "Left Table", "tableTree", [](Panel& panel) { panel.OnTablesUpdate(true); });
 }

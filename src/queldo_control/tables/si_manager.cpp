@@ -23,7 +23,8 @@ void SiManager::Take(const Section& section) {
     if (section.bytes.empty()) return;
     const uint8_t tableId = section.bytes.front();
     const TableTraits* traits = FindTraits(tableId);
-    if (traits != nullptr && traits->pid == section.pid && traits->form != SectionForm::Mip) {
+    if (traits != nullptr && traits->pid == section.pid &&
+        std::ranges::count(kSectionPids, section.pid) != 0) {
         if (IsOfOtherStream(tableId) && context_.config.display.s4_AnalyzeOtherSI != 1) return;
         const auto extension =
             static_cast<int32_t>(traits->extension.Of(section.bytes, SlotKey::kAnyExtension));

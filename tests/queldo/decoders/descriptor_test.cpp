@@ -79,7 +79,7 @@ TEST(Descriptors, Mpeg2Systems) {
             {0x13, "00000001 01 02 0003 0004 00000005 00 00000006 07 02 AABB CC",
              "Object Key Data=AABB Private Data/8{"},
             {0x13, "00000001", "Carousel ID=1"},
-{0x14, "000A 0000 01 FF", "Selector Length=1 Private Data/8{Data Bytes [00]=FF}"},
+            {0x14, "000A 0000 01 FF", "Selector Length=1 Private Data/8{Data Bytes [00]=FF}"},
             {0x1C, "1A", "<Profile: Scalable, Level: 3>"},
             {0x1D, "10 01 000102030405060708",
              "Initial Object Descriptor/72{Data Bytes [00...07]=1020304050607 Data Bytes [08]=8}"},

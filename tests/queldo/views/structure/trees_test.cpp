@@ -43,7 +43,9 @@ protected:
         QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, &tree, once, Qt::QueuedConnection);
     }
 
-    static const TreeRow& Row(TreeView& tree, const RowPath& path) { return *TreeModel::RowAt(ExpandRow(tree, path)); }
+    static const TreeRow& Row(TreeView& tree, const RowPath& path) {
+        return *TreeModel::RowAt(ExpandRow(tree, path));
+    }
 
     std::string AllTables() {
         TreeView& tree = Tables();
@@ -56,7 +58,8 @@ protected:
         std::vector<std::string> names;
         const QRegularExpression dumped(R"(\[0x(..)\] User Defined Descriptor)");
         for (const auto& match : dumped.globalMatch(QString::fromStdString(rows))) {
-            const std::string_view name = DescriptorDecoder(window_.Config()).GetDescriptorName(match.captured(1).toInt(nullptr, 16));
+            const std::string_view name =
+                DescriptorDecoder(window_.Config()).GetDescriptorName(match.captured(1).toInt(nullptr, 16));
             if (name != kUserDefinedDescriptor) names.emplace_back(name);
         }
         return names;
@@ -77,29 +80,36 @@ TEST_F(Trees, ShowAMultiplexAndForgetItOnTheNextRun) {
     window_.PlayToEnd(mux.Build());
 
     TreeView& services = Services();
-    EXPECT_THAT(ChildTexts(services, {"TS ID: 0x0401 (2 Services)"}),
-                ElementsAre(StartsWith("Test 1 Program : 0x0001 ("), StartsWith("Test 2 Program : 0x0002 (")));
+    EXPECT_THAT(
+        ChildTexts(services, {"TS ID: 0x0401 (2 Services)"}),
+        ElementsAre(StartsWith("Test 1 Program : 0x0001 ("), StartsWith("Test 2 Program : 0x0002 (")));
     EXPECT_THAT(ChildTexts(services, {"TS ID", "Test 1"}),
                 ElementsAre("PID:0x0101 PCR", "PID:0x0101 MPEG-2 Video", HasSubstr("PID:0x0102 MPEG-"),
                             "PID:0x0777 User Defined PID", "0 Descriptors", "SDT"));
-    EXPECT_THAT(ChildTexts(services, {"TS ID", "Test 1", "Video", "ES Info"}), Contains("Aspect Ratio : 16:9"));
+    EXPECT_THAT(ChildTexts(services, {"TS ID", "Test 1", "Video", "ES Info"}),
+                Contains("Aspect Ratio : 16:9"));
     EXPECT_EQ(Row(services, {"TS ID", "Test 1"}).icon, "tree/television");
 
     TreeView& pids = Pids();
-    EXPECT_THAT(RowText(pids, {"PID Information", "PID:0x0000"}), StartsWith("PID:0x0000 PAT (15Kbps, 0.500%)"));
+    EXPECT_THAT(RowText(pids, {"PID Information", "PID:0x0000"}),
+                StartsWith("PID:0x0000 PAT (15Kbps, 0.500%)"));
     EXPECT_EQ(Row(pids, {"PID Information", "PID:0x1FFF Null Packet"}).icon, "tree/void");
 
     TreeView& tables = Tables();
     EXPECT_EQ(RowText(tables, {"Table Information", "PAT"}), "ID:0x00 PAT (Period:100 ms)");
-    EXPECT_THAT(ChildTexts(tables, {"Table Information", "PMT", "Test 2 Program: 0x0002 (Period:", "Table Info"}),
-                ElementsAre("PID : 0x0200", "Program Number : 0x0002", "Num of Sections : 1", "Version : 0x00"));
+    EXPECT_THAT(
+        ChildTexts(tables, {"Table Information", "PMT", "Test 2 Program: 0x0002 (Period:", "Table Info"}),
+        ElementsAre("PID : 0x0200", "Program Number : 0x0002", "Num of Sections : 1", "Version : 0x00"));
     EXPECT_THAT(AllTables(), AllOf(HasSubstr("Network Name : '"), HasSubstr("UTC Time : 2026-01-01, 12:00:0"),
                                    HasSubstr("Duration : 01:00:00")));
 
     window_.Configure([](_QUELDO_CONFIG_t& config) { config.display.s4_DecimalNumbers = 1; });
-    window_.PlayToEnd(Multiplex{.standard = Standard::Mpeg2, .programs = {SimpleProgram(9), SimpleProgram(10)}}.Build());
-    EXPECT_THAT(ChildTexts(Tables(), {"Table Information (3)"}), ElementsAre(StartsWith("ID:000 PAT"), "ID:002 PMT"));
-    EXPECT_THAT(ChildTexts(Services(), {"TS ID"}), ElementsAre(StartsWith("Program : 10 "), StartsWith("Program : 9 ")));
+    window_.PlayToEnd(
+        Multiplex{.standard = Standard::Mpeg2, .programs = {SimpleProgram(9), SimpleProgram(10)}}.Build());
+    EXPECT_THAT(ChildTexts(Tables(), {"Table Information (3)"}),
+                ElementsAre(StartsWith("ID:000 PAT"), "ID:002 PMT"));
+    EXPECT_THAT(ChildTexts(Services(), {"TS ID"}),
+                ElementsAre(StartsWith("Program : 10 "), StartsWith("Program : 9 ")));
 }
 
 TEST_F(Trees, LateNamesAndNewContentReachOpenRowsOfBothInstances) {
@@ -123,7 +133,8 @@ TEST_F(Trees, LateNamesAndNewContentReachOpenRowsOfBothInstances) {
     window_.PlayToEnd(stream);
 
     EXPECT_THAT(early, ElementsAre("Private Data Specifier : 0x00000001", "Program : 0x0001"));
-    EXPECT_THAT(DumpRows(left), AllOf(HasSubstr("Late Program : 0x0001"), HasSubstr("Specifier : 0x00000002")));
+    EXPECT_THAT(DumpRows(left),
+                AllOf(HasSubstr("Late Program : 0x0001"), HasSubstr("Specifier : 0x00000002")));
     EXPECT_THAT(DumpRows(right), HasSubstr("Late Service ID: 0x0001"));
     EXPECT_THAT(DumpRows(Services()), HasSubstr("Late Program : 0x0001"));
     EXPECT_THAT(DumpRows(Show("Right Services", "serviceTree")), HasSubstr("Late Program : 0x0001"));
@@ -156,8 +167,10 @@ TEST_F(Trees, TheSelectionStaysOnItsPidAndScramblingShowsAPadlock) {
 TEST_F(Trees, PsipTablesNameTheirChannels) {
     Analyse(Mode::Atsc);
     window_.PlayToEnd(Multiplex{.standard = Standard::Atsc}.Build());
-    EXPECT_THAT(ChildTexts(Services(), {"TS ID", "7-1 Test 1", "VCT"}), Contains("Modulation Mode : ATSC (8VSB)"));
-    EXPECT_THAT(ChildTexts(Tables(), {"Table Information", "ID:0xCB", "(Period:"}), ElementsAre(StartsWith("Source ID: 0x0001 (7-1 Test 1")));
+    EXPECT_THAT(ChildTexts(Services(), {"TS ID", "7-1 Test 1", "VCT"}),
+                Contains("Modulation Mode : ATSC (8VSB)"));
+    EXPECT_THAT(ChildTexts(Tables(), {"Table Information", "ID:0xCB", "(Period:"}),
+                ElementsAre(StartsWith("Source ID: 0x0001 (7-1 Test 1")));
     EXPECT_THAT(AllTables(), AllOf(HasSubstr("EIT - 003"), HasSubstr("Source ID : 0x0001 (7-1 Test 1"),
                                    HasSubstr("Rating Region: 0x01"), HasSubstr("Daylight Savings")));
 }
@@ -169,10 +182,12 @@ TEST_F(Trees, ARealDvbMultiplex) {
 
     TreeView& services = Services();
     EXPECT_THAT(ChildTexts(services, {"(8 Services)"}), testing::Each(HasSubstr(" Program : 0x0D")));
-    EXPECT_THAT(ChildTexts(services, {"TS ID", "Rai 1", "Video", "ES Info"}), Contains("Horizontal Size : 720"));
+    EXPECT_THAT(ChildTexts(services, {"TS ID", "Rai 1", "Video", "ES Info"}),
+                Contains("Horizontal Size : 720"));
     const std::string tables = AllTables();
-    for (const char* field : {"PMT PID", "PCR PID", "Centre Frequency", "Service Name : 'Rai 1'", "Event Name",
-                              "Application Name", "Constellation : 64-QAM", "Individual Addressing Info"}) {
+    for (const char* field :
+         {"PMT PID", "PCR PID", "Centre Frequency", "Service Name : 'Rai 1'", "Event Name",
+          "Application Name", "Constellation : 64-QAM", "Individual Addressing Info"}) {
         EXPECT_THAT(tables, HasSubstr(field));
     }
     EXPECT_THAT(Undecoded(tables), IsEmpty());
@@ -183,7 +198,8 @@ Bytes StreamOf(const std::vector<Bytes>& sections) {
     std::map<uint16_t, uint16_t> pmtPids;
     std::map<uint16_t, uint16_t> mgtPids;
     for (const Bytes& section : sections) {
-        BitReader in(ByteSpan(section).first(section.size() - 4).subspan(std::min<size_t>(8, section.size() - 4)));
+        BitReader in(
+            ByteSpan(section).first(section.size() - 4).subspan(std::min<size_t>(8, section.size() - 4)));
         if (section[0] == TableId::Mgt) in.SkipBytes(3);
         while (section[0] == TableId::Pat && in.HasMore()) {
             const auto program = in.Read<uint16_t>();
@@ -221,7 +237,8 @@ Bytes StreamOf(const std::vector<Bytes>& sections) {
 TEST_F(Trees, RealPsipSections) {
     SKIP_WITHOUT_CAPTURES();
     Analyse(Mode::Atsc);
-    window_.PlayToEnd(StreamOf(SplitSections(Join({ReadFile(CapturePath("atsc-psip.bin")), ReadFile(CapturePath("atsc-rrt.bin"))}))));
+    window_.PlayToEnd(StreamOf(SplitSections(
+        Join({ReadFile(CapturePath("atsc-psip.bin")), ReadFile(CapturePath("atsc-rrt.bin"))}))));
 
     EXPECT_THAT(RowText(Services(), {"TS ID", "4-1"}), HasSubstr("S06 SM2"));
     const std::string tables = AllTables();
