@@ -71,7 +71,7 @@ bool Engine::IsIdle() {
 bool Engine::ChooseFile(const std::filesystem::path& path) {
     QueldoText pathText;
     if (!SetFieldText(pathText, path.string())) return false;
-    const auto file = StreamFile::Open(path);
+    const auto file = InputFile::Open(path);
     if (!file) return false;
     const FileFormat format = ProbeFile(*file);
     filePath_ = path;
@@ -96,7 +96,7 @@ void Engine::ConfigureBoard(FrontEnd::Steps steps) {
 }
 
 std::unique_ptr<Source> Engine::OpenFile(const _QUELDO_CONFIG_t& config) {
-    auto file = StreamFile::Open(filePath_);
+    auto file = InputFile::Open(filePath_);
     if (config.u4_FileBitrate == 0 || !file || (config.IsFileAtRealTime() && !StartPump(config)))
         return nullptr;
     // The start position holds for one run.

@@ -18,7 +18,7 @@ constexpr uint64_t kHighestRate = 110'000'000;
 
 class RateEstimator {
 public:
-    RateEstimator(const StreamFile& file, size_t syncOffset, size_t packetSize)
+    RateEstimator(const InputFile& file, size_t syncOffset, size_t packetSize)
         : file_(file),
           syncOffset_(static_cast<int64_t>(syncOffset)),
           packetSize_(static_cast<int64_t>(packetSize)) {}
@@ -53,14 +53,14 @@ private:
         return std::nullopt;
     }
 
-    const StreamFile& file_;
+    const InputFile& file_;
     int64_t syncOffset_;
     int64_t packetSize_;
 };
 
 }  // namespace
 
-FileFormat ProbeFile(const StreamFile& file) {
+FileFormat ProbeFile(const InputFile& file) {
     std::array<uint8_t, kPacketsForLock * std::ranges::max(kPacketSizes)> start{};
     if (file.ReadAt(0, start).size() < start.size()) return {};
     for (const size_t packetSize : kPacketSizes) {

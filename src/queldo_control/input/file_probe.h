@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/transport_stream.h"
-#include "queldo_control/input/stream_file.h"
+#include "queldo_control/input/input_file.h"
 
 namespace strevan {
 
@@ -11,6 +11,6 @@ struct FileFormat {
     uint32_t bitRate = 0;  // counts every byte of the file; 0 is unknown
 };
 
-FileFormat ProbeFile(const StreamFile& file);
+FileFormat ProbeFile(const InputFile& file);
 
 }  // namespace strevan

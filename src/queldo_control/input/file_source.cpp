@@ -19,7 +19,7 @@ size_t OutputChunk(uint32_t packetRate, _QUELDO_INPUT_HW_TS_OUTPUT_e port, uint3
 
 }  // namespace
 
-FileSource::FileSource(StreamFile file, FileFormat format, int64_t position)
+FileSource::FileSource(InputFile file, FileFormat format, int64_t position)
     : file_(std::move(file)),
       format_(format),
       position_(std::max<int64_t>(position, 0)),
@@ -74,7 +74,7 @@ size_t FileSource::StripPackets(std::span<uint8_t> bytes, size_t amount, InputSl
     return from;
 }
 
-PacedFileSource::PacedFileSource(StreamFile file, FileFormat format, int64_t position,
+PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t position,
                                  const _QUELDO_CONFIG_t& config, FrontEnd& board)
     : FileSource(std::move(file), format, position),
       board_(board),

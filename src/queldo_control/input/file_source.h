@@ -9,7 +9,7 @@ namespace strevan {
 
 class FileSource : public Source {
 public:
-    FileSource(StreamFile file, FileFormat format, int64_t position);
+    FileSource(InputFile file, FileFormat format, int64_t position);
 
     State Poll() override { return AtEnd() ? State::Ended : State::Due; }
     void Read(InputSlot& slot) override;
@@ -24,7 +24,7 @@ protected:
 private:
     size_t StripPackets(std::span<uint8_t> bytes, size_t amount, InputSlot& slot);
 
-    StreamFile file_;
+    InputFile file_;
     FileFormat format_;
     int64_t position_;
     int64_t end_;
@@ -35,7 +35,7 @@ private:
 class PacedFileSource final : public FileSource {
 public:
     // The board's pump is running.
-    PacedFileSource(StreamFile file, FileFormat format, int64_t position, const _QUELDO_CONFIG_t& config,
+    PacedFileSource(InputFile file, FileFormat format, int64_t position, const _QUELDO_CONFIG_t& config,
                     FrontEnd& board);
     ~PacedFileSource() override { board_.StopPump(); }
 

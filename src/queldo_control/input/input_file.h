@@ -9,10 +9,10 @@
 
 namespace strevan {
 
-class StreamFile {
+class InputFile {
 public:
     // Nothing for what cannot be read or is no regular file.
-    static std::optional<StreamFile> Open(const std::filesystem::path& path);
+    static std::optional<InputFile> Open(const std::filesystem::path& path);
 
     int64_t Length() const { return length_; }
     // Returns the part of `buffer` that was filled: less than all at the end of the file, or on an error.

@@ -1,12 +1,12 @@
-#include "queldo_control/input/stream_file.h"
+#include "queldo_control/input/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace strevan {
 
-std::optional<StreamFile> StreamFile::Open(const std::filesystem::path& path) {
-    StreamFile file;
+std::optional<InputFile> InputFile::Open(const std::filesystem::path& path) {
+    InputFile file;
     // Without O_NONBLOCK, opening a pipe would wait for its writer.
     file.descriptor_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
@@ -15,7 +15,7 @@ std::optional<StreamFile> StreamFile::Open(const std::filesystem::path& path) {
     return file;
 }
 
-std::span<uint8_t> StreamFile::ReadAt(int64_t position, std::span<uint8_t> buffer) const {
+std::span<uint8_t> InputFile::ReadAt(int64_t position, std::span<uint8_t> buffer) const {
     size_t filled = 0;
     while (filled < buffer.size()) {
         const ssize_t count = ::pread(descriptor_.Number(), &buffer[filled], buffer.size() - filled,
