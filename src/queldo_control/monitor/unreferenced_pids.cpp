@@ -22,7 +22,7 @@ void UnreferencedPids::AfterTables() {
 
 bool UnreferencedPids::IsReferenced(uint16_t pid) const {
     const _PID_Property_t_ property = tables_.Classify(pid);
-    return property.kind != PidKind::Unknown || property.carriesPcr;
+    return pid <= kTsdtPid || property.kind != PidKind::Unknown || property.carriesPcr;
 }
 
 }  // namespace strevan

@@ -1,0 +1,153 @@
+// The board's TS input, playing a file out through it, and the preview feed.
+#include "common/crc32.h"
+#include "queldo_control/engine_driver.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr size_t kChunk = kDefaultBitRate / 16;
+constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
+
+// Keeps the clock in step with the analysis, which would otherwise drop what it cannot take.
+void PlayFor(EngineDriver& engine, Duration length) {
+    for (const Duration end = engine.clock.Elapsed() + length;
+         engine.clock.Elapsed() < end && !engine.IsStopped();) {
+        engine.Advance(250ms);
+        // The reader is at most three chunks ahead of the output, which starts with four of its own.
+        const auto due = static_cast<size_t>(engine.clock.Elapsed() / 500ms);
+        ASSERT_TRUE(
+            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 2 >= due || engine.IsStopped(); }));
+    }
+}
+
+TEST(TsInput, AnalysesLapsOfTheTestSignalWithoutAnError) {
+    EngineDriver engine("board type=7 input=test-signal");
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogEnable = 1; });
+    ASSERT_EQ(engine.api->Play(), 0U);
+    engine.Tick(2 * 70);
+    EXPECT_EQ(engine.api->Pause(), 1U);
+    EXPECT_NEAR(engine.api->Get_Status()->u4_DeviceRxRate, kAtscBitRate, 2000);
+    EXPECT_NEAR(engine.api->get_BTR_Info()->totals.average, kAtscBitRate, 100);
+    EXPECT_EQ(engine.api->Get_TR_data()->overall, TrState::Ok);
+    engine.api->Stop();
+    EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+    EXPECT_THAT(engine.LogText(), AllOf(HasSubstr("Input : TS Input: ASI\r\n\r\nDate Time \t"),
+                                        HasSubstr("\r\n2026-01-1"), Not(HasSubstr("Warnning"))));
+}
+
+TEST(TsInput, UnpluggingTheBoardIsFatalAndLosesSync) {
+    EngineDriver engine("board type=7 input=test-signal");
+    ASSERT_EQ(engine.api->Play(), 0U);
+    engine.Tick();
+    engine.boards->Unplug();
+    ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_FATAL_DEVICE_REMOVED) == 1; }));
+    // Every fourth empty read brings a pass, and the fifth empty pass the error.
+    for (size_t passes = 2; passes <= 6; ++passes) {
+        EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.state, TrState::Ok);
+        engine.Advance(2s);
+        ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) == passes; }));
+    }
+    engine.api->ClearAlarms();
+    EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.state, TrState::Error);
+    engine.api->Stop();
+    EXPECT_EQ(engine.api->Play(), 1U);
+}
+
+TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
+    const Bytes stream = Multiplex{.length = 10s}.Build();
+    for (const size_t packetSize : {188, 204}) {
+        EngineDriver engine(kPlayingBoard);
+        engine.SetMode(Mode::Dvb);
+        engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
+        ASSERT_EQ(engine.api->Play(), 0U);
+        PlayFor(engine, 20s);
+        EXPECT_NEAR(engine.clock.Elapsed() / 1ms, 10'000, 500);
+        EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+        EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+
+        // What is still in the board at the end is flushed.
+        const Bytes played = ReadFile("played.ts");
+        const Bytes expected = Join({Bytes(4 * kChunk, kSyncByte), stream});
+        EXPECT_GT(played.size(), expected.size() - 5 * kChunk);
+        EXPECT_EQ(std::ranges::mismatch(played, expected).in1 - played.begin(), std::ssize(played));
+    }
+}
+
+TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(Multiplex{.length = 4s}.Build(), Speed::RealTime);
+    engine.api->Set_File_Input_Loopback(1);
+    engine.api->Set_File_StartLoc(6 * kChunk);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 3s);
+    ASSERT_TRUE(
+        Eventually([&] { return engine.api->Get_Status()->s8_FilePos < static_cast<int64_t>(6 * kChunk); }));
+
+    ASSERT_EQ(engine.api->Pause(), 0U);
+    EXPECT_EQ(engine.api->Check_PlayBackDataSize(), -1);
+    const size_t passes = engine.host.Count(EV_DATA_PARSED);
+    engine.clock.Advance(60s);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    // The prefill comes first again.
+    engine.Advance(250ms);
+    EXPECT_LE(engine.host.Count(EV_DATA_PARSED), passes + 3);
+    for (int step = 0; step < 100 && engine.host.Count(EV_DATA_PARSED) < passes + 12; ++step) {
+        engine.Advance(250ms);
+    }
+    EXPECT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) >= passes + 6; }));
+    EXPECT_EQ(engine.host.Count(EV_STOP), 0U);
+}
+
+Bytes TakeFeed(CQueldoAPI& api) {
+    Bytes feed(4 << 20);
+    feed.resize(
+        api.Get_PlayBackData(reinterpret_cast<char*>(feed.data()), static_cast<int32_t>(feed.size())));
+    return feed;
+}
+
+TEST(PreviewFeed, HoldsOnlyTheChosenProgramBehindItsOwnPat) {
+    EngineDriver engine("board type=7 input=test-signal");
+    CQueldoAPI& api = *engine.api;
+    ASSERT_EQ(api.Play(), 0U);
+    engine.Tick();
+    EXPECT_EQ(api.Check_PlayBackDataSize(), 0);
+    const _CC_INFORMATION_UNIT_t* captions = nullptr;
+    api.Set_PlayBackProgram(2, 0x40, &captions);
+    ASSERT_NE(captions, nullptr);
+    EXPECT_EQ(captions->pid, 0x41);
+    engine.Tick();
+
+    Bytes feed = TakeFeed(api);
+    std::set<int> pids;
+    for (size_t index = 0; index < feed.size() / kPacketSize; ++index) {
+        pids.insert(PidOf(PacketAt(feed, index)));
+    }
+    EXPECT_THAT(pids, ElementsAre(kPatPid, 0x40, 0x41, 0x44));
+    const Packet pat = PacketAt(feed, FindPackets(feed, kPatPid).at(1));
+    EXPECT_EQ(Bytes(pat.begin(), pat.begin() + 17), Hex("47400011 00 00B00D 0001 C3 0000 0002 E040"));
+    EXPECT_EQ(Crc32Mpeg2(pat.subspan(5, 16)), 0U);
+
+    // A player that stops reading, and then finds whole packets across the end of the ring.
+    api.Set_PlayBackProgram(1, 0x30, &captions);
+    engine.Tick(28);
+    EXPECT_GT(engine.host.Count(EV_PLAYER_PACKET_LOSS), 0U);
+    feed = TakeFeed(api);
+    EXPECT_EQ(feed.size(), 2U << 20);
+    engine.Tick();
+    while (api.Check_PlayBackDataSize() > 0) {
+        feed = Join({feed, TakeFeed(api)});
+    }
+    EXPECT_EQ(feed.size() % kPacketSize, 0U);
+    EXPECT_EQ(feed[feed.size() - kPacketSize], kSyncByte);
+
+    api.Set_PlayBackProgram(9, 0x30, &captions);
+    engine.Tick();
+    EXPECT_EQ(api.Check_PlayBackDataSize(), 0);
+}
+
+}  // namespace
+}  // namespace strevan::test

@@ -1,0 +1,121 @@
+// The UDP input, on the loopback adapter.
+#include <linux/capability.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+
+#include <fstream>
+
+#include "queldo_control/engine_driver.h"
+#include "queldo_control/input/udp_capture.h"
+#include "support/udp_sender.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr size_t kDatagramSize = 7 * kPacketSize;
+constexpr std::array<uint8_t, 4> kLoopback{127, 0, 0, 1};
+
+void ChooseLoopback(EngineDriver& engine, uint16_t port, std::array<uint8_t, 4> address = kLoopback) {
+    const auto& adapters = engine.api->Get_Status()->sz_AdapterName;
+    EXPECT_THAT(adapters, Not(testing::Contains(HasSubstr("Pseudo-device"))));
+    engine.api->Set_IP_DeviceNum(std::ranges::find(adapters, "lo") - adapters.begin());
+    engine.api->Set_IP_DestIP_DestPort(address.data(), port);
+    engine.api->Set_Input_Port(Port::Ip);
+}
+
+TEST(IpInput, TakesThePacketsOfItsPortWithOrWithoutRtp) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    const Bytes stream = Multiplex{.length = 700ms}.Build();
+    UdpSender sender;
+    UdpSender stranger;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
+        sender.Send(Join({Bytes(index % 2 * 12, 0x80), {packets.begin(), packets.end()}}));
+        stranger.Send(packets);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    EXPECT_THAT(engine.LogText(),
+                HasSubstr("Input : IP Input: udp:\\\\127.0.0.1:" + std::to_string(sender.Port())));
+}
+
+TEST(IpInput, TrustsNoLengthInAFrame) {
+    const Bytes sound =
+        Join({Bytes(12), Hex("0800 4500 00D8 0000 4000 4011 0000 7F000001 7F000001 1000 1388 00C4 0000"),
+              Bytes(kPacketSize, kSyncByte)});
+    const UdpEndpoint endpoint{"", kLoopback, 5000};
+    EXPECT_EQ(PacketsInFrame(Join({sound, Bytes(200)}), endpoint).size(), kPacketSize);
+    // The header length, the total length (twice), the fragment flag, the protocol, the address and the port.
+    for (const auto& [offset, value] :
+         {std::pair(14, 0x41), {16, 0x01}, {17, 0x10}, {20, 0x20}, {23, 6}, {33, 2}, {37, 0}}) {
+        Bytes frame = sound;
+        frame[offset] = value;
+        EXPECT_THAT(PacketsInFrame(frame, endpoint), IsEmpty()) << offset;
+    }
+}
+
+TEST(IpInput, SaysWhyItCannotStart) {
+    // Capabilities belong to a thread.
+    std::jthread([] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        std::array<__user_cap_data_struct, 2> capabilities{};
+        ::syscall(SYS_capget, &header, capabilities.data());
+        capabilities[0].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+        ::syscall(SYS_capset, &header, capabilities.data());
+
+        EngineDriver engine;
+        ChooseLoopback(engine, 5000);
+        EXPECT_EQ(engine.api->Play(), 1U);
+        engine.api->Set_IP_DeviceNum(200);
+        EXPECT_EQ(engine.api->Play(), 1U);
+        EXPECT_THAT(engine.host.TakeMessages(),
+                    ElementsAre(HasSubstr("setcap cap_net_raw"), HasSubstr("no such adapter")));
+        EXPECT_THAT(engine.host.Events(), IsEmpty());
+    }).join();
+}
+
+bool IsMemberOnLoopback(std::string_view group) {
+    std::ifstream list("/proc/thread-self/net/igmp");
+    std::string adapter;
+    for (std::string word; list >> word;) {
+        if (word == group) return adapter == "lo";
+        if (std::islower(word.front()) != 0) adapter = word;
+    }
+    return false;
+}
+
+// In a network namespace of its own, so that no membership report leaves the machine.
+TEST(IpInput, JoinsAMulticastGroupOnItsAdapterWhileItRuns) {
+    std::jthread([] {
+        if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "the right to make a network namespace is missing";
+        SKIP_WITHOUT_CAPTURE_RIGHT();
+        ifreq request{.ifr_ifrn = {"lo"}, .ifr_ifru = {.ifru_flags = IFF_UP}};
+        ASSERT_EQ(::ioctl(FileDescriptor(::socket(AF_INET, SOCK_DGRAM, 0)).Number(), SIOCSIFFLAGS, &request),
+                  0);
+
+        EngineDriver engine;
+        ChooseLoopback(engine, 5000, {239, 1, 2, 3});
+        ASSERT_EQ(engine.api->Play(), 0U);
+        EXPECT_TRUE(IsMemberOnLoopback("030201EF"));
+        engine.api->Stop();
+        EXPECT_FALSE(IsMemberOnLoopback("030201EF"));
+    }).join();
+}
+
+}  // namespace
+}  // namespace strevan::test

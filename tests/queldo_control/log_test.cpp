@@ -1,0 +1,84 @@
+// The log file and the texts of events.
+#include "platform/utf16.h"
+#include "queldo_control/engine_driver.h"
+#include "queldo_control/include/event_texts.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+Bytes ShortStream(Standard standard = Standard::Mpeg2) {
+    return Multiplex{.standard = standard, .length = 500ms}.Build();
+}
+
+TEST(Log, HasItsHeaderAndALineForEachEvent) {
+    EngineDriver engine;
+    engine.Analyse(ShortStream(), Mode::Mpeg2);
+    EXPECT_EQ(engine.LogText(),
+              "Strevan Log Data\r\n\r\nConfig\r\nAnalyze Mode : MPEG2\r\nInput : FILE Input(Max): " +
+                  (engine.folder.Path() / "stream.ts").string() +
+                  "\r\n\r\nTime (File Pos) \tMessage Type \tLevel \tMessage\r\n"
+                  "00:00 (0) \tSystem \tNormal \tStart\r\n"
+                  "00:00 (0) \tTR101290 \t1.1 \tTS Sync Lock\r\n"
+                  "00:00 (0) \tSystem \tNormal \tPCR prediction active\r\n"
+                  "00:00 (0) \tSystem \tNormal \t[0x0000] PAT Updated (Version:0x00)\r\n"
+                  "00:00 (188) \tSystem \tNormal \t[0x0100] PMT Updated (Version:0x00) (Program:0x0001)\r\n"
+                  "00:00 (188000) \tSystem \tNormal \tStop\r\n");
+}
+
+TEST(Log, FollowsItsSwitchesAndNeverOverwrites) {
+    EngineDriver engine;
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.display.s4_DecimalNumbers = 1; });
+    engine.Analyse(ShortStream(Standard::Atsc), Mode::Atsc);
+    EXPECT_THAT(engine.LogText(), AllOf(HasSubstr("[8187] TVCT Updated (Version:0)"), Not(HasSubstr("STT"))));
+    engine.Configure([](_QUELDO_CONFIG_t& config) {
+        config.record.s4_LogMinorTableUpdate = 1, config.record.s4_LogTr = 0;
+    });
+    engine.PlayToEnd();
+    EXPECT_THAT(engine.LogText(), AllOf(HasSubstr("STT Updated"), Not(HasSubstr("Sync Lock"))));
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogSystem = 0; });
+    engine.PlayToEnd();
+    EXPECT_THAT(engine.LogText(), testing::EndsWith("Message\r\n"));
+    // The clock has stood still.
+    EXPECT_THAT(engine.folder.Find("Log_"), SizeIs(3));
+}
+
+TEST(Log, KeepsItsFolderAndReportsAFailureOnce) {
+    EngineDriver engine;
+    const auto logTo = [&](const char* path) {
+        engine.Configure(
+            [&](_QUELDO_CONFIG_t& config) { ASSERT_TRUE(SetFieldText(config.record.sz_LogPath, path)); });
+        engine.Analyse(Multiplex().Build());
+    };
+    logTo("v1.2/events");
+    EXPECT_EQ(engine.folder.Find("events_").at(0).parent_path().filename(), "v1.2");
+    logTo("input.ts/Log.csv");
+    EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(HasSubstr("Cannot write the log input.ts/Log_")));
+}
+
+TEST(EventTexts, ComeInBothNumberStyles) {
+    const auto both = [](const TrItem& item) {
+        return std::pair(TrEventText(item, NumberStyle(false), "SDT"),
+                         TrEventText(item, NumberStyle(true), "SDT"));
+    };
+    using Texts = std::pair<std::string, std::string>;
+    EXPECT_EQ(
+        both({.code = TR_TVCT_TABLE_ID, .p1 = 17}),
+        Texts("TVCT Table ID Error [Correct:0xC8/Read:0x11]", "TVCT Table ID Error [Correct:200/Read:17]"));
+    EXPECT_EQ(both({.code = TR_EIT_PF_TABLE_ID, .p1 = 0x4F, .p2 = 17}).second,
+              "EIT Other P/F Table ID Error [Correct:79/Read:17]");
+    EXPECT_EQ(both({.code = TR_SYNC_BYTE_ERROR, .p1 = 17}).second,
+              "TS Sync Byte Error [Correct:0x47/Read:0x11]");
+    EXPECT_EQ(both({.code = TR_CRC, .p1 = 17, .p3 = 2, .p4 = -1, .p5 = 1}),
+              Texts("CRC Error [PID:0x0011, SDT, Section:2][Correct:0xFFFFFFFF/Read:0x00000001]",
+                    "CRC Error [PID:17, SDT, Section:2][Correct:4294967295/Read:1]"));
+    EXPECT_EQ(both({.code = ETC_PTS_PCR, .p1 = 1200, .p2 = -5}).first,
+              "PTS-PCR Error [1200 ms], DTS-PCR Error [-5 ms]");
+    EXPECT_EQ(std::pair(FileTimeText(125), FileTimeText(3725)), Texts("02:05", "1:02:05"));
+}
+
+}  // namespace
+}  // namespace strevan::test

@@ -1,0 +1,277 @@
+// From packets to versions, units and programs.
+#include "queldo_control/engine_driver.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+// One program, with the tables of `leftOut` left to the test.
+StreamBuilder Without(std::initializer_list<uint8_t> leftOut, Standard standard = Standard::Mpeg2) {
+    Multiplex mux{.standard = standard};
+    for (const uint8_t tableId : leftOut) {
+        mux.periods[tableId] = 0s;
+    }
+    return mux.Builder();
+}
+
+// Once each, 100 ms apart.
+void SendInTurn(StreamBuilder& builder, uint16_t pid, const std::vector<Bytes>& sections,
+                Duration start = 50ms) {
+    for (const Bytes& section : sections) {
+        builder.Section(pid, section, {.start = start});
+        start += 100ms;
+    }
+}
+
+Bytes SdtSection(const SectionHeader& header, uint16_t serviceId) {
+    return LongSection(header,
+                       BitWriter().Put(16, kNetworkId).Reserved(8).Put(16, serviceId).Put(24, 0).Data());
+}
+
+size_t CountTableEvents(EngineDriver& engine, EventCode code, uint8_t tableId) {
+    return std::ranges::count(engine.host.Events(code), tableId, &_EventLogUnit_t::p1);
+}
+
+TEST(Sections, AreFoundWhereverTheirHeadersFall) {
+    // The second section of each burst starts one byte further on, up to and across the end of the packet.
+    StreamBuilder builder = Without({});
+    for (uint16_t i = 0; i < 12; ++i) {
+        const Bytes first = DvbEit({0x50, i}, "x", Descriptor(0x80, Bytes(134 + i)));
+        builder.Sections(kEitPid, {first, DvbEit({0x51, i}, "y"), DvbEit({0x52, i}, "z")},
+                         {.start = 100ms * i}, Packing::BackToBack);
+    }
+    const Bytes large =
+        DvbEit({0x53, 1}, "x", Join({Descriptor(0x80, Bytes(250, 1)), Descriptor(0x80, Bytes(250, 2))}));
+    Bytes stream = builder.Section(kEitPid, large, {.start = 1500ms})
+                       .Section(kEitPid, WithRepairedCrc(large), {.start = 1700ms})
+                       .Build(2s);
+    const auto packets = FindPackets(stream, kEitPid);
+    LosePacket(stream, packets.end()[-5]);
+    DuplicatePacket(stream, packets.end()[-2]);
+
+    EngineDriver engine;
+    engine.Analyse(stream);
+    EXPECT_THAT(engine.Records<DvbEitRecord>(), SizeIs(3 * 12 + 1));
+    EXPECT_EQ(engine.Slot(0x53).versions.at(0).sections.at(0).position, packets.end()[-3] * kPacketSize);
+    EXPECT_EQ(engine.api->Get_TR_data()->crc.count, 0);
+}
+
+TEST(Versions, OnlyWholeAndCurrentOnesArePublished) {
+    StreamBuilder builder = Without({});
+    SendInTurn(builder, kSdtPid,
+               {SdtSection({TableId::Sdt, 1, 0, 0, 1}, 10), SdtSection({TableId::Sdt, 1, 0, 1, 1}, 11),
+                // Only the number is new.
+                SdtSection({TableId::Sdt, 1, 1, 0, 1}, 10), SdtSection({TableId::Sdt, 1, 1, 1, 1}, 11),
+                // Halves of two versions make no table.
+                SdtSection({TableId::Sdt, 1, 2, 0, 1}, 20), SdtSection({TableId::Sdt, 1, 3, 1, 1}, 31),
+                SdtSection({TableId::Sdt, 1, 4, 0, 0, false}, 40),
+                SdtSection({TableId::Sdt, 1, 4, 0, 0, false}, 40)});
+    EngineDriver engine;
+    engine.Analyse(builder.Build(1s));
+
+    const auto units = engine.Units();
+    EXPECT_EQ(std::ranges::find(units, TableId::Sdt, &_TABLE_ES_Unit_t::id)->version, 1);
+    const SdtRecord sdt = engine.Records<SdtRecord>().at(0);
+    EXPECT_THAT(sdt.services, ElementsAre(Field(&SdtRecord::Service::serviceId, 10),
+                                          Field(&SdtRecord::Service::serviceId, 11)));
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Sdt), 1U);
+    EXPECT_EQ(engine.host.Count(EV_TABLE_VERSION_CHANGED), 1U);
+    const TableSlot slot = engine.Slot(TableId::Sdt);
+    ASSERT_THAT(slot.versions, SizeIs(5));
+    EXPECT_EQ(slot.versions[4].currentNext, 0);
+    EXPECT_EQ(slot.versions[3].sections[0].bytes, nullptr);
+
+    uint16_t length = 0;
+    const SectionEntry& entry = slot.versions[3].sections[1];
+    EXPECT_EQ(engine.api->Get_TableHistory_SectionByte(TableId::Sdt, entry.bufferIndex, &length),
+              entry.bytes->data());
+    EXPECT_EQ(length, entry.bytes->size());
+}
+
+TEST(Versions, AScheduleNeedsEverySegmentAndATableMayHave256Sections) {
+    const auto segment = [](uint16_t service, uint8_t number) {
+        return LongSection({0x50, service, 0, number, 8},
+                           BitWriter().Put(32, 0).Put(8, number).Put(8, 0x50).Data());
+    };
+    std::vector<Bytes> sections{segment(1, 0), segment(1, 8), segment(2, 0)};
+    for (int number = 0; number < 256; ++number) {
+        sections.push_back(LongSection({0x4F, 3, 0, static_cast<uint8_t>(number), 255}, Bytes(6)));
+    }
+    EngineDriver engine;
+    engine.Analyse(Without({}).Sections(kEitPid, sections, {}).Build(1s));
+    EXPECT_THAT(engine.Records<DvbEitRecord>(0x50), ElementsAre(Field(&TableHeader::extension, 1)));
+    EXPECT_EQ(engine.Records<DvbEitRecord>(0x4F).at(0).sectionCount, 256);
+}
+
+TEST(Versions, DamagedSectionsAreFlaggedAndNeverReplaceTheTable) {
+    Bytes stream =
+        Without({})
+            .ChangingSections(
+                kPatPid,
+                [](Duration now) {
+                    return std::vector<Bytes>{WithBadCrc(Pat({{static_cast<uint16_t>(now / 1ms), 0x500}}))};
+                },
+                {10ms, 105ms, 900ms})
+            .Build(1500ms);
+    EngineDriver engine;
+    engine.Analyse(stream);
+    EXPECT_EQ(engine.api->Get_TR_data()->crc.count, 80);
+    EXPECT_EQ(engine.Records<PatRecord>().at(0).entries.at(0).pid, 0x100);
+    EXPECT_THAT(engine.Records<PmtRecord>(), SizeIs(1));
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pat), 1U);
+    const TableSlot slot = engine.Slot(TableId::Pat);
+    EXPECT_THAT(slot.versions, SizeIs(TableSlot::kMaxVersions));
+    EXPECT_TRUE(slot.versions.back().sections.at(0).crcError);
+}
+
+TEST(Versions, TextsOfPastEventsLeaveWithTheirHistory) {
+    std::vector<Bytes> texts;
+    for (uint16_t event = 2; event < 72; ++event) {
+        texts.push_back(Ett(1, event, "text"));
+    }
+    EngineDriver engine;
+    engine.Analyse(
+        Without({TableId::Ett}, Standard::Atsc).Sections(kEventEttPid, texts, {.start = 300ms}).Build(1s),
+        Mode::Atsc);
+    const auto kept = engine.Records<EttRecord>();
+    ASSERT_THAT(kept, SizeIs(64));
+    EXPECT_EQ(kept.front().etmId, 1U << 16 | 8 << 2 | 2);
+}
+
+TEST(Programs, FollowThePatAndThePmts) {
+    const Bytes ca = Descriptor(0x09, Hex("0B00 E555"));
+    StreamBuilder builder;
+    SendInTurn(builder, kPatPid,
+               {Pat({{3, 0x300}, {2, 0x100}, {1, 0x100}}), Pat({{2, 0x100}, {1, 0x100}}, 1)}, 0ms);
+    SendInTurn(builder, 0x300, {Pmt(3, 0x301, {{StreamType::H264, 0x301}})}, 10ms);
+    SendInTurn(builder, 0x100,
+               {Pmt(1, 0x101, {{StreamType::Mpeg2Video, 0x101}, {StreamType::Ac3, 0x102}}), Pmt(9, 0x901, {}),
+                Pmt(2, 0x201,
+                    {{StreamType::PrivatePes, 0x201, Join({ca, Descriptor(0x6A, {0})})},
+                     {StreamType::Scte35, 0x202}}),
+                Pmt(1, 0x101, {{StreamType::H264, 0x101}}, 1)});
+    SendInTurn(builder, kCatPid, {LongSection({TableId::Cat, 0xFFFF}, Descriptor(0x09, Hex("0B00 E666")))});
+    Bytes stream = builder.Payload(0x101, Bytes(9), {.start = 600ms}).Build(1s);
+    SetScrambling(stream, FindPackets(stream, 0x101).at(0));
+
+    EngineDriver engine;
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.pids = {0, {1}, {0x1AA}, 1}; });
+    engine.Analyse(stream);
+
+    std::vector<std::pair<int, int>> streams;
+    for (const EsHeaderRecord& record : engine.Records<EsHeaderRecord>()) {
+        streams.emplace_back(record.pid, record.streamType);
+    }
+    EXPECT_THAT(streams, testing::UnorderedElementsAre(std::pair(0x101, 0x1B), std::pair(0x1AA, 0),
+                                                       std::pair(0x201, 0x81)));
+    const auto pmts = engine.Records<PmtRecord>();
+    ASSERT_THAT(pmts, ElementsAre(Field(&PmtRecord::extension, 1), Field(&PmtRecord::extension, 2)));
+    EXPECT_TRUE(pmts[0].scrambled && pmts[0].pcrScrambled && pmts[0].streams[0].scrambled);
+    EXPECT_TRUE(pmts[1].scrambled && !pmts[1].pcrScrambled && !pmts[1].streams[1].scrambled);
+
+    using enum PidKind;
+    for (const auto& [pid, kind, id] :
+         std::initializer_list<std::tuple<uint16_t, PidKind, int>>{{0x100, Table, 2},
+                                                                   {0x101, Stream, 0x1B},
+                                                                   {0x102, Unknown, 255},
+                                                                   {0x202, Table, 0xFC},
+                                                                   {0x300, Unknown, 255},
+                                                                   {0x555, ConditionalAccess, 0x80},
+                                                                   {0x666, ConditionalAccess, 0x82},
+                                                                   {kNullPid, Null, 255}}) {
+        const _PID_Property_t_ property = engine.api->Get_PID_Property_By_TotalInfo(pid);
+        EXPECT_EQ(std::tuple(property.kind, property.id, property.carriesPcr),
+                  std::tuple(kind, id, pid == 0x101))
+            << pid;
+    }
+    const auto& groups = engine.api->get_BTR_Info()->groups;
+    ASSERT_THAT(groups, SizeIs(4));
+    EXPECT_THAT(groups[0].pids, ElementsAre(0x101, 0x1AA));
+    EXPECT_THAT(groups[1].pids, ElementsAre(0x201));
+}
+
+TEST(Programs, EachModeReadsItsOwnTables) {
+    const Bytes stream = Without({TableId::Pat}, Standard::Dvb)
+                             .Section(kPatPid, Pat({{0, kNitPid}, {1, 0x100}}), {100ms})
+                             .Section(kSdtPid, Sdt({}, 0, TableId::SdtOther), {.start = 300ms})
+                             .Section(kPsipBasePid, Stt(), {.start = 300ms})
+                             .Build(500ms);
+    EngineDriver engine;
+    const auto tablesIn = [&](Mode mode) {
+        engine.Analyse(stream, mode);
+        std::set<int> ids;
+        for (const _TABLE_ES_Unit_t& unit : engine.Units()) {
+            if (unit.kind == UnitKind::Table) ids.insert(unit.id);
+        }
+        return ids;
+    };
+    EXPECT_THAT(tablesIn(Mode::Mpeg2), ElementsAre(0, 2, 0x40));
+    EXPECT_THAT(tablesIn(Mode::Atsc), ElementsAre(0, 2, 0xCD));
+    EXPECT_THAT(tablesIn(Mode::Isdb), ElementsAre(0, 2));
+    EXPECT_EQ(engine.api->Get_TableHistory_TableInfo(TableId::Sdt), nullptr);
+    EXPECT_THAT(tablesIn(Mode::Dvb), ElementsAre(0, 2, 0x40, 0x42, 0x46, 0x70, 0x73));
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.display.s4_AnalyzeOtherSI = 0; });
+    EXPECT_THAT(tablesIn(Mode::Dvb), ElementsAre(0, 2, 0x40, 0x42, 0x70, 0x73));
+}
+
+TEST(Programs, ANewMgtWithdrawsWhatItNoLongerLists) {
+    StreamBuilder builder = Without({});
+    SendInTurn(builder, kPsipBasePid, {Mgt({{0x100, 0x1D00}, {0x101, 0x1D01}}), Mgt({{0x100, 0x1D01}}, 1)});
+    SendInTurn(builder, 0x1D00, {AtscEit(1, 0, "gone")}, 60ms);
+    SendInTurn(builder, 0x1D01, {AtscEit(1, 1, "stays"), AtscEit(2, 1, "comes")}, 70ms);
+    EngineDriver engine;
+    engine.Analyse(builder.Build(1s), Mode::Atsc);
+    EXPECT_THAT(engine.Records<AtscEitRecord>(),
+                ElementsAre(Field(&TableHeader::extension, 1),
+                            AllOf(Field(&TableHeader::extension, 2), Field(&TableHeader::pid, 0x1D01))));
+    EXPECT_THAT(engine.api->Get_TR_data()->eitPids, ElementsAre(0x1D01, 0, 0, 0));
+    EXPECT_EQ(engine.api->get_BTR_Info()->FindPid(0x1D01)->property.mgtTableType, 0);
+}
+
+TEST(Capacities, WhatFitsIsKeptAndTheRestIsReportedOnce) {
+    std::vector<PatEntry> programs;
+    std::vector<PmtEntry> streams;
+    std::vector<Bytes> services;
+    for (uint16_t i = 1; i <= 4200; ++i) {
+        if (i <= 100) programs.push_back({i, static_cast<uint16_t>(0x100 + i)});
+        if (i <= 21) streams.push_back({StreamType::PrivatePes, static_cast<uint16_t>(0x400 + i)});
+        services.push_back(LongSection({TableId::EitOther, i}, Bytes(6)));
+    }
+    StreamBuilder builder;
+    SendInTurn(builder, kPatPid, {Pat(programs), Pat({programs.begin() + 1, programs.end()}, 1)});
+    SendInTurn(builder, 0x102, {Pmt(2, kNullPid, streams)}, 200ms);
+    for (uint16_t pid = 0x1000; pid < 0x1000 + 1000; ++pid) {
+        builder.Payload(pid, Bytes(1), {.start = 1s});
+    }
+    EngineDriver engine;
+    engine.Analyse(builder.Sections(kEitPid, services, {.start = 300ms}, Packing::BackToBack).Build(2s));
+
+    EXPECT_THAT(engine.Records<PatRecord>().at(0).entries, SizeIs(80));
+    EXPECT_THAT(engine.api->Get_TR_data()->pmts, SizeIs(80));
+    EXPECT_EQ(engine.host.Count(EV_TOTAL_INFO_FAILED), 1U);
+    EXPECT_THAT(engine.Records<PmtRecord>(), IsEmpty());
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATE_FAILED, TableId::Pmt), 1U);
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), 0U);
+    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x400 + 21).kind, PidKind::Stream);
+    EXPECT_THAT(engine.Units(), SizeIs(_TABLE_ES_Info_t::kCapacity));
+    // The unit store and the slots.
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATE_FAILED, TableId::EitOther), 2U);
+    EXPECT_EQ(engine.host.Count(EV_UNKNOWN_PIDS_CLEANED), 1U);
+    EXPECT_TRUE(std::ranges::none_of(engine.host.Events(), IsFatal, &_EventLogUnit_t::code));
+}
+
+TEST(Units, EachFlagIsHandedOutOnce) {
+    EngineDriver engine;
+    engine.Analyse(Without({}).Build(1s));
+    engine.api->Update_Table_ES_GUIAccess();
+    EXPECT_THAT(engine.Units(), AllOf(SizeIs(4), Each(Field(&_TABLE_ES_Unit_t::updated, true))));
+    EXPECT_THAT(engine.Units(), Each(Field(&_TABLE_ES_Unit_t::changed, false)));
+    EXPECT_EQ(engine.api->Get_Table_ES_Unit_Data(4)->As<PatRecord>(), nullptr);
+}
+
+}  // namespace
+}  // namespace strevan::test

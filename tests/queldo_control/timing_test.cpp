@@ -1,0 +1,107 @@
+// Bit rates, the histories of PCRs and time stamps, and the probe of a file.
+#include "queldo_control/engine_driver.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::ElementsAre;
+
+// A packet every millisecond.
+constexpr uint32_t kThousandPackets = 1000 * kPacketBits;
+
+TEST(BitRates, AreKeptForEachPidAndGroup) {
+    Multiplex mux{.length = 4s, .programs = {SimpleProgram(1), SimpleProgram(2)}};
+    const Track shared{StreamType::PrivatePes, 0x500};
+    mux.programs[0].tracks = mux.programs[1].tracks = {shared};
+    EngineDriver engine;
+    engine.Analyse(mux.Builder().Payload(shared.pid, Bytes(1), {10ms, 2005ms}).Build(mux.length));
+
+    const TS_BITRATE_Total_u& rates = *engine.api->get_BTR_Info();
+    const BitratePidEntry& late = *rates.FindPid(shared.pid);
+    EXPECT_EQ(std::tuple(late.bitrate, late.average, late.share),
+              std::tuple(kThousandPackets / 10, kThousandPackets / 10, 5000U));
+    EXPECT_EQ(std::tuple(rates.totals.minimum, rates.totals.maximum, rates.totals.share),
+              std::tuple(kDefaultBitRate, kDefaultBitRate, 100'000U));
+    ASSERT_EQ(rates.groups.size(), 4U);
+    for (const BitrateGroup& program : {rates.groups[0], rates.groups[1]}) {
+        EXPECT_EQ(std::pair(program.bitrate, program.minimum), std::pair(late.bitrate, 0U));
+        EXPECT_NEAR(program.average, late.bitrate / 2.0, 1);
+    }
+    EXPECT_THAT(rates.groups[2].pids, ElementsAre(kPatPid, 0x100, 0x200));
+    EXPECT_THAT(rates.groups[3].pids,
+                ElementsAre(kNitPid, kSdtPid, kEitPid, kTdtPid, 0x101, 0x201, kNullPid));
+}
+
+TEST(BitRates, FollowThePcrsAndWithoutThemTheRateOfTheFile) {
+    EngineDriver engine;
+    for (const uint16_t pcrPid : {uint16_t{0x101}, kNullPid}) {
+        Multiplex mux{.length = 2300ms};
+        mux.programs[0].pcrPid = pcrPid;
+        engine.Choose(mux.Build());
+        engine.api->Set_File_AverageBitrate(kThousandPackets);
+        engine.PlayToEnd();
+        const BitrateTotals totals = engine.api->get_BTR_Info()->totals;
+        EXPECT_EQ(totals.minimum, pcrPid == kNullPid ? kThousandPackets : kDefaultBitRate);
+        EXPECT_EQ(totals.maximum, totals.minimum);
+    }
+}
+
+TEST(Histories, HoldTheLatestMeasurements) {
+    EngineDriver engine;
+    engine.Analyse(Multiplex{.length = 7s}.Builder().StartClockAt(kPcrWrap - 6 * kPcrHz).Build(7s));
+    CQueldoAPI& api = *engine.api;
+
+    const _PCR_HISTORY_REPETITION_t_& pcrs = *api.Get_PCR_Repetition(1, 0x101);
+    EXPECT_EQ(std::tuple(pcrs.count, pcrs.head, pcrs.Newest()), std::tuple(200U, 233U - 200, 30U));
+    EXPECT_EQ(api.Get_PCR_Accuracy(1, 0x101)->minimum, 0);
+    EXPECT_NEAR(api.Get_PTS_Repetition(1, 0x102)->maximum, 24, 5);
+    const _PCR_PTS_HISTORY_REPETITION_t_& lead = *api.Get_PTS_PCR_Diff(1, 0x101);
+    EXPECT_NEAR(lead.ptsPcr.minimum, 300, 5);
+    EXPECT_NEAR(lead.ptsPcr.maximum, 300, 5);
+    EXPECT_EQ(lead.dtsPcr.Newest(), lead.kNoDts);
+    EXPECT_FALSE(lead.dtsPcr.HasExtremes());
+    // The table begins every second, and one of its two sections comes every half.
+    EXPECT_NEAR(api.Get_TableRepetition(kEitPid, TableId::Eit, 1)->Newest(), 1000, 1);
+    EXPECT_NEAR(api.Get_SectionRepetition(kEitPid, TableId::Eit)->Newest(), 500, 1);
+    EXPECT_EQ(api.Get_TableRepetition(kEitPid, TableId::Eit, 2), nullptr);
+    EXPECT_EQ(api.Get_PCR_Repetition(2, 0x101), nullptr);
+}
+
+TEST(Histories, MeasureNothingAcrossAJumpOfTheTimeBase) {
+    Bytes stream = Multiplex().Build();
+    ShiftTimeBase(stream, FindPcrPackets(stream, 0x101)[41], 2 * kPcrHz);
+    EngineDriver engine;
+    engine.Analyse(stream);
+    const _TABLE_REPETITION_Unit_t_& pats = *engine.api->Get_SectionRepetition(kPatPid, TableId::Pat);
+    EXPECT_EQ(std::pair(pats.minimum, pats.maximum), std::pair(100U, 100U));
+    EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_FAILED), 1U);
+    EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_ACTIVE), 2U);
+}
+
+TEST(FileProbe, FindsTheRateOrLeavesItUnknown) {
+    const auto pcrsAt = [](uint32_t rate, Duration length) {
+        return StreamBuilder(rate).Pcr(0x100, {10ms}).Build(length);
+    };
+    const Bytes plain = pcrsAt(kDefaultBitRate, 200ms);
+    Bytes spliced = pcrsAt(kDefaultBitRate, 10500ms);
+    ShiftTimeBase(spliced, 20'500, -5 * kPcrHz - 6 * kPcrHz);
+    const std::pair<Bytes, uint32_t> cases[] = {
+        {Bytes(plain.begin() + 183, plain.end() - 9), kDefaultBitRate},
+        {Bytes(plain.begin(), plain.begin() + 1039), 0},
+        {Bytes(5000, 0x11), 0},
+        {pcrsAt(480'000, 1s), 0},
+        {pcrsAt(120'000'000, 30ms), 0},
+        {spliced, kDefaultBitRate},
+    };
+    EngineDriver engine;
+    for (const auto& [stream, rate] : cases) {
+        EXPECT_EQ(engine.api->Set_File_Path(engine.folder.Write("a.ts", stream)), 0U);
+        EXPECT_EQ(engine.api->Get_Config()->u4_FileBitrate, rate) << stream.size();
+    }
+    EXPECT_EQ(engine.api->Set_File_Path("missing.ts"), 1U);
+    EXPECT_EQ(engine.api->Set_File_Path("."), 1U);
+    EXPECT_EQ(engine.api->Get_Status()->s8_FileLength, std::ssize(spliced));
+}
+
+}  // namespace
+}  // namespace strevan::test
