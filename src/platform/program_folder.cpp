@@ -12,4 +12,9 @@ std::filesystem::path TestSignalPath() {
     return ProgramFolder() / "test_signal.ts";
 }
 
+std::filesystem::path FpgaImageFolder() {
+    const OtherImageFolder* other = replacementOf<OtherImageFolder>;
+    return other != nullptr ? other->path : ProgramFolder() / "rbf";
+}
+
 }  // namespace strevan

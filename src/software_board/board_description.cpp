@@ -23,7 +23,6 @@ constexpr char kDefaultBoard[] =
     "board type=7 input=test-signal\n"
     "carrier khz=521000 standard=8vsb stream=test-signal\n";
 
-constexpr uint16_t kLastModulatorType = 3;
 constexpr uint16_t kFirstReceiverType = 6;
 constexpr size_t kSerialLength = 9;
 constexpr size_t kSerialPrefixLength = 4;
@@ -33,7 +32,10 @@ constexpr ValueName kStandards[] = {{0, "8vsb"},   {1, "64qam"}, {2, "256qam"}, 
                                     {4, "dvb-t2"}, {5, "dvb-c"}, {6, "dvb-c2"}};
 constexpr ValueName kTypes[] = {{0, "none"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
                                 {5, "5"},    {6, "6"}, {7, "7"}, {8, "8"}};
-constexpr ValueName kFrontEnds[] = {{0, "none"}, {1, "fitted"}};
+constexpr ValueName kPresence[] = {{0, "none"}, {1, "fitted"}};
+constexpr ValueName kUpConverters[] = {{0, "none"}, {5, "fitted"}, {7, "with-level"}};
+constexpr ValueName kAttenuators[] = {{0, "none"}, {1, "fitted"}, {3, "short-range"}, {4, "high-power"}};
+constexpr ValueName kSecondAttenuators[] = {{0, "none"}, {9, "fitted"}};
 constexpr ValueName kSpectra[] = {{0, "normal"}, {1, "inverted"}};
 constexpr ValueName kProfiles[] = {{0, "base"}, {1, "lite"}};
 constexpr ValueName kBandwidths[] = {
@@ -140,17 +142,28 @@ private:
     std::map<std::string, std::string> settings_;
 };
 
+void ParseModules(Line& line, BoardDescription& board) {
+    const bool first = board.type == 1;
+    const ValueNames attenuators = first ? ValueNames(kAttenuators) : kSecondAttenuators;
+    board.upConverterKind = kUpConverters[1].first;
+    board.attenuatorKind = attenuators[1].first;
+    line.Choice("upconverter", kUpConverters, board.upConverterKind);
+    line.Choice("attenuator", attenuators, board.attenuatorKind);
+    if (first) line.Choice("skyband", kPresence, board.hasSkyBand);
+}
+
 BoardDescription ParseBoard(Line& line, size_t position) {
     BoardDescription board;
     line.Require("type");
     line.Choice("type", kTypes, board.type);
     line.Number("revision", 0, 255, board.revision);
-    line.Choice("frontend", kFrontEnds, board.hasFrontEnd);
+    line.Choice("frontend", kPresence, board.hasFrontEnd);
     board.hasFrontEnd &= board.type >= kFirstReceiverType;
     board.input = line.Stream("input");
     board.output = line.Output("output");
 
     const bool modulator = board.type <= kLastModulatorType;
+    if (modulator) ParseModules(line, board);
     board.serial =
         line.Text("serial").value_or(fmt::sprintf(modulator ? "SOFT%05d" : "SOFTWARE%d", position % 10));
     if (board.serial.size() > kSerialLength) line.Fail("a serial number has at most 9 characters");

@@ -9,6 +9,8 @@
 
 namespace strevan {
 
+constexpr uint16_t kLastModulatorType = 3;
+
 struct StreamFile {
     std::filesystem::path path;
     // 0 takes the rate from the file's PCRs.
@@ -48,6 +50,10 @@ struct BoardDescription {
     uint8_t revision = 2;
     std::string serial;
     bool hasFrontEnd = true;
+    // The RF modules of a modulator, by the kind that they report; 0 for none.
+    uint8_t upConverterKind = 0;
+    uint8_t attenuatorKind = 0;
+    bool hasSkyBand = false;
     // Either path may be empty.
     StreamFile input;
     std::filesystem::path output;

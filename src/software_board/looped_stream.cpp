@@ -6,7 +6,7 @@
 
 #include "common/bit_reader.h"
 #include "common/bit_writer.h"
-#include "common/transport_stream.h"
+#include "common/ts_packet.h"
 
 namespace strevan {
 namespace {
@@ -15,54 +15,15 @@ constexpr size_t kStrides[] = {kPacketSize, 192, 204, 208};
 constexpr size_t kPacketsThatProveSync = 5;
 constexpr size_t kSyncSearchSize = 16'384;
 constexpr uint64_t kPacketsPerRead = 1024;
-// A longer step between two PCRs is a discontinuity, and says nothing about the rate.
-constexpr int64_t kMaxPcrStep = kPcrHz;
 
-constexpr size_t kPcrOffset = kPacketHeaderSize + 2;
-constexpr size_t kPcrSize = 6;
 constexpr size_t kTimeStampSize = 5;
 constexpr size_t kPesHeaderSize = 9;
 constexpr uint8_t kCounterMask = 0x0F;
 
-// ISO/IEC 13818-1, 2.4.3.2 and 2.4.3.4
-struct Header {
-    explicit Header(ByteSpan packet) {
-        BitReader in(packet);
-        valid = in.Read<uint8_t>() == kSyncByte;
-        in.SkipBits(1);
-        unitStart = in.ReadFlag();
-        in.SkipBits(1);
-        pid = in.Read<uint16_t>(13);
-        scrambled = in.ReadBits(2) != 0;
-        const bool hasAdaptation = in.ReadFlag();
-        hasPayload = in.ReadFlag();
-        counter = in.Read<uint8_t>(4);
-        if (!hasAdaptation) return;
-
-        const size_t length = in.Read<uint8_t>();
-        payloadOffset = std::min(kPacketHeaderSize + 1 + length, kPacketSize);
-        in.SkipBits(3);
-        if (length <= kPcrSize || !in.ReadFlag()) return;
-        in.SkipBits(4);
-        const auto base = in.Read<int64_t>(33);
-        in.SkipBits(6);
-        pcr = base * kPcrTicksPerPtsTick + in.Read<int64_t>(9);
-    }
-
-    bool valid;
-    bool unitStart;
-    uint16_t pid;
-    bool scrambled;
-    bool hasPayload;
-    uint8_t counter;
-    size_t payloadOffset = kPacketHeaderSize;
-    std::optional<int64_t> pcr;
-};
-
 void WritePcr(std::span<uint8_t> packet, int64_t pcr) {
     BitWriter out;
     out.Put(33, pcr / kPcrTicksPerPtsTick).Reserved(6).Put(9, pcr % kPcrTicksPerPtsTick);
-    std::ranges::copy(out.Data(), packet.begin() + kPcrOffset);
+    std::ranges::copy(out.Data(), packet.begin() + PacketHeader::kPcrOffset);
 }
 
 // ISO/IEC 13818-1, 2.4.3.6: 33 bits in three pieces, each followed by a marker bit.
@@ -164,33 +125,24 @@ void LoopedStream::MeasureLap() {
     std::vector<std::optional<uint8_t>> counterBeforeLap(kPidCount);
     survey_.counterStepPerLap.assign(kPidCount, 0);
     std::optional<uint16_t> pcrPid;
-    int64_t lastPcr = 0;
-    int64_t packetsSincePcr = 0;
-    int64_t timedPackets = 0;
-    int64_t timedTicks = 0;
+    PcrRateMeter meter;
+    uint64_t index = 0;
 
     ForEachPacket(0, survey_.packets, [&](ByteSpan packet) {
-        ++packetsSincePcr;
-        const Header header(packet);
+        ++index;
+        const PacketHeader header(packet);
         if (!header.valid || header.pid == kNullPid) return;
         auto& before = counterBeforeLap[header.pid];
         if (!before) before = header.counter - (header.hasPayload ? 1 : 0);
         survey_.counterStepPerLap[header.pid] = (header.counter - *before) & kCounterMask;
 
         if (!header.pcr || header.pid != pcrPid.value_or(header.pid)) return;
-        const int64_t step = (*header.pcr - lastPcr + kPcrWrap) % kPcrWrap;
-        if (pcrPid && step > 0 && step <= kMaxPcrStep) {
-            timedPackets += packetsSincePcr;
-            timedTicks += step;
-        }
         pcrPid = header.pid;
-        lastPcr = *header.pcr;
-        packetsSincePcr = 0;
+        meter.Take(*header.pcr, index);
     });
 
     const double givenRate = description_.bitRate != 0 ? description_.bitRate : kAtscBitRate;
-    const double ownRate =
-        timedTicks > 0 ? 1.0 * timedPackets * kPacketBits * kPcrHz / timedTicks : givenRate;
+    const double ownRate = meter.BitRate().value_or(givenRate);
     survey_.bitRate = description_.bitRate != 0 ? givenRate : ownRate;
     survey_.pcrTicksPerLap = std::llround(1.0 * survey_.packets * kPacketBits * kPcrHz / ownRate);
 }
@@ -212,7 +164,7 @@ void LoopedStream::ForEachPacket(uint64_t first, uint64_t count,
 }
 
 void LoopedStream::CarryOn(std::span<uint8_t> packet, uint64_t lap) const {
-    const Header header(packet);
+    const PacketHeader header(packet);
     if (!header.valid) return;
     uint8_t& counterByte = packet[kPacketHeaderSize - 1];
     counterByte = (counterByte & ~kCounterMask) |

@@ -54,6 +54,7 @@ BoardHardware::BoardHardware(const BoardDescription& board)
       tsInput(board.input),
       demodulator(FitFrontEnd(board, fpga, i2c)),
       pump(fpga, board, [this] { return SelectedInput(); }) {
+    if (board.type <= kLastModulatorType) modulator.emplace(fpga, spi, board);
     fpga.OnRead(kBoardId, [id = board.type << 16 | board.revision << 8] { return id; });
 
     std::error_code error;
@@ -89,7 +90,11 @@ std::optional<uint32_t> SoftwareBoard::Request(BoardRequest request, ByteSpan in
         case FpgaBar0Read: return Read(hardware_.fpga, kWordSize, input, output);
         case FpgaBar0Write: return Write(hardware_.fpga, input);
         case JtagInit:
-        case JtagRun: return 0;
+            if (hardware_.modulator) hardware_.modulator->JtagInit();
+            return 0;
+        case JtagRun:
+            if (hardware_.modulator) hardware_.modulator->JtagRun();
+            return 0;
         case CancelDma:
             if (pipe == kDmaOutPipe) ++cancellations_;
             if (pipe == kDmaOutPipe || pipe == kDmaInPipe) return 0;
@@ -106,6 +111,10 @@ std::optional<uint32_t> SoftwareBoard::Request(BoardRequest request, ByteSpan in
 
 // Waits for room in the FIFO as long as there is hope of any.
 std::optional<uint32_t> SoftwareBoard::SendOut(std::unique_lock<std::mutex>& lock, ByteSpan bytes) {
+    if (hardware_.modulator && hardware_.modulator->IsLoading()) {
+        hardware_.modulator->TakeImage(bytes);
+        return bytes.size();
+    }
     const uint64_t cancellationsAtStart = cancellations_;
     size_t done = hardware_.pump.Write(bytes);
     while (done < bytes.size() && hardware_.pump.IsDraining()) {

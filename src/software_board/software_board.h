@@ -5,6 +5,7 @@
 
 #include "platform/board_driver.h"
 #include "software_board/bridge_eeprom.h"
+#include "software_board/modulator_model.h"
 #include "software_board/pump_model.h"
 #include "software_board/receiver/demodulator_model.h"
 #include "software_board/serial_buses.h"
@@ -31,6 +32,8 @@ struct BoardHardware {
     // Null without a front end.
     std::shared_ptr<DemodulatorModel> demodulator;
     PumpModel pump;
+    // On board types 1 to 3.
+    std::optional<ModulatorModel> modulator;
 
     // Faults: a request fails when this says so. The offset is 0 for a request that has none.
     std::function<bool(BoardRequest request, uint32_t offset)> fails;

@@ -1,10 +1,12 @@
 // A device library with software boards, a folder for their files, and a clock that only waiting moves.
 #pragma once
 
+#include <fmt/printf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kvt2api/include/kvt_api.h"
+#include "platform/program_folder.h"
 #include "support/files.h"
 #include "support/software_boards.h"
 #include "support/test_clocks.h"
@@ -22,11 +24,20 @@ protected:
         boards.reset();
         boards = std::make_unique<SoftwareBoards>(description);
         api.CountDevice();
+        if (description.find("type=1") != std::string::npos) WriteImages(1);
+        if (description.find("type=2") != std::string::npos || description.find("type=3") != std::string::npos) WriteImages(2);
     }
 
     void Open(const std::string& description) {
         Fit(description);
         ASSERT_EQ(api.OpenDevice(0), KVT_OK);
+    }
+
+    // To the software board, the first byte of an image is its broadcast type.
+    void WriteImages(int boardType) {
+        for (uint8_t type = KVT_BC_CW; type <= KVT_BC_HD_RADIO; ++type) {
+            folder.Write(fmt::sprintf("%02X%02X02.rbf", type, boardType), Bytes(100, type));
+        }
     }
 
     SoftwareBoard& Board() { return (*boards)[0]; }
@@ -66,6 +77,8 @@ protected:
 
     InstantClock clock;
     ScratchFolder folder;
+    OtherImageFolder images{folder.Path()};
+    Replacement<OtherImageFolder> imagesInForce{images};
     std::unique_ptr<SoftwareBoards> boards;
     CKvtAPI api;
 };

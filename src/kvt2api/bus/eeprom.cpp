@@ -8,8 +8,6 @@
 using namespace strevan;
 using std::chrono::milliseconds;
 
-CEEPROM gc_EEPROM;
-
 namespace {
 
 constexpr uint16_t kControlRegister = 4;

@@ -9,8 +9,6 @@
 
 using namespace strevan;
 
-CKorvatI2C gc_I2CMaster;
-
 namespace {
 
 constexpr uint32_t kDivider = 0xFFFF;

@@ -10,9 +10,6 @@
 using namespace strevan;
 using std::chrono::milliseconds;
 
-CKorvatSPI gc_KorvatSPI;
-CKorvat2SPI gc_Korvat2SPI;
-
 namespace {
 
 struct FailureCodes {

@@ -38,13 +38,14 @@ uint32_t RunCommand(const ConsoleCommands& commands, const std::string& line, st
     return KVT_OK;
 }
 
-uint32_t RunConsole(const ConsoleCommands& commands, std::string_view prompt) {
+uint32_t RunConsole(const ConsoleCommands& commands, std::string_view prompt, const bool* leave) {
     uint32_t result = KVT_OK;
     while (true) {
         Print("%s>", prompt);
         const auto line = ReadLine(kMaxLineLength);
         if (!line || Arguments(*line).Word() == "..") return result;
         result = RunCommand(commands, *line);
+        if (leave != nullptr && *leave) return result;
     }
 }
 

@@ -57,6 +57,7 @@ uint32_t RunCommand(const ConsoleCommands& commands, const std::string& line,
                     std::string_view unknownText = "Invalid Command!\r\n");
 
 // Prompts and runs commands until ".." or the end of the input; returns the result of the last one.
-uint32_t RunConsole(const ConsoleCommands& commands, std::string_view prompt);
+// A command can also end it, by setting `*leave`.
+uint32_t RunConsole(const ConsoleCommands& commands, std::string_view prompt, const bool* leave = nullptr);
 
 }  // namespace strevan

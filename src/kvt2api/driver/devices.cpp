@@ -4,13 +4,13 @@
 #include "kvt2api/driver/board_access.h"
 #include "kvt2api/driver/registers.h"
 #include "kvt2api/driver/result.h"
-#include "kvt2api/include/eeprom.h"
-#include "kvt2api/include/korvat_i2c.h"
-#include "kvt2api/include/korvat_spi.h"
 #include "kvt2api/include/kvt_api.h"
+#include "kvt2api/include/modulator.h"
+#include "kvt2api/include/modulator2.h"
+#include "kvt2api/objects.h"
 #include "kvt2api/pump/control_word.h"
+#include "kvt2api/pump/dvb_t2_path.h"
 #include "kvt2api/pump/output_path.h"
-#include "kvt2api/receiver/i2c_port.h"
 #include "platform/clock.h"
 
 using namespace strevan;
@@ -24,15 +24,12 @@ constexpr uint32_t kBoardControlAtOpen =
 }  // namespace
 
 CKvtAPI::CKvtAPI() {
-    gc_KorvatSPI.SetKorvatPCIPtr(&gc_KorvatPCI);
-    gc_Korvat2SPI.SetKorvatPCIPtr(&gc_KorvatPCI);
-    gc_EEPROM.SetKorvatPCIPtr(&gc_KorvatPCI);
-    gc_I2CMaster.SetKorvatPCIPtr(&gc_KorvatPCI);
-    APlusFE_SetI2CMaster(&gc_I2CMaster);
+    WireObjects();
 }
 
 CKvtAPI::~CKvtAPI() {
     outputPath.Stop();
+    dvbT2Path.StopT2DmaThread();
 }
 
 KVT_ApiVersion_u CKvtAPI::GetApiVersion() const {
@@ -77,6 +74,8 @@ uint32_t CKvtAPI::OpenDevice(int32_t index) {
     gc_KorvatPCI.Dma_SetSwSizeInit();
 
     boardId_ = {};
+    attenuatorId_ = {};
+    hasSkyBand_ = false;
     KVT_TRY(PumpGetID(&boardId_));
     if (IsSecondGeneration()) return StartSecondModulator();
     if (!IsFirstGeneration()) return KVT_UNSUPPORTED;
@@ -89,6 +88,8 @@ uint32_t CKvtAPI::OpenDevice(int32_t index) {
 }
 
 uint32_t CKvtAPI::StartFirstModulator() {
+    KVT_TRY(gc_Modulator.Init(KVT_BC_CW, true));
+    CW_SetLevelCtrl(0);
     return KVT_OK;
 }
 
@@ -100,6 +101,7 @@ uint32_t CKvtAPI::StartSecondModulator() {
     KVT_TRY(controlWord.Update(~0u, Control1));
     SleepFor(300ms);
     broadcastType_ = KVT_BC_CW;
+    KVT_TRY(gc_Modulator2.Init(KVT_BC_CW));
 
     KVT_TRY(controlWord.Load());
     rawRate_ = 0;

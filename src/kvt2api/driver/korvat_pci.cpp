@@ -11,8 +11,6 @@
 
 using namespace strevan;
 
-CKorvatPCI gc_KorvatPCI;
-
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
@@ -161,6 +159,11 @@ uint32_t CKorvatPCI::DmaOut(const uint8_t* data, uint32_t length, uint32_t* writ
     gather.count += length;
     if (gather.count > kDirectTransferSize) KVT_TRY(FlushGathered(handle_));
     return Set(*written, length);
+}
+
+uint32_t CKorvatPCI::DmaOutFlush() {
+    const std::lock_guard lock(gather.mutex);
+    return FlushGathered(handle_);
 }
 
 uint32_t CKorvatPCI::DmaIn(uint8_t* buffer, uint32_t length, uint32_t* got) {

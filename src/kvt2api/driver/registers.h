@@ -9,6 +9,8 @@ namespace Register {
 
 constexpr uint32_t BoardId = 0x00;
 constexpr uint32_t BoardControl = 0x04;
+// Board type 1: 1 when the modulator's FPGA has taken its image.
+constexpr uint32_t ImageDone = 0x10;
 
 // The pump of board types 1 and 6 to 8. Levels count 16-bit units.
 constexpr uint32_t SmallFifoLevel = 0x1C;
@@ -46,6 +48,7 @@ constexpr uint32_t OutputRate = 0x270;
 constexpr uint32_t PacketSizes = 0x290;
 constexpr uint32_t SecondPacketSizes = 0x2A0;
 constexpr uint32_t LastPacketByte = 0x2B0;
+constexpr uint32_t ImageLoader = 0x2C0;
 constexpr uint32_t ReceivedRateCounter = 0x2EC;
 
 }  // namespace Register

@@ -53,6 +53,8 @@ public:
     // Reads the status up to `polls` times, `pauseMs` apart.
     bool AwaitReady(int polls, int pauseMs);
 
+    uint32_t CLI(const char* prefix);
+
 private:
     uint32_t StartCommand(uint8_t command);
     uint32_t StartCommand(uint8_t command, uint32_t address);

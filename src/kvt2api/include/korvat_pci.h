@@ -29,6 +29,8 @@ public:
 
     // Writes of less than 512 KiB wait on the host until more than that has gathered.
     uint32_t DmaOut(const uint8_t* data, uint32_t length, uint32_t* written);
+    // Sends what has gathered, however little.
+    uint32_t DmaOutFlush();
     uint32_t DmaIn(uint8_t* buffer, uint32_t length, uint32_t* got);
     uint32_t DmaOutCancel();
     uint32_t DmaInCancel();

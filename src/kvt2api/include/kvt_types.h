@@ -18,6 +18,12 @@ constexpr uint32_t KVT_NOT_OPEN = 0x11009;
 constexpr uint32_t KVT_ENUMERATION_FAILED = 0x1100B;
 constexpr uint32_t KVT_CLOSE_FAILED = 0x1100C;
 constexpr uint32_t KVT_EEPROM_BUSY = 0x1100D;
+constexpr uint32_t KVT_NO_ATTENUATOR = 0x1100E;
+constexpr uint32_t KVT_NO_SKY_BAND = 0x11011;
+// No failure: the source file has started again.
+constexpr uint32_t KVT_SOURCE_WRAPPED = 0x140000;
+constexpr uint32_t KVT_T2_FILE_REFUSED = 0x140001;
+constexpr uint32_t KVT_T2_INVALID = 0x140002;
 
 // The whole body of a setter or getter that cannot fail.
 template <class Target, class Value>

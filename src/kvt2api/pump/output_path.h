@@ -43,4 +43,10 @@ private:
 
 extern OutputPath outputPath;
 
+// A transfer that the board takes only in part has failed.
+uint32_t SendWhole(ByteSpan bytes);
+
+// The free bytes of the output FIFO of board types 2 and 3, which holds whole frames only.
+uint32_t ReadFrameFifoRoom(uint32_t* bytes);
+
 }  // namespace strevan

@@ -1,6 +1,8 @@
 // The pump's mode, run state and control bits, on both generations of registers.
 #include "kvt2api/driver/result.h"
+#include "kvt2api/facade/sync_bracket.h"
 #include "kvt2api/include/kvt_api.h"
+#include "kvt2api/pump/coded_output.h"
 #include "kvt2api/pump/control_word.h"
 
 using namespace strevan;
@@ -158,10 +160,14 @@ uint32_t CKvtAPI::PumpGetMode(KVT_PumpMode_e* mode, bool* conversion, KVT_TS_For
 
 uint32_t CKvtAPI::PumpSetState(KVT_PumpState_e state) {
     KVT_TRY(CheckPump());
+    if (state == KVT_PUMP_RUN && LacksCoder(broadcastType_)) return KVT_UNSUPPORTED;
     KVT_TRY(IsFirstGeneration() ? gc_KorvatPCI.KorvatBar0Write(Register::PumpState, state)
                                 : SetSecondGenerationState(state));
     if (state == KVT_PUMP_FLUSH) gc_KorvatPCI.Dma_SetSwSizeInit();
-    return Set(pumpState_, state);
+    const uint32_t result = FollowPumpState(broadcastType_, std::exchange(pumpState_, state), state);
+    // A start that failed half-way must not leave the pump running.
+    if (result != KVT_OK && state == KVT_PUMP_RUN) PumpSetState(KVT_PUMP_STOP);
+    return result;
 }
 
 uint32_t CKvtAPI::SetSecondGenerationState(KVT_PumpState_e state) {
@@ -171,6 +177,10 @@ uint32_t CKvtAPI::SetSecondGenerationState(KVT_PumpState_e state) {
             KVT_TRY(controlWord.Update(kKeptByStop, 0));
             return gc_KorvatPCI.Korvat2TxRxBufferClear();
         case KVT_PUMP_RUN:
+            if (broadcastType_ == KVT_BC_DVB_S2) {
+                KVT_TRY(ResyncModulator());
+                if (pumpState_ == KVT_PUMP_FLUSH) KVT_TRY(gc_KorvatPCI.Korvat2TxRxBufferClear());
+            }
             KVT_TRY(gc_KorvatPCI.KorvatBar0Write(Register::LastPacketByte, SizeOf(firstFormat_) - 1));
             return controlWord.Update(PatternOf(pumpMode_).keptByRun,
                                       PatternOf(pumpMode_).running | ControlWord::Run);

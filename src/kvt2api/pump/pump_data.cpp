@@ -3,6 +3,7 @@
 #include "kvt2api/driver/result.h"
 #include "kvt2api/include/korvat_pci.h"
 #include "kvt2api/include/kvt_api.h"
+#include "kvt2api/pump/coded_output.h"
 #include "kvt2api/pump/output_path.h"
 
 using namespace strevan;
@@ -88,8 +89,8 @@ uint32_t CKvtAPI::PumpRead(uint8_t* buffer, uint32_t length, uint32_t* got) {
     return length > 0 ? gc_KorvatPCI.DmaIn(buffer, length, got) : KVT_OK;
 }
 
-uint32_t CKvtAPI::PumpWrite(const uint8_t* data, uint32_t length, uint32_t* taken, bool /*scrambled*/) {
+uint32_t CKvtAPI::PumpWrite(const uint8_t* data, uint32_t length, uint32_t* taken, bool scrambled) {
     *taken = 0;
     if (!CheckDevice()) return KVT_NOT_OPEN;
-    return gc_KorvatPCI.DmaOut(data, length, taken);
+    return WriteOutput(*this, broadcastType_, {data, length}, scrambled, taken);
 }
