@@ -59,7 +59,8 @@ uint64_t FlashChip::Exchange(const SpiTransfer& transfer) {
     if (command == kWrite) words_.try_emplace(operand, kAllOnes).first->second &= transfer.data;
     if (command == kEraseChip || command == kEraseSmallChip) words_.clear();
     if (command == kEraseSector || command == kEraseSmallSector) {
-        std::erase_if(words_, [&](const auto& word) { return word.first / sectorSize_ == operand / sectorSize_; });
+        std::erase_if(words_,
+                      [&](const auto& word) { return word.first / sectorSize_ == operand / sectorSize_; });
     }
     return kAllOnes;
 }

@@ -27,8 +27,10 @@ constexpr uint32_t ModuleId(uint8_t kind) {
 
 ModulatorModel::ModulatorModel(RegisterFile& fpga, SpiBus& spi, const BoardDescription& board)
     : fpga_(fpga), secondGeneration_(board.type != 1) {
-    if (board.upConverterKind != 0) upConverter = std::make_shared<RfModuleChip>(ModuleId(board.upConverterKind));
-    if (board.attenuatorKind != 0) attenuator = std::make_shared<RfModuleChip>(ModuleId(board.attenuatorKind));
+    if (board.upConverterKind != 0)
+        upConverter = std::make_shared<RfModuleChip>(ModuleId(board.upConverterKind));
+    if (board.attenuatorKind != 0)
+        attenuator = std::make_shared<RfModuleChip>(ModuleId(board.attenuatorKind));
     if (attenuator && board.hasSkyBand) attenuator->registers[kSkyBandId] = ModuleId(2);
 
     // Device 0 is the IF converter. Only the second generation's synthesizers can be read back.
@@ -37,7 +39,8 @@ ModulatorModel::ModulatorModel(RegisterFile& fpga, SpiBus& spi, const BoardDescr
         chips[1] = std::make_shared<RegisterChip>(0x3F);
         chips[2] = std::make_shared<RegisterChip>(0x3F);
         spi.Attach(8, std::make_shared<FlashChip>(0x10000));
-        fpga.OnWrite(kImageLoader, [this](uint32_t) { fpga_.Store(kImageLoader, Configure() ? kLoaded : 0); });
+        fpga.OnWrite(kImageLoader,
+                     [this](uint32_t) { fpga_.Store(kImageLoader, Configure() ? kLoaded : 0); });
     } else {
         spi.Attach(7, std::make_shared<FlashChip>(0x100));
         fpga.OnRead(kImageDone, [this] { return firstImageByte_.has_value(); });
@@ -81,7 +84,8 @@ bool ModulatorModel::Configure() {
 
 // Register n is written at address n and read at n + 8; the identity cannot be written.
 uint64_t ModulatorModel::Registers::Exchange(const SpiTransfer& transfer) {
-    if (transfer.write && transfer.address > 0 && transfer.address < values.size()) values[transfer.address] = transfer.data;
+    if (transfer.write && transfer.address > 0 && transfer.address < values.size())
+        values[transfer.address] = transfer.data;
     return values[transfer.address % values.size()];
 }
 

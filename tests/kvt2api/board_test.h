@@ -25,7 +25,9 @@ protected:
         boards = std::make_unique<SoftwareBoards>(description);
         api.CountDevice();
         if (description.find("type=1") != std::string::npos) WriteImages(1);
-        if (description.find("type=2") != std::string::npos || description.find("type=3") != std::string::npos) WriteImages(2);
+        if (description.find("type=2") != std::string::npos ||
+            description.find("type=3") != std::string::npos)
+            WriteImages(2);
     }
 
     void Open(const std::string& description) {

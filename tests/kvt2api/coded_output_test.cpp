@@ -26,10 +26,13 @@ protected:
     // The threads must end before the coders do.
     void Finish() { EXPECT_EQ(api.ModulatorInit(KVT_BC_CW), KVT_OK); }
 
-    uint32_t Write(const Bytes& data, bool scrambled = false) { return api.PumpWrite(data.data(), data.size(), &taken, scrambled); }
+    uint32_t Write(const Bytes& data, bool scrambled = false) {
+        return api.PumpWrite(data.data(), data.size(), &taken, scrambled);
+    }
 
     bool OutputBecomes(const Bytes& expected) {
-        return Eventually([&] { return Level() == 0 && std::filesystem::file_size("out.ts") >= expected.size(); }) &&
+        return Eventually(
+                   [&] { return Level() == 0 && std::filesystem::file_size("out.ts") >= expected.size(); }) &&
                ReadFile("out.ts") == expected;
     }
 
@@ -149,7 +152,8 @@ TEST_F(CodedOutput, DtmbKeepsOneChunkBehindAndReportsAFailedTransfer) {
     Start("board type=2 output=out.ts", KVT_BC_DTMB);
     ASSERT_EQ(api.DTMB_SetMode({0, 0, 2, 1}, &taken), KVT_OK);
     StartPlayOut();
-    for (const auto& [intake, result, bytes] : {std::tuple{0, KVT_OK, 1u}, {1, KVT_OK, 0u}, {2, KVT_OK, 1u}, {3, KVT_FAILED, 0u}}) {
+    for (const auto& [intake, result, bytes] :
+         {std::tuple{0, KVT_OK, 1u}, {1, KVT_OK, 0u}, {2, KVT_OK, 1u}, {3, KVT_FAILED, 0u}}) {
         EXPECT_EQ(Write(Bytes(1, intake)), result);
         EXPECT_EQ(taken, bytes);
     }
@@ -161,7 +165,9 @@ TEST_F(CodedOutput, DtmbKeepsOneChunkBehindAndReportsAFailedTransfer) {
 TEST_F(CodedOutput, AFailedFrameIsNoSuccess) {
     struct : AtscMhCoder, CmmbCoder {
         void Restart() override { ++restarts; }
-        std::optional<ByteSpan> BuildFrame() override { return frame.empty() ? std::nullopt : std::optional(ByteSpan(frame)); }
+        std::optional<ByteSpan> BuildFrame() override {
+            return frame.empty() ? std::nullopt : std::optional(ByteSpan(frame));
+        }
         uint32_t WriteFrame(ByteSpan input, bool, const _CmmbConfig_t&) override { return input[0]; }
         Bytes frame;
         int restarts = 0;

@@ -54,7 +54,8 @@ Bytes ReceivedPackets(ByteSpan output, size_t frameSize) {
 Bytes WithoutNulls(ByteSpan stream) {
     Bytes packets;
     for (; !stream.empty(); stream = stream.subspan(kPacketSize)) {
-        if (stream[1] != 0x1F || stream[2] != 0xFF) packets.insert(packets.end(), &stream[0], &stream[0] + kPacketSize);
+        if (stream[1] != 0x1F || stream[2] != 0xFF)
+            packets.insert(packets.end(), &stream[0], &stream[0] + kPacketSize);
     }
     return packets;
 }
@@ -72,7 +73,9 @@ protected:
     // The remultiplexer is process-wide: it keeps the source of the test before.
     void UseQpsk23() {
         ASSERT_EQ(api.DVBS2_ParseStream("source.ts"), KVT_OK);
-        ASSERT_EQ(api.DVBS2_SetParam(27'500, KVT_DVB_S2_QPSK, KVT_DVB_S2_CR_2_3, false, KVT_DVB_S2_ALPHA_0_35), KVT_OK);
+        ASSERT_EQ(
+            api.DVBS2_SetParam(27'500, KVT_DVB_S2_QPSK, KVT_DVB_S2_CR_2_3, false, KVT_DVB_S2_ALPHA_0_35),
+            KVT_OK);
     }
 };
 
@@ -108,11 +111,13 @@ TEST_F(DvbS2, TheModeMustCarryTheSource) {
 
     EXPECT_EQ(api.DVBS2_SetConstellation(KVT_DVB_S2_QPSK), KVT_FAILED);
     EXPECT_EQ(api.DVBS2_SetCodeRate(KVT_DVB_S2_CR_4_5), KVT_FAILED);
-    EXPECT_EQ(api.DVBS2_SetParam(20'000, KVT_DVB_S2_8PSK, KVT_DVB_S2_CR_2_3, false, KVT_DVB_S2_ALPHA_0_35), KVT_FAILED);
+    EXPECT_EQ(api.DVBS2_SetParam(20'000, KVT_DVB_S2_8PSK, KVT_DVB_S2_CR_2_3, false, KVT_DVB_S2_ALPHA_0_35),
+              KVT_FAILED);
     EXPECT_EQ(api.DVBS2_ParseStream("missing.ts"), KVT_FAILED);
     EXPECT_EQ(ModulatorRegister(2), 0x22Bu);
 
-    ASSERT_EQ(api.DVBS2_SetParam(30'000, KVT_DVB_S2_8PSK, KVT_DVB_S2_CR_3_4, true, KVT_DVB_S2_ALPHA_0_20), KVT_OK);
+    ASSERT_EQ(api.DVBS2_SetParam(30'000, KVT_DVB_S2_8PSK, KVT_DVB_S2_CR_3_4, true, KVT_DVB_S2_ALPHA_0_20),
+              KVT_OK);
     EXPECT_EQ(ModulatorRegister(2), 0x0B3u);
     EXPECT_EQ(Get(&CKvtAPI::DVBS2_GetOutBitRate), 65'325'764u);
     EXPECT_EQ(Get(&CKvtAPI::DVBS2_GetBandwidth), 36'000'000u);

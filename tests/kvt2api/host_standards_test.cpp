@@ -93,8 +93,10 @@ TEST_F(HostStandards, TDmbFindsTheFirstEtiFrame) {
 TEST_F(HostStandards, DtmbRatesAreThoseOfTheStandard) {
     Start("board type=2", KVT_BC_DTMB);
     uint32_t frameBytes = 0;
-    for (const auto& [header, constellation, rate, bitRate] :
-         {std::tuple{0u, 4u, 2u, 32'486'400}, {1u, 0u, 2u, 5'197'824}, {1u, 3u, 2u, 25'989'120}, {2u, 2u, 1u, 14'438'400}}) {
+    for (const auto& [header, constellation, rate, bitRate] : {std::tuple{0u, 4u, 2u, 32'486'400},
+                                                               {1u, 0u, 2u, 5'197'824},
+                                                               {1u, 3u, 2u, 25'989'120},
+                                                               {2u, 2u, 1u, 14'438'400}}) {
         ASSERT_EQ(api.DTMB_SetMode({header, 0, constellation, rate}, &frameBytes), KVT_OK);
         EXPECT_EQ(Get(&CKvtAPI::DTMB_GetOutBitRate), bitRate);
         EXPECT_EQ(ModulatorRegister(2), header << 6 | rate << 4 | constellation);

@@ -7,7 +7,9 @@ namespace {
 
 class Parameters : public ModulatorTest, public testing::WithParamInterface<int> {
 protected:
-    void Start(KVT_BroadcastType_e type) { ModulatorTest::Start(fmt::sprintf("board type=%d", GetParam()), type); }
+    void Start(KVT_BroadcastType_e type) {
+        ModulatorTest::Start(fmt::sprintf("board type=%d", GetParam()), type);
+    }
     uint32_t ModeWord() { return ModulatorRegister(GetParam() == 1 ? 3 : 2); }
 };
 INSTANTIATE_TEST_SUITE_P(Board, Parameters, testing::Values(1, 2));
@@ -32,8 +34,9 @@ TEST_P(Parameters, DvbTRatesAreThoseOfTheStandard) {
 TEST_P(Parameters, ADvbTFieldLeavesTheOthersAlone) {
     Start(KVT_BC_DVB_H);
     ASSERT_EQ(api.DVB_TH_SetCellID(0xBEEF), KVT_OK);
-    ASSERT_EQ(api.DVB_TH_SetMode(true, KVT_DVB_TH_IN_DEPTH, true, false, true, KVT_DVB_TH_GI_1_4, KVT_DVB_TH_4K,
-                                 KVT_DVB_TH_16QAM, KVT_DVB_TH_CR_5_6), KVT_OK);
+    ASSERT_EQ(api.DVB_TH_SetMode(true, KVT_DVB_TH_IN_DEPTH, true, false, true, KVT_DVB_TH_GI_1_4,
+                                 KVT_DVB_TH_4K, KVT_DVB_TH_16QAM, KVT_DVB_TH_CR_5_6),
+              KVT_OK);
     EXPECT_EQ(ModeWord() & 0xFFFF, 0b011'01'10'11'1'0'1'1'1u);
     ASSERT_EQ(api.DVB_TH_SetGuardInt(KVT_DVB_TH_GI_1_32), KVT_OK);
     ASSERT_EQ(api.DVB_TH_SetTimeSlicing(true), KVT_OK);

@@ -14,7 +14,8 @@ using Synthesizers = ModulatorTest;
 constexpr double kFullCircle = 4294967296.0;
 
 TEST_F(Images, ReachTheModulatorAndNeverTheOutput) {
-    for (const char* board : {"board type=1 output=out.ts", "board type=2 output=out.ts", "board type=3 output=out.ts"}) {
+    for (const char* board :
+         {"board type=1 output=out.ts", "board type=2 output=out.ts", "board type=3 output=out.ts"}) {
         SCOPED_TRACE(board);
         Open(board);
         EXPECT_EQ(Get(&CKvtAPI::ModulatorGetBcType), KVT_BC_CW);
@@ -59,7 +60,8 @@ TEST_F(Synthesizers, Hmc830GivesTheDacClock) {
     EXPECT_EQ(reg(3), 35u);
     EXPECT_EQ(reg(4), 3'355'443u);
 
-    for (const double khz : {50'000.0, 187'500.5, 749'999.999, 750'000.001, 999'424.0, 1'500'000.0, 3'000'000.0}) {
+    for (const double khz :
+         {50'000.0, 187'500.5, 749'999.999, 750'000.001, 999'424.0, 1'500'000.0, 3'000'000.0}) {
         ASSERT_EQ(gc_HMC830.SetFreq(khz), KVT_OK);
         const double vcoKhz = 50'000 * (reg(3) + reg(4) / 16'777'216.0);
         EXPECT_NEAR(vcoKhz / (reg(5) >> 7 & 0x3F), khz, 0.003);
@@ -95,7 +97,8 @@ TEST_F(Synthesizers, OfTheFirstGenerationAddUpToTheRf) {
     });
     // ADF4360: (8 B + A) x the reference / R.
     const uint32_t counters = UpConverter(3);
-    const double fixedHz = (8 * (counters >> 8 & 0x1FFF) + (counters >> 2 & 0x1F)) * 16e6 / (UpConverter(4) >> 2 & 0x3FFF);
+    const double fixedHz =
+        (8 * (counters >> 8 & 0x1FFF) + (counters >> 2 & 0x1F)) * 16e6 / (UpConverter(4) >> 2 & 0x3FFF);
     EXPECT_EQ(fixedHz, 1056e6);
 
     for (uint32_t hz = 50'000'000; hz <= 870'000'000; hz += 20'500'000 - 125'000) {
@@ -108,7 +111,8 @@ TEST_F(Synthesizers, OfTheFirstGenerationAddUpToTheRf) {
         // ADF4153: (INT + FRAC / MOD) x the reference / R.
         const uint32_t n = UpConverter(5);
         const uint32_t r = UpConverter(6);
-        const double tunedHz = ((n >> 14 & 0x1FF) + 1.0 * (n >> 2 & 0xFFF) / (r >> 2 & 0xFFF)) * 16e6 / (r >> 14 & 0xF);
+        const double tunedHz =
+            ((n >> 14 & 0x1FF) + 1.0 * (n >> 2 & 0xFFF) / (r >> 2 & 0xFFF)) * 16e6 / (r >> 14 & 0xF);
         EXPECT_NEAR(tunedHz - fixedHz - ifHz, hz, 1) << hz;
     }
     Board().With([](BoardHardware& board) { board.spi.Watch(nullptr); });

@@ -26,7 +26,8 @@ struct SpiDevice {
     template <class T>
     uint32_t Read(CKorvatSpiMaster* spi, SpiWord instruction, uint8_t dataBits, T* value) const {
         uint32_t data = 0;
-        KVT_TRY(spi->SpiRW(select, false, instruction.bits, instruction.value, dataBits, &data, msbFirst, clockDivide));
+        KVT_TRY(spi->SpiRW(select, false, instruction.bits, instruction.value, dataBits, &data, msbFirst,
+                           clockDivide));
         *value = static_cast<T>(data);
         return KVT_OK;
     }

@@ -76,5 +76,6 @@ uint32_t CAD9857::SetFTW(uint8_t profile, uint32_t ftw) {
 }
 
 uint32_t CAD9857::GetFTW(uint8_t profile, uint32_t* ftw) {
-    return kChip.Read(spi_, {8, kReadBit | kFourBytes | AddressOf(profile, ProfileRegister::FtwTop)}, 32, ftw);
+    return kChip.Read(spi_, {8, kReadBit | kFourBytes | AddressOf(profile, ProfileRegister::FtwTop)}, 32,
+                      ftw);
 }

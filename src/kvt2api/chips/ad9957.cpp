@@ -38,7 +38,8 @@ uint32_t CAD9957::ReInit() {
     return SetDAC_PowerDown(false);
 }
 
-uint32_t CAD9957::Sync(double refclkHz, uint8_t multiplier, bool rate4R, uint8_t interpolation, uint32_t ftw) {
+uint32_t CAD9957::Sync(double refclkHz, uint8_t multiplier, bool rate4R, uint8_t interpolation,
+                       uint32_t ftw) {
     ftw_ = ftw;
     profile_.bf6_R = interpolation;
     cfr2_.bf1_Rate4R = rate4R;
@@ -106,8 +107,8 @@ uint32_t CAD9957::Write2(uint8_t address, uint32_t low, uint32_t high) {
 }
 
 uint32_t CAD9957::Read2(uint8_t address, uint32_t* low, uint32_t* high) {
-    return spi_->SpiRW2(kChip.select, false, 8, kReadBit | (address & kAddressMask), 64, low, high, kChip.msbFirst,
-                        kChip.clockDivide);
+    return spi_->SpiRW2(kChip.select, false, 8, kReadBit | (address & kAddressMask), 64, low, high,
+                        kChip.msbFirst, kChip.clockDivide);
 }
 
 uint32_t CAD9957::GetFSC(uint8_t* fullScale) {

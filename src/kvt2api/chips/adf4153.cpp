@@ -30,7 +30,8 @@ constexpr uint32_t kStartUpLatches[] = {0x000003, 0x0003C7, 0x000186, 0x104041, 
 }  // namespace
 
 uint32_t& CADF4153::Shadow(uint32_t latch) {
-    uint32_t* const shadows[] = {&nDivider_.u4_Value, &rDivider_.u4_Value, &control_.u4_Value, &noiseSpur_.u4_Value};
+    uint32_t* const shadows[] = {&nDivider_.u4_Value, &rDivider_.u4_Value, &control_.u4_Value,
+                                 &noiseSpur_.u4_Value};
     return *shadows[latch & kLatchMask];
 }
 
@@ -73,14 +74,16 @@ uint32_t CADF4153::SyncHigh(bool send) {
 }
 
 uint32_t CADF4153::Write(uint32_t latch) {
-    KVT_TRY(mb_UseUpConv ? spi_->UpConvWrite(kFirstModuleRegister + (latch & kLatchMask), latch, kModuleWaitMs)
-                         : kChip.Write(spi_, {24, latch}));
+    KVT_TRY(mb_UseUpConv
+                ? spi_->UpConvWrite(kFirstModuleRegister + (latch & kLatchMask), latch, kModuleWaitMs)
+                : kChip.Write(spi_, {24, latch}));
     return Set(Shadow(latch), latch);
 }
 
 uint32_t CADF4153::Read(uint32_t* value, int latch) {
     if (latch < 0 || latch > 3) return kNoSuchLatch;
-    if (mb_UseUpConv) return spi_->UpConvRead(kModuleQuery | (kFirstModuleRegister + latch), value, kModuleWaitMs);
+    if (mb_UseUpConv)
+        return spi_->UpConvRead(kModuleQuery | (kFirstModuleRegister + latch), value, kModuleWaitMs);
     return Set(*value, Shadow(latch));
 }
 

@@ -66,12 +66,14 @@ uint32_t CHmcPll::WriteAll(std::initializer_list<Setting> settings) {
 
 uint32_t CHMC829::Init() {
     KVT_TRY(Restart());
-    return WriteAll({{1, 2}, {2, 2}, {6, 0x2003CA}, {9, 0x147FFF}, {10, 0x2046}, {11, 0x07C061}, {kInteger, 0x42}});
+    return WriteAll(
+        {{1, 2}, {2, 2}, {6, 0x2003CA}, {9, 0x147FFF}, {10, 0x2046}, {11, 0x07C061}, {kInteger, 0x42}});
 }
 
 uint32_t CHMC830::Init() {
     KVT_TRY(Restart());
-    KVT_TRY(WriteAll({{1, 2}, {2, 2}, {9, 0x547FFF}, {10, 0x2046}, {11, 0x07C021}, {kInteger, 0x28}, {kFraction, 0}}));
+    KVT_TRY(WriteAll(
+        {{1, 2}, {2, 2}, {9, 0x547FFF}, {10, 0x2046}, {11, 0x07C021}, {kInteger, 0x28}, {kFraction, 0}}));
     SleepFor(20ms);
     return Write(kVcoSubsystem, DividerWord(2));
 }
@@ -83,8 +85,10 @@ uint32_t CHMC830::SetFreq(double khz) {
         divider *= 2;
     }
     // Rounded as one number, so that a fraction just under 1 carries into the integer.
-    const auto ratio = static_cast<uint64_t>(std::llround(khz * divider / kPhaseDetectorKhz * kFractionScale));
-    KVT_TRY(WriteAll({{1, 2}, {2, 2}, {kVcoSubsystem, 0}, {6, 0x200B4A}, {7, 0x14D}, {8, 0xC1BEFF}, {9, 0x547FFF}}));
+    const auto ratio =
+        static_cast<uint64_t>(std::llround(khz * divider / kPhaseDetectorKhz * kFractionScale));
+    KVT_TRY(WriteAll(
+        {{1, 2}, {2, 2}, {kVcoSubsystem, 0}, {6, 0x200B4A}, {7, 0x14D}, {8, 0xC1BEFF}, {9, 0x547FFF}}));
     KVT_TRY(WriteAll({{10, 0x2046}, {11, 0x07C021}, {12, 0}, {13, 0}, {14, 0}, {15, 1}}));
     KVT_TRY(Write(kInteger, ratio >> 24));
     KVT_TRY(Write(kFraction, ratio & kValueMask));

@@ -118,13 +118,15 @@ uint32_t CicRegister(CAD9857& chip, Arguments& arguments) {
 
 template <class Value>
 ConsoleCommand ProfileCommand(std::string_view word, std::string_view label, CAD9857& chip,
-                              uint32_t (CAD9857::*set)(uint8_t, Value), uint32_t (CAD9857::*get)(uint8_t, Value*)) {
+                              uint32_t (CAD9857::*set)(uint8_t, Value),
+                              uint32_t (CAD9857::*get)(uint8_t, Value*)) {
     return {word, [=, &chip](Arguments& arguments) {
                 if (const auto profile = arguments.Decimal()) {
                     if (const auto given = arguments.Hex()) return Report((chip.*set)(*profile, *given));
                     Value value = 0;
                     KVT_TRY(Report((chip.*get)(*profile, &value)));
-                    Print("%2d = Profile Number\r\n0x%0*X = %s\r\n", *profile, int{2 * sizeof value}, value, label);
+                    Print("%2d = Profile Number\r\n0x%0*X = %s\r\n", *profile, int{2 * sizeof value}, value,
+                          label);
                 }
                 return Usage(word, fmt::sprintf("<Profile> [%s(HEX)]", label));
             }};
@@ -186,14 +188,16 @@ uint32_t CAD9850::CLI(const char* prefix) {
         Print("0x%02X 0x%08X\r\n", control_, ftw_);
         return KVT_OK;
     };
-    return RunConsole({WriteCommand("wr", [this](uint32_t ftw, uint32_t control) { return Report(Write(ftw, control)); },
-                                    "<Frequency Word(HEX)> <Control/PowerDown/Phase(HEX)>"),
-                       ClockCommand("clk-in", "Clock In", clockInKhz_, *this),
-                       ClockCommand("clk-out", "Clock Out", clockOutKhz_, *this),
-                       Action("pd", [this] { return Report(PowerDown()); }),
-                       Action("pu", [this] { return Report(PowerUp()); }),
-                       Action("init", [this] { return Report(Init(true)); }), Action("dump", dump)},
-                      Prompt(prefix, "AD9850"));
+    return RunConsole(
+        {WriteCommand(
+             "wr", [this](uint32_t ftw, uint32_t control) { return Report(Write(ftw, control)); },
+             "<Frequency Word(HEX)> <Control/PowerDown/Phase(HEX)>"),
+         ClockCommand("clk-in", "Clock In", clockInKhz_, *this),
+         ClockCommand("clk-out", "Clock Out", clockOutKhz_, *this),
+         Action("pd", [this] { return Report(PowerDown()); }),
+         Action("pu", [this] { return Report(PowerUp()); }),
+         Action("init", [this] { return Report(Init(true)); }), Action("dump", dump)},
+        Prompt(prefix, "AD9850"));
 }
 
 uint32_t CAD9857::CLI(const char* prefix) {
@@ -240,10 +244,12 @@ uint32_t CADF4153::PrintMember() {
     const double fraction = 1.0 * nDivider_.bf12_Frac / rDivider_.bf12_Mod;
     const double comparisonKhz = referenceKhz_ / rDivider_.bf4_RCounter;
     Print("Output Frequency = %5.6f kHz(%5.6f)\r\n",
-          (nDivider_.bf9_Int + fraction) * (control_.bf1_RefDoubler ? 2 : 1) * comparisonKhz, outputKhz_ - stepKhz_ / 2);
+          (nDivider_.bf9_Int + fraction) * (control_.bf1_RefDoubler ? 2 : 1) * comparisonKhz,
+          outputKhz_ - stepKhz_ / 2);
     Print("Step Size        = %5.6f kHz\r\n", stepKhz_);
     Print("PFD Frequency    = %5.6f kHz\r\n", comparisonKhz);
-    Print("INT + FRAC/MOD   = %d + %f (%d / %d)\r\n", +nDivider_.bf9_Int, fraction, +nDivider_.bf12_Frac, +rDivider_.bf12_Mod);
+    Print("INT + FRAC/MOD   = %d + %f (%d / %d)\r\n", +nDivider_.bf9_Int, fraction, +nDivider_.bf12_Frac,
+          +rDivider_.bf12_Mod);
     Print("Prescaler        = %s \r\n", rDivider_.bf1_Prescaler ? "8/9" : "4/5");
     int latch = 0;
     for (const char* format : {"N-Divider        = %06X \r\n", "R-Divider        = %06X \r\n",
@@ -266,7 +272,8 @@ uint32_t CADF4153::CLI(const char* prefix) {
                              uint32_t (CADF4153::*set)(double)) {
         return ConsoleCommand{word, [=, this, &refused](Arguments& arguments) {
                                   const auto khz = arguments.Real();
-                                  const uint32_t refusal = khz ? ReportCall(call, (this->*set)(*khz)) : KVT_OK;
+                                  const uint32_t refusal =
+                                      khz ? ReportCall(call, (this->*set)(*khz)) : KVT_OK;
                                   refused = refusal != KVT_OK;
                                   if (refused) return refusal;
                                   const uint32_t result = khz ? apply() : PrintMember();
@@ -285,13 +292,15 @@ uint32_t CADF4153::CLI(const char* prefix) {
         const uint32_t result = ReportCall("Init(mb_UseUpConv, TRUE)", Init(mb_UseUpConv, true));
         return FirstFailure(result, PrintMember());
     };
-    return RunConsole({HexCommand("w", kDataUsage, [this](uint32_t latch) { return Report(Write(latch)); }),
-                       setting("step", "<Step Size in kHz(float)>", "SetStepResKHz(f8_Temp1)", &CADF4153::SetStepResKHz),
-                       setting("of", "<Output Frequency in KHz(float)>", "SetOutFreqKHz(f8_Temp1)", &CADF4153::SetOutFreqKHz),
-                       Action("u", [&] { return move(+1); }), Action("d", [&] { return move(-1); }),
-                       Action("p1", [&] { return prescale(true); }), Action("p0", [&] { return prescale(false); }),
-                       Action("init", init)},
-                      Prompt(prefix, "ADF4153"), &refused);
+    return RunConsole(
+        {HexCommand("w", kDataUsage, [this](uint32_t latch) { return Report(Write(latch)); }),
+         setting("step", "<Step Size in kHz(float)>", "SetStepResKHz(f8_Temp1)", &CADF4153::SetStepResKHz),
+         setting("of", "<Output Frequency in KHz(float)>", "SetOutFreqKHz(f8_Temp1)",
+                 &CADF4153::SetOutFreqKHz),
+         Action("u", [&] { return move(+1); }), Action("d", [&] { return move(-1); }),
+         Action("p1", [&] { return prescale(true); }), Action("p0", [&] { return prescale(false); }),
+         Action("init", init)},
+        Prompt(prefix, "ADF4153"), &refused);
 }
 
 uint32_t CADF4360::CLI(const char* prefix) {

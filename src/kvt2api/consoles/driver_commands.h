@@ -38,7 +38,8 @@ inline ConsoleCommand Action(std::string_view word, std::function<uint32_t()> ac
     return {word, [action = std::move(action)](Arguments&) { return action(); }};
 }
 
-inline ConsoleCommand HexCommand(std::string_view word, std::string_view usage, std::function<uint32_t(uint32_t)> run) {
+inline ConsoleCommand HexCommand(std::string_view word, std::string_view usage,
+                                 std::function<uint32_t(uint32_t)> run) {
     return {word, [=, run = std::move(run)](Arguments& arguments) {
                 const auto value = arguments.Hex();
                 return value ? run(*value) : Usage(word, usage);

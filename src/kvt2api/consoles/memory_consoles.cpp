@@ -18,8 +18,8 @@ template <class Status, class Memory>
 uint32_t PrintStatus(Memory& memory) {
     Status status{};
     KVT_TRY(ReportAs("ReadStatus", memory.ReadStatus(&status)));
-    Print(" 0x%02X = u1_Value \r\n   %02X = bf1_nRDY \r\n   %02X = bf1_WEN \r\n", status.u1_Value, +status.bf1_nRDY,
-          +status.bf1_WEN);
+    Print(" 0x%02X = u1_Value \r\n   %02X = bf1_nRDY \r\n   %02X = bf1_WEN \r\n", status.u1_Value,
+          +status.bf1_nRDY, +status.bf1_WEN);
     if constexpr (std::is_same_v<Status, EEPROM_SPI_Status_u>) {
         Print("   %02X = bf2_BP \r\n   %02X = bf1_SRWD \r\n", +status.bf3_BP, +status.bf1_SRWD);
     } else {
@@ -30,7 +30,8 @@ uint32_t PrintStatus(Memory& memory) {
 
 ConsoleCommand EepromWrite(std::string_view word, uint32_t size, CEEPROM& eeprom) {
     return WriteCommand(word, [size, &eeprom](uint32_t address, uint32_t data) {
-        return ReportAs("Write", eeprom.WriteData(address, size, std::bit_cast<std::array<uint8_t, 4>>(data).data()));
+        return ReportAs("Write",
+                        eeprom.WriteData(address, size, std::bit_cast<std::array<uint8_t, 4>>(data).data()));
     });
 }
 
@@ -46,7 +47,8 @@ ConsoleCommand EepromRead(std::string_view word, int size, CEEPROM& eeprom) {
 uint32_t Dump(CEEPROM& eeprom, uint32_t base) {
     Print("EEPROM Dump!\r\nAddress: Data\r\n");
     std::array<uint8_t, 256> bytes{};
-    KVT_TRY(ReportCall("ReadData(u4_Base, 256, u1a_Buff)", eeprom.ReadData(base, bytes.size(), bytes.data())));
+    KVT_TRY(
+        ReportCall("ReadData(u4_Base, 256, u1a_Buff)", eeprom.ReadData(base, bytes.size(), bytes.data())));
     for (uint32_t index = 0; index < bytes.size(); ++index) {
         if (index % 16 == 0) Print("\r\n 0x%08X:", base + index);
         Print(" %02X", bytes[index]);
@@ -119,14 +121,17 @@ ConsoleCommands FlashCommands(Flash& flash, uint32_t protectionMask, std::string
     const auto protect = [=, &flash](Arguments& arguments) {
         const auto blocks = arguments.Decimal();
         if (!blocks) return Usage("wrbp", protectionUsage);
-        return ReportAs("WriteStatus", flash.WriteStatus({static_cast<uint8_t>((*blocks & protectionMask) << 2)}));
+        return ReportAs("WriteStatus",
+                        flash.WriteStatus({static_cast<uint8_t>((*blocks & protectionMask) << 2)}));
     };
-    return {WriteCommand("wr", [&flash](uint32_t address, uint32_t data) { return ReportAs("Write", flash.Write(address, data)); }),
-            HexCommand("rd", kAddressUsage, read),
-            {"wrbp", protect},
-            Action("rdsr", [&flash] { return PrintStatus<Status>(flash); }),
-            Action("wren", [&flash] { return Report(flash.WriteEnable()); }),
-            Action("wrdi", [&flash] { return Report(flash.WriteDisable()); })};
+    return {
+        WriteCommand("wr", [&flash](uint32_t address,
+                                    uint32_t data) { return ReportAs("Write", flash.Write(address, data)); }),
+        HexCommand("rd", kAddressUsage, read),
+        {"wrbp", protect},
+        Action("rdsr", [&flash] { return PrintStatus<Status>(flash); }),
+        Action("wren", [&flash] { return Report(flash.WriteEnable()); }),
+        Action("wrdi", [&flash] { return Report(flash.WriteDisable()); })};
 }
 
 }  // namespace
@@ -140,7 +145,8 @@ uint32_t CEEPROM::CLI(const char* prefix) {
     };
     const auto erasePage = [this](uint32_t address) {
         const Bytes erased(PAGE_BYTES, 0xFF);
-        return ReportCall("WriteData(u4_Addr, 32, u1a_Buff)", WriteData(address - address % PAGE_BYTES, PAGE_BYTES, erased.data()));
+        return ReportCall("WriteData(u4_Addr, 32, u1a_Buff)",
+                          WriteData(address - address % PAGE_BYTES, PAGE_BYTES, erased.data()));
     };
     const auto eraseSector = [this](uint32_t address) {
         return ReportCall("EraseSector(u4_Addr)", EraseSector(address - address % SECTOR_BYTES));
@@ -150,17 +156,23 @@ uint32_t CEEPROM::CLI(const char* prefix) {
         KVT_TRY(ReportAs("WaitIdle", WaitIdle(&control)));
         return ReportAs("WriteByte", WriteByte(kChipErase));
     };
-    return RunConsole({HexCommand("w", kDataUsage, [this](uint32_t byte) { return ReportCall("WriteByte(u1_Data)", WriteByte(byte)); }),
-                       Action("r", readByte),
-                       Action("rdsr", [this] { return PrintStatus<EEPROM_Status_u>(*this); }),
-                       EepromWrite("w1", 1, *this), EepromWrite("w2", 2, *this), EepromWrite("w4", 4, *this),
-                       EepromRead("r1", 1, *this), EepromRead("r2", 2, *this), EepromRead("r4", 4, *this),
-                       HexCommand("erase32", kAddressUsage, erasePage),
-                       HexCommand("erase", kAddressUsage, eraseSector),
-                       {"dump", [this](Arguments& arguments) { return Dump(*this, arguments.Hex().value_or(0)); }},
-                       Action("load-file", [this] { return LoadFile(*this); }),
-                       Action("erase-all", eraseAll)},
-                      Prompt(prefix, "EEPROM"));
+    return RunConsole(
+        {HexCommand("w", kDataUsage,
+                    [this](uint32_t byte) { return ReportCall("WriteByte(u1_Data)", WriteByte(byte)); }),
+         Action("r", readByte),
+         Action("rdsr", [this] { return PrintStatus<EEPROM_Status_u>(*this); }),
+         EepromWrite("w1", 1, *this),
+         EepromWrite("w2", 2, *this),
+         EepromWrite("w4", 4, *this),
+         EepromRead("r1", 1, *this),
+         EepromRead("r2", 2, *this),
+         EepromRead("r4", 4, *this),
+         HexCommand("erase32", kAddressUsage, erasePage),
+         HexCommand("erase", kAddressUsage, eraseSector),
+         {"dump", [this](Arguments& arguments) { return Dump(*this, arguments.Hex().value_or(0)); }},
+         Action("load-file", [this] { return LoadFile(*this); }),
+         Action("erase-all", eraseAll)},
+        Prompt(prefix, "EEPROM"));
 }
 
 uint32_t CEEPROM_SPI::CLI(const char* line) {
@@ -170,24 +182,28 @@ uint32_t CEEPROM_SPI::CLI(const char* line) {
         Print(" 0x%08X \r\n", id);
         return KVT_OK;
     };
-    ConsoleCommands commands = FlashCommands<uint32_t, EEPROM_SPI_Status_u>(*this, 7, "<Block Protection 0~7>");
+    ConsoleCommands commands =
+        FlashCommands<uint32_t, EEPROM_SPI_Status_u>(*this, 7, "<Block Protection 0~7>");
     commands.insert(commands.end(),
                     {Action("rdid", readId),
                      {"dump", [this](Arguments& arguments) { return Dump(*this, arguments); }},
                      Action("be", [this] { return Report(EraseAll()); }),
-                     HexCommand("se", "<Any address with in a sector(HEX)>",
-                                [this](uint32_t address) { return ReportAs("EraseSector", EraseSector(address)); })});
+                     HexCommand("se", "<Any address with in a sector(HEX)>", [this](uint32_t address) {
+                         return ReportAs("EraseSector", EraseSector(address));
+                     })});
     return RunCommand(commands, line);
 }
 
 uint32_t CSecFlash::CLI(const char* prefix) {
-    ConsoleCommands commands = FlashCommands<uint16_t, SecFlash_Status_u>(*this, 3, "<Block Protection 0/3=No/Full>");
+    ConsoleCommands commands =
+        FlashCommands<uint16_t, SecFlash_Status_u>(*this, 3, "<Block Protection 0/3=No/Full>");
     commands.insert(commands.end(),
                     {Action("dump", [this] { return Dump(*this); }),
                      Action("erase-all", [this] { return Report(EraseAll()); }),
                      Action("erase-0", [this] { return Report(EraseSector(0x000)); }),
                      Action("erase-1", [this] { return Report(EraseSector(0x100)); }),
-                     HexCommand("erase", "<Sector(HEX), 0/0x100=sector0/sector1>",
-                                [this](uint32_t address) { return ReportAs("EraseSector", EraseSector(address)); })});
+                     HexCommand("erase", "<Sector(HEX), 0/0x100=sector0/sector1>", [this](uint32_t address) {
+                         return ReportAs("EraseSector", EraseSector(address));
+                     })});
     return RunConsole(commands, Prompt(prefix, "Flash"));
 }

@@ -65,7 +65,8 @@ public:
 
     // With a value the command sets the register, and without one shows it.
     template <class Setter, class Value>
-    void Register(const RegisterText& text, uint8_t command, Setter set, uint32_t (Module::*get)(Value*, uint8_t)) {
+    void Register(const RegisterText& text, uint8_t command, Setter set,
+                  uint32_t (Module::*get)(Value*, uint8_t)) {
         Add(text.word, text.shortWord, [=, this](Arguments& arguments) {
             const auto given = text.hex ? std::optional<double>(arguments.Hex()) : arguments.Real();
             if (!given) return Show(text, command, get);
@@ -80,12 +81,15 @@ public:
         Add(text.word, text.shortWord, [=, this](Arguments&) { return Show(text, command, get); });
     }
 
-    void Trigger(std::string_view word, std::string_view shortWord, std::string_view call, uint8_t command, uint32_t waitMs) {
-        Add(word, shortWord, [=, this](Arguments&) { return ReportCall(call, module_.Write(command, kModuleGo, waitMs)); });
+    void Trigger(std::string_view word, std::string_view shortWord, std::string_view call, uint8_t command,
+                 uint32_t waitMs) {
+        Add(word, shortWord,
+            [=, this](Arguments&) { return ReportCall(call, module_.Write(command, kModuleGo, waitMs)); });
     }
 
     // The numbered attenuators or gains, whose registers follow one another.
-    void Stages(std::string_view word, std::string_view shortWord, int first, uint8_t firstCommand, uint32_t waitMs) {
+    void Stages(std::string_view word, std::string_view shortWord, int first, uint8_t firstCommand,
+                uint32_t waitMs) {
         Add(word, shortWord, [=, this](Arguments& arguments) {
             const auto stage = arguments.Decimal();
             const auto given = arguments.Decimal();
@@ -111,7 +115,8 @@ private:
     template <class Value>
     uint32_t Show(const RegisterText& text, uint8_t command, uint32_t (Module::*get)(Value*, uint8_t)) {
         Value value{};
-        KVT_TRY(ReportCall(fmt::sprintf("Get%s(&%s)", text.accessor, text.argument), (module_.*get)(&value, Query(command))));
+        KVT_TRY(ReportCall(fmt::sprintf("Get%s(&%s)", text.accessor, text.argument),
+                           (module_.*get)(&value, Query(command))));
         Print(text.format, int64_t{value});
         return KVT_OK;
     }
@@ -124,19 +129,35 @@ constexpr RegisterText kSwitch{"switch", "s", "Switch", "u1_Switch", "\r\n%d (0:
 constexpr RegisterText kOutput{"output", "o", "Output", "s2_Output", kLevelFormat};
 constexpr RegisterText kFrequency{"freq", "f", "Freq", "u4_Freq", kFrequencyFormat};
 
-constexpr RegisterText kHertz{"hz", "", "Freq", "u4_Temp1", "Frequency = %d Hz\r\nUsage: hz  <Frequency in Hz>\r\n"};
-constexpr RegisterText kLevelOffset{"ol", "", "OffSetOutLevel", "s2_01dBm",
-                                    "Out Level Offset = %d * 0.1dBm\r\nUsage: ol <Output Level Offset in 0.1dBm>\r\n",
-                                    "(short)s4_Temp1"};
+constexpr RegisterText kHertz{"hz", "", "Freq", "u4_Temp1",
+                              "Frequency = %d Hz\r\nUsage: hz  <Frequency in Hz>\r\n"};
+constexpr RegisterText kLevelOffset{
+    "ol",
+    "",
+    "OffSetOutLevel",
+    "s2_01dBm",
+    "Out Level Offset = %d * 0.1dBm\r\nUsage: ol <Output Level Offset in 0.1dBm>\r\n",
+    "(short)s4_Temp1"};
 constexpr RegisterText kLevelCalibration{
-    "cal", "", "Cal", "s2_01dBm",
-    "Out Level Calibration = %d * 0.1dBm\r\nUsage: cal <Output Level Calibration in 0.1dBm>\r\n", "(short)s4_Temp1"};
-constexpr RegisterText kPe4302{"reg-4302", "", "Pe4302Reg", "u1_Reg",
+    "cal",
+    "",
+    "Cal",
+    "s2_01dBm",
+    "Out Level Calibration = %d * 0.1dBm\r\nUsage: cal <Output Level Calibration in 0.1dBm>\r\n",
+    "(short)s4_Temp1"};
+constexpr RegisterText kPe4302{"reg-4302",
+                               "",
+                               "Pe4302Reg",
+                               "u1_Reg",
                                "PE4302 Register Value = %d * 0.1dBm\r\nUsage: reg-4302 <Value 0~63>\r\n",
                                "(unsigned char)s4_Temp1"};
-constexpr RegisterText kAd5323{"reg-5323", "", "Ad5323Reg", "u2_Reg",
+constexpr RegisterText kAd5323{"reg-5323",
+                               "",
+                               "Ad5323Reg",
+                               "u2_Reg",
                                "AD5323 Register Value = %d * 0.1dBm\r\nUsage: reg-5323 <Value(HEX)>\r\n",
-                               "(unsigned short)s4_Temp1", true};
+                               "(unsigned short)s4_Temp1",
+                               true};
 
 uint32_t WriteRaw(CRfModule& module, uint32_t address, uint32_t data, uint32_t waitMs) {
     return ReportCall("Write(u4_Addr, u4_Data)", module.Write(address, data, waitMs));
@@ -157,11 +178,14 @@ void AddUpConverterAccess(ConsoleCommands& commands, Module& module, uint32_t wr
         Print("ID = %02X.%02X.%02X.%02X \r\n", id.u1_Kind, id.u1_Byte2, id.u1_Byte1, id.u1_Byte0);
         return KVT_OK;
     };
-    commands.insert(
-        commands.end(),
-        {Action("id", identify),
-         WriteCommand("wr", [=, &module](uint32_t address, uint32_t data) { return WriteRaw(module, address, data, writeWaitMs); }),
-         HexCommand("rd", kAddressUsage, [&module](uint32_t address) { return ReadRaw(module, address, "Read = 0x%08X\r\n"); })});
+    commands.insert(commands.end(), {Action("id", identify),
+                                     WriteCommand("wr",
+                                                  [=, &module](uint32_t address, uint32_t data) {
+                                                      return WriteRaw(module, address, data, writeWaitMs);
+                                                  }),
+                                     HexCommand("rd", kAddressUsage, [&module](uint32_t address) {
+                                         return ReadRaw(module, address, "Read = 0x%08X\r\n");
+                                     })});
 }
 
 }  // namespace
@@ -174,7 +198,8 @@ uint32_t CRfAtten::CLI(const char* prefix) {
     console.Register(kOutput, Output, &CRfAtten::SetOutput, &CRfAtten::GetOutput);
     console.Register(kFrequency, Frequency, &CRfAtten::SetFreq, &CRfAtten::GetFreq);
     console.Register({"cal", "c", "Cal", "s1_01dB", kLevelFormat}, Cal, &CRfAtten::SetCal, &CRfAtten::GetCal);
-    console.Register({"dac", "d", "Dac", "u2_Dac", "\r\nATTN_DAC=%03d\r\n"}, Dac, &CRfAtten::SetDac, &CRfAtten::GetDac);
+    console.Register({"dac", "d", "Dac", "u2_Dac", "\r\nATTN_DAC=%03d\r\n"}, Dac, &CRfAtten::SetDac,
+                     &CRfAtten::GetDac);
     console.Stages("attn", "a", 0, FirstAttn, 150);
     console.Trigger("default", "", "SetDefault()", Default, 13'000);
     console.Trigger("go", "g", "SetGo()", Go, 150);
@@ -189,7 +214,8 @@ uint32_t CRfAtten2::CLI(const char* prefix) {
     console.Register(kSwitch, Switch, &CRfAtten2::SetSwitch, &CRfAtten2::GetSwitch);
     console.Register(kOutput, Output, &CRfAtten2::SetOutput, &CRfAtten2::GetOutput);
     console.Register(kFrequency, Frequency, &CRfAtten2::SetFreq, &CRfAtten2::GetFreq);
-    console.Register({"cal", "c", "Cal", "s4_01dB", kLevelFormat}, Cal, &CRfAtten2::SetCal, &CRfAtten2::GetCal);
+    console.Register({"cal", "c", "Cal", "s4_01dB", kLevelFormat}, Cal, &CRfAtten2::SetCal,
+                     &CRfAtten2::GetCal);
     console.Stages("gain", "g", 1, FirstGain, 100);
     console.Trigger("default", "", "SetDefault()", Default, 100);
     return RunConsole(console.commands, Prompt(prefix, "Attenuator"));
@@ -199,13 +225,14 @@ uint32_t CRfSkyBand::CLI(const char* prefix) {
     using namespace SkyBandCommand;
     ModuleConsole console(*this, kSkyBandHelp);
     console.Register(kFrequency, Frequency, &CRfSkyBand::SetFreq, &CRfSkyBand::GetFreq);
-    console.Register({"band", "b", "BandCtrl", "u4_Band", "\r\n%d(1:S-Band, 0:L-Band)\r\n"}, Band, &CRfSkyBand::SetBandCtrl,
-                     &CRfSkyBand::GetBandCtrl);
-    console.Register({"levelsel", "l", "LevelSelector", "u4_LevelSel", "\r\n%d(0:Low, 1:High)\r\n"}, LevelSelector,
-                     &CRfSkyBand::SetLevelSelector, &CRfSkyBand::GetLevelSelector);
-    console.Register({"attn1", "a1", "1Attn", "u4_attn", "\r\n%d(0:-0dB, 1:-0.5dB ...)\r\n"}, Attn1, &CRfSkyBand::Set1Attn,
-                     &CRfSkyBand::Get1Attn);
-    console.Register({"cal", "c", "Cal", "s2_SBandCal", kLevelFormat}, Cal, &CRfSkyBand::SetCal, &CRfSkyBand::GetCal);
+    console.Register({"band", "b", "BandCtrl", "u4_Band", "\r\n%d(1:S-Band, 0:L-Band)\r\n"}, Band,
+                     &CRfSkyBand::SetBandCtrl, &CRfSkyBand::GetBandCtrl);
+    console.Register({"levelsel", "l", "LevelSelector", "u4_LevelSel", "\r\n%d(0:Low, 1:High)\r\n"},
+                     LevelSelector, &CRfSkyBand::SetLevelSelector, &CRfSkyBand::GetLevelSelector);
+    console.Register({"attn1", "a1", "1Attn", "u4_attn", "\r\n%d(0:-0dB, 1:-0.5dB ...)\r\n"}, Attn1,
+                     &CRfSkyBand::Set1Attn, &CRfSkyBand::Get1Attn);
+    console.Register({"cal", "c", "Cal", "s2_SBandCal", kLevelFormat}, Cal, &CRfSkyBand::SetCal,
+                     &CRfSkyBand::GetCal);
     console.Trigger("default", "", "SetDefault()", Default, 13'000);
     return RunConsole(console.commands, Prompt(prefix, "SkyBanduator"));
 }
@@ -225,7 +252,9 @@ uint32_t CRfUpConv::CLI(const char* prefix) {
 
 uint32_t CRfUpConv2::CLI(const char* line) {
     using namespace UpConv2Command;
-    const auto setOffset = [](CRfUpConv2&, int16_t value, uint8_t command) { return SetOffSetOutLevel(value, command); };
+    const auto setOffset = [](CRfUpConv2&, int16_t value, uint8_t command) {
+        return SetOffSetOutLevel(value, command);
+    };
     const auto writeDecimal = [this](Arguments& arguments) {
         const auto address = arguments.Hex();
         const auto data = arguments.Decimal();
@@ -242,10 +271,9 @@ uint32_t CRfUpConv2::CLI(const char* line) {
     console.Register(kLevelCalibration, Cal, &CRfUpConv2::SetCal, &CRfUpConv2::GetCal);
     console.Register(kPe4302, Pe4302, &CRfUpConv2::SetPe4302Reg, &CRfUpConv2::GetPe4302Reg);
     console.Register(kAd5323, Ad5323, &CRfUpConv2::SetAd5323Reg, &CRfUpConv2::GetAd5323Reg);
-    console.commands.insert(
-        console.commands.end(),
-        {{"wrd", writeDecimal},
-         {"rdd", readDecimal},
-         Action("default", [this] { return ReportCall("SetCalDefault()", SetCalDefault(kModuleGo, CalDefault)); })});
+    console.commands.insert(console.commands.end(),
+                            {{"wrd", writeDecimal}, {"rdd", readDecimal}, Action("default", [this] {
+                                 return ReportCall("SetCalDefault()", SetCalDefault(kModuleGo, CalDefault));
+                             })});
     return RunCommand(console.commands, line);
 }

@@ -31,8 +31,9 @@ LevelRange LevelsOf(KVT_AttenuatorID_u id) {
 }
 
 bool IsFirstAttenuator(KVT_AttenuatorID_u id) {
-    return id.u1_Byte1 == 1 && (id.u1_Kind == ModuleKind::Atten || id.u1_Kind == ModuleKind::AttenShortRange ||
-                                id.u1_Kind == ModuleKind::AttenHighPower);
+    return id.u1_Byte1 == 1 &&
+           (id.u1_Kind == ModuleKind::Atten || id.u1_Kind == ModuleKind::AttenShortRange ||
+            id.u1_Kind == ModuleKind::AttenHighPower);
 }
 
 uint32_t SetAttenuatorOutput(int16_t level) {
@@ -44,7 +45,8 @@ uint32_t SetSkyBandOutput(int16_t level) {
     int16_t selector = 0;
     int16_t attenuatorLevel = 0;
     int16_t attenuation = 0;
-    if (CRfSkyBand::GetParamFromLevel(level, &selector, &attenuatorLevel, &attenuation) != KVT_OK) return KVT_BAD_ARGUMENT;
+    if (CRfSkyBand::GetParamFromLevel(level, &selector, &attenuatorLevel, &attenuation) != KVT_OK)
+        return KVT_BAD_ARGUMENT;
     KVT_TRY(gc_RfSkyBand.SetLevelSelector(selector, SkyBandCommand::LevelSelector));
     KVT_TRY(gc_RfSkyBand.Set1Attn(attenuation / -5, SkyBandCommand::Attn1));
     KVT_TRY(gc_RfSkyBand.SetOutLevel(level, SkyBandCommand::Level));
@@ -55,7 +57,8 @@ uint32_t SetSkyBandOutput(int16_t level) {
 
 bool CKvtAPI::HasLevelUpConverter() const {
     KVT_UpConverterID_u id{};
-    return IsFirstModulator() && gc_Modulator.GetUpConvID(&id) == KVT_OK && id.u1_Kind == ModuleKind::UpConvWithLevel;
+    return IsFirstModulator() && gc_Modulator.GetUpConvID(&id) == KVT_OK &&
+           id.u1_Kind == ModuleKind::UpConvWithLevel;
 }
 
 uint32_t CKvtAPI::ProbeAttenuator(KVT_AttenuatorID_u* id) {
@@ -88,7 +91,8 @@ bool CKvtAPI::AttenGetExistence() {
 
 uint32_t CKvtAPI::CheckAttenuator() {
     KVT_TRY(CheckOpen());
-    return attenuatorId_.u4_Value != 0 || AttenGetExistence() || AttenGetExistence() ? KVT_OK : KVT_NO_ATTENUATOR;
+    return attenuatorId_.u4_Value != 0 || AttenGetExistence() || AttenGetExistence() ? KVT_OK
+                                                                                     : KVT_NO_ATTENUATOR;
 }
 
 uint32_t CKvtAPI::AttenGetOutLevelMax(int16_t* max, int16_t* maxFrom1GHz) {
@@ -118,7 +122,8 @@ uint32_t CKvtAPI::AttenSetOutLevel(int16_t level) {
     LevelRange range = LevelsOf(attenuatorId_);
     if (IsSecondGeneration() && modulatorHz_ >= kOneGigahertz) range.max = kMaxLevelFrom1GHz;
     if (level < range.min || level > range.max) return KVT_BAD_ARGUMENT;
-    KVT_TRY(IsSecondGeneration() ? gc_RfAtten2.SetOutput(level, Atten2Command::Output) : SetFirstGenerationLevel(level));
+    KVT_TRY(IsSecondGeneration() ? gc_RfAtten2.SetOutput(level, Atten2Command::Output)
+                                 : SetFirstGenerationLevel(level));
     return Set(outputLevel_, level);
 }
 
@@ -135,7 +140,8 @@ uint32_t CKvtAPI::AttenGetOutLevel(int16_t* level) {
 
 uint32_t CKvtAPI::AttenSetFrequency(uint32_t hz) {
     KVT_TRY(CheckAttenuator());
-    if (IsSecondGeneration()) return IsWideBand(hz) ? gc_RfAtten2.SetFreq(hz, Atten2Command::Frequency) : KVT_BAD_ARGUMENT;
+    if (IsSecondGeneration())
+        return IsWideBand(hz) ? gc_RfAtten2.SetFreq(hz, Atten2Command::Frequency) : KVT_BAD_ARGUMENT;
     const auto skyBand = hasSkyBand_ ? SkyBandOf(hz) : std::nullopt;
     if (!skyBand && !IsDirectBand(hz)) return KVT_BAD_ARGUMENT;
     KVT_TRY(gc_RfAtten.SetFreq(hz - (skyBand ? skyBand->shiftHz : 0), AttenCommand::Frequency));
@@ -150,7 +156,8 @@ uint32_t CKvtAPI::AttenGetFrequency(uint32_t* hz) {
 uint32_t CKvtAPI::AttenGetTemperature(int8_t* degrees) {
     KVT_TRY(CheckAttenuator());
     if (IsSecondGeneration()) return gc_RfAtten2.GetTempe(degrees, Query(Atten2Command::Temperature));
-    return HasLevelUpConverter() ? Set(*degrees, 0) : gc_RfAtten.GetTempe(degrees, Query(AttenCommand::Temperature));
+    return HasLevelUpConverter() ? Set(*degrees, 0)
+                                 : gc_RfAtten.GetTempe(degrees, Query(AttenCommand::Temperature));
 }
 
 uint32_t CKvtAPI::AttenSetOutSwitch(uint8_t on) {
@@ -164,13 +171,15 @@ uint32_t CKvtAPI::AttenSetOutSwitch(uint8_t on) {
 uint32_t CKvtAPI::AttenGetOutSwitch(uint8_t* on) {
     KVT_TRY(CheckAttenuator());
     if (IsSecondGeneration()) return gc_RfAtten2.GetSwitch(on, Query(Atten2Command::Switch));
-    return HasLevelUpConverter() ? gc_RfUpConv.DummyGetSwitch(on, 0) : gc_RfAtten.GetSwitch(on, Query(AttenCommand::Switch));
+    return HasLevelUpConverter() ? gc_RfUpConv.DummyGetSwitch(on, 0)
+                                 : gc_RfAtten.GetSwitch(on, Query(AttenCommand::Switch));
 }
 
 uint32_t CKvtAPI::UpConvGetID(KVT_UpConverterID_u* id) {
     if (IsReceiver()) return Answer(&id->u4_Value, 0);
     KVT_TRY(CheckModulator());
-    return IsFirstModulator() ? gc_RfUpConv.GetID(id, Query(UpConvCommand::Id)) : gc_RfUpConv2.GetID(id, Query(UpConv2Command::Id));
+    return IsFirstModulator() ? gc_RfUpConv.GetID(id, Query(UpConvCommand::Id))
+                              : gc_RfUpConv2.GetID(id, Query(UpConv2Command::Id));
 }
 
 uint32_t CKvtAPI::UpConvGetTemperature(int8_t* degrees) {
@@ -182,12 +191,14 @@ uint32_t CKvtAPI::UpConvGetTemperature(int8_t* degrees) {
 
 uint32_t CKvtAPI::UpConvRfOutWatch(uint32_t* value) {
     KVT_TRY(CheckOpen());
-    return HasLevelUpConverter() ? gc_RfUpConv.GetRfMon(value, Query(UpConvCommand::RfMonitor)) : KVT_UNSUPPORTED;
+    return HasLevelUpConverter() ? gc_RfUpConv.GetRfMon(value, Query(UpConvCommand::RfMonitor))
+                                 : KVT_UNSUPPORTED;
 }
 
 uint32_t CKvtAPI::UpConvVoltageWatch(uint32_t* value) {
     KVT_TRY(CheckOpen());
-    return HasLevelUpConverter() ? gc_RfUpConv.GetVMon(value, Query(UpConvCommand::VoltageMonitor)) : KVT_UNSUPPORTED;
+    return HasLevelUpConverter() ? gc_RfUpConv.GetVMon(value, Query(UpConvCommand::VoltageMonitor))
+                                 : KVT_UNSUPPORTED;
 }
 
 uint32_t CKvtAPI::SkyBandGetID(KVT_SkyBandID_u* id) {

@@ -36,7 +36,8 @@ uint32_t CKvtAPI::ChangeParade(uint32_t parade, uint32_t value, const Field& fie
     bool inUse = false;
     KVT_TRY(ATSC_MH_GetUseParade(parade, &inUse));
     if (value > UINT8_MAX) return CAtscM_API::kBadValue;
-    const uint32_t result = gc_ATSC_MH_API.ChangeParade(parade, [&](Parade& changed) { field(changed) = value; });
+    const uint32_t result =
+        gc_ATSC_MH_API.ChangeParade(parade, [&](Parade& changed) { field(changed) = value; });
     if (inUse) RestartMhFrames();
     return result;
 }
@@ -56,7 +57,8 @@ uint32_t CKvtAPI::ATSC_MH_Init() {
 
 uint32_t CKvtAPI::ATSC_MH_SetUseParade(uint32_t parade, bool use) {
     KVT_TRY(CheckOpen());
-    const uint32_t result = gc_ATSC_MH_API.ChangeParade(parade, [use](Parade& changed) { changed.b_InUse = use; });
+    const uint32_t result =
+        gc_ATSC_MH_API.ChangeParade(parade, [use](Parade& changed) { changed.b_InUse = use; });
     RestartMhFrames();
     return result;
 }
@@ -241,20 +243,27 @@ uint32_t CKvtAPI::ATSC_MH_Parsing_TS(const uint8_t* /*data*/, uint32_t /*length*
     return FirstFailure(CheckOpen(), kNoStreamParser);
 }
 
-uint32_t CKvtAPI::ATSC_MH_GetEnsembleInfo(uint32_t ensemble, ATSCM_API_Ensemble_Infomation_u* information) const {
-    return ensemble < CAtscM_API::kEnsembles ? Answer(information, gc_ATSC_MH_API.GetEnsembleInfo(ensemble)) : Refuse();
+uint32_t CKvtAPI::ATSC_MH_GetEnsembleInfo(uint32_t ensemble,
+                                          ATSCM_API_Ensemble_Infomation_u* information) const {
+    return ensemble < CAtscM_API::kEnsembles ? Answer(information, gc_ATSC_MH_API.GetEnsembleInfo(ensemble))
+                                             : Refuse();
 }
 
 uint32_t CKvtAPI::ATSC_MH_GetEnsembleMode(uint32_t ensemble, uint8_t* mode) const {
-    return ensemble < CAtscM_API::kEnsembles ? Answer(mode, gc_ATSC_MH_API.GetEnsembleInfo(ensemble).u1_Mode) : Refuse();
+    return ensemble < CAtscM_API::kEnsembles ? Answer(mode, gc_ATSC_MH_API.GetEnsembleInfo(ensemble).u1_Mode)
+                                             : Refuse();
 }
 
 uint32_t CKvtAPI::ATSC_MH_GetEnsembleStatus(uint32_t ensemble, uint32_t* status) const {
-    return ensemble < CAtscM_API::kEnsembles ? Answer(status, gc_ATSC_MH_API.GetEnsembleInfo(ensemble).u1_Status) : Refuse();
+    return ensemble < CAtscM_API::kEnsembles
+               ? Answer(status, gc_ATSC_MH_API.GetEnsembleInfo(ensemble).u1_Status)
+               : Refuse();
 }
 
 uint32_t CKvtAPI::ATSC_MH_GetEnsembleNumOfService(uint32_t ensemble, uint32_t* count) const {
-    return ensemble < CAtscM_API::kEnsembles ? Answer(count, gc_ATSC_MH_API.GetEnsembleInfo(ensemble).u1_NumOfService) : Refuse();
+    return ensemble < CAtscM_API::kEnsembles
+               ? Answer(count, gc_ATSC_MH_API.GetEnsembleInfo(ensemble).u1_NumOfService)
+               : Refuse();
 }
 
 uint32_t CKvtAPI::ATSC_MH_GetEnsembleFilePath(uint32_t ensemble, wchar_t* text, int size) const {

@@ -50,14 +50,15 @@ uint32_t CKvtAPI::CMMB_IsCMMB_TS(const char* path, bool* isCmmb) {
 
 _CmmbClchCheck_t CKvtAPI::CMMB_PARSING(const KVT_Path& path, bool* found, uint32_t* offset, uint32_t* size) {
     const CmmbScan scan = ScanCmmbFile(path.path).value_or(CmmbScan{});
-    gc_CmmbMux = {.config = scan.config, .streamConfig = scan.config, .multiplexFrameInput = scan.isWholeMultiplex};
+    gc_CmmbMux = {
+        .config = scan.config, .streamConfig = scan.config, .multiplexFrameInput = scan.isWholeMultiplex};
     *found = scan.isWholeMultiplex;
     *offset = scan.offset;
     *size = scan.size;
     if (!*found) return {};
     const _CmmbInformation_t& control = gc_CmmbMux.config.ta_Frames[0].t_Information;
-    return {control.u4_RsRate != 0, control.u4_LdpcRate != 0, control.u4_Modulation != 0, control.u4_Word2 != 0,
-            control.u4_TimeSlots != 1};
+    return {control.u4_RsRate != 0, control.u4_LdpcRate != 0, control.u4_Modulation != 0,
+            control.u4_Word2 != 0, control.u4_TimeSlots != 1};
 }
 
 uint32_t CKvtAPI::CMMB_AddSMfs(const KVT_Path& path, uint32_t* offset, uint32_t* size) {
@@ -137,8 +138,8 @@ int CKvtAPI::CMMB_CheckMfSize(bool streamLevel, uint8_t frame, const uint8_t* da
     return static_cast<int>(record.u4_Size);
 }
 
-uint32_t CKvtAPI::CMMB_CHECK_SYNC(const KVT_Path& path, uint64_t position, int* offset, int* size, bool configured,
-                                  const _CmmbConfig_t& config, const uint8_t* data) {
+uint32_t CKvtAPI::CMMB_CHECK_SYNC(const KVT_Path& path, uint64_t position, int* offset, int* size,
+                                  bool configured, const _CmmbConfig_t& config, const uint8_t* data) {
     constexpr int kStartCodeSize = 4;
     const ByteSpan block(data, configured ? std::max(*size, 0) : kStartCodeSize);
     if (configured ? FramesAreInPlace(config, block) : StartsWithMultiplexFrame(block)) return KVT_OK;

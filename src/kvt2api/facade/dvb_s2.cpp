@@ -23,7 +23,8 @@ uint32_t CKvtAPI::ApplyDvbS2Mode() {
     const _DVBS2_RO_e rollOff = gc_DvbS2Remux.GetRollOff();
     const bool named = rollOff == KVT_DVB_S2_ALPHA_0_35 || rollOff == KVT_DVB_S2_ALPHA_0_20;
     KVT_TRY(gc_Modulator2.DVBS2_SetMode(Constellation(), gc_DvbS2Remux.GetLdpcRate(),
-                                        named ? rollOff : KVT_DVB_S2_ALPHA_0_25, gc_DvbS2Remux.GetPilotInsert() != 0));
+                                        named ? rollOff : KVT_DVB_S2_ALPHA_0_25,
+                                        gc_DvbS2Remux.GetPilotInsert() != 0));
     KVT_TRY(gc_KorvatPCI.Korvat2SetFrameSize(gc_DvbS2Remux.GetBchMsgSize() / 8));
     return gc_Modulator2.SetSymRate(gc_DvbS2Remux.GetSymbolRate());
 }
@@ -49,9 +50,10 @@ uint32_t CKvtAPI::DVBS2_ParseStream(const KVT_Path& path) {
     return ChangeDvbS2([&] { return gc_DvbS2.ParseStream(path); });
 }
 
-uint32_t CKvtAPI::DVBS2_SetParam(uint32_t symbolRate, KVT_DVB_S2_Constel_e constellation, KVT_DVB_S2_CodeRate_e rate,
-                                 bool pilots, KVT_DVB_S2_Alpha_e rollOff) {
-    return ChangeDvbS2([&] { return gc_DvbS2Remux.SetParam(symbolRate, MappingOf(constellation), rate, pilots, rollOff); });
+uint32_t CKvtAPI::DVBS2_SetParam(uint32_t symbolRate, KVT_DVB_S2_Constel_e constellation,
+                                 KVT_DVB_S2_CodeRate_e rate, bool pilots, KVT_DVB_S2_Alpha_e rollOff) {
+    return ChangeDvbS2(
+        [&] { return gc_DvbS2Remux.SetParam(symbolRate, MappingOf(constellation), rate, pilots, rollOff); });
 }
 
 uint32_t CKvtAPI::DVBS2_SetSymRate(uint32_t rate) {

@@ -50,7 +50,8 @@ uint32_t StoreAndCheck(int index, Value _DVBT2_PLP_Infor::*field, Value value) {
 uint32_t CKvtAPI::DVBT2_ParseStream(const KVT_Path& path, bool isT2Mi, bool replace) {
     KVT_TRY(CheckStore());
     if (pumpState_ == KVT_PUMP_STOP) KVT_TRY(PumpSetState(KVT_PUMP_FLUSH));
-    if (gc_DvbT2Params->AddFileIfT2Stream(path.path, isT2Mi, replace, dvbT2Message) != CParamControl::kAdded) {
+    if (gc_DvbT2Params->AddFileIfT2Stream(path.path, isT2Mi, replace, dvbT2Message) !=
+        CParamControl::kAdded) {
         return KVT_T2_FILE_REFUSED;
     }
     return DVBT2_SetBW(gc_DvbT2Params->System().e_Bandwidth);

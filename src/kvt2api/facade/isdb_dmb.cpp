@@ -34,8 +34,8 @@ uint32_t CKvtAPI::ISDBT_SetOfdmConfig(_ISDB_OfdmConfig_t config) {
     return KVT_FAILED;
 }
 
-uint32_t CKvtAPI::ISDBT_GetParameter(_ISDB_Layer_Parameter_t* a, _ISDB_Layer_Parameter_t* b, _ISDB_Layer_Parameter_t* c,
-                                     _ISDB_OfdmConfig_t* config) const {
+uint32_t CKvtAPI::ISDBT_GetParameter(_ISDB_Layer_Parameter_t* a, _ISDB_Layer_Parameter_t* b,
+                                     _ISDB_Layer_Parameter_t* c, _ISDB_OfdmConfig_t* config) const {
     KVT_TRY(Answer(config, isdbSettings.ofdm));
     *a = isdbSettings.layers[KVT_ISDB_T_LAYER_A];
     *b = isdbSettings.layers[KVT_ISDB_T_LAYER_B];

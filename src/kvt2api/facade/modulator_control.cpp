@@ -82,7 +82,8 @@ uint32_t CKvtAPI::InitFirstModulator(KVT_BroadcastType_e type) {
     if (type != KVT_BC_QAM_B) return KVT_OK;
     uint32_t rate = 0;
     KVT_TRY(PumpGetRawRate(&rate));
-    return rawRate_ != 0 ? gc_KorvatPCI.KorvatBar0Write(Register::RawRate, Rounded(rate * kRateWordPerBit)) : KVT_OK;
+    return rawRate_ != 0 ? gc_KorvatPCI.KorvatBar0Write(Register::RawRate, Rounded(rate * kRateWordPerBit))
+                         : KVT_OK;
 }
 
 uint32_t CKvtAPI::InitSecondModulator(KVT_BroadcastType_e type) {
@@ -118,7 +119,9 @@ uint32_t CKvtAPI::ModulatorGetID(KVT_ModulatorID_u* id) {
 
 uint32_t CKvtAPI::ModulatorGetPllStatus(bool* first, bool* second, bool* third) {
     uint32_t result = KVT_OK;
-    const auto report = [&](bool a, bool b, bool c) { std::tie(*first, *second, *third) = std::tuple(a, b, c); };
+    const auto report = [&](bool a, bool b, bool c) {
+        std::tie(*first, *second, *third) = std::tuple(a, b, c);
+    };
     if (IsFirstModulator()) {
         ModulatorStatus_u status{};
         result = gc_Modulator.GetStatus(&status);
@@ -147,7 +150,8 @@ uint32_t CKvtAPI::SetFirstModulatorRf(uint32_t hz) {
     if (!skyBand && !IsDirectBand(hz)) return KVT_BAD_ARGUMENT;
     const bool wasInSkyBand = hasSkyBand_ && SkyBandOf(modulatorHz_);
     modulatorHz_ = hz;
-    KVT_TRY(ChangeClocks([&] { return gc_Modulator.SetRF((hz - (skyBand ? skyBand->shiftHz : 0)) / 1000.0); }));
+    KVT_TRY(
+        ChangeClocks([&] { return gc_Modulator.SetRF((hz - (skyBand ? skyBand->shiftHz : 0)) / 1000.0); }));
     if (skyBand) {
         KVT_TRY(gc_RfSkyBand.SetBandCtrl(skyBand->control, SkyBandCommand::Band));
         KVT_TRY(gc_RfSkyBand.SetFreq(hz / 1'000'000, SkyBandCommand::Frequency));

@@ -94,18 +94,21 @@ uint32_t CKvtAPI::DVB_TH_GetBandWidth(uint8_t* mhz) {
     return Set(*mhz, hz / 1'000'000);
 }
 
-uint32_t CKvtAPI::DVB_TH_SetMode(bool cellIdEnable, KVT_DVB_TH_Interleaver_e interleaver, bool mpeFec, bool timeSlicing,
-                                 bool dvbH, KVT_DVB_TH_GuardInt_e guard, KVT_DVB_TH_TxMode_e mode,
-                                 KVT_DVB_TH_Constel_e constellation, KVT_DVB_TH_CodeRate_e rate) {
-    const uint16_t word = Pack(kCellIDEn, cellIdEnable) | Pack(kInterleaver, interleaver) | Pack(kMPE_FEC, mpeFec) |
-                          Pack(kTimeSlicing, timeSlicing) | Pack(kDVBHEnable, dvbH) | Pack(kGuardInt, guard) |
-                          Pack(kTxMode, mode) | Pack(kConstel, constellation) | Pack(kCodeRate, rate);
+uint32_t CKvtAPI::DVB_TH_SetMode(bool cellIdEnable, KVT_DVB_TH_Interleaver_e interleaver, bool mpeFec,
+                                 bool timeSlicing, bool dvbH, KVT_DVB_TH_GuardInt_e guard,
+                                 KVT_DVB_TH_TxMode_e mode, KVT_DVB_TH_Constel_e constellation,
+                                 KVT_DVB_TH_CodeRate_e rate) {
+    const uint16_t word = Pack(kCellIDEn, cellIdEnable) | Pack(kInterleaver, interleaver) |
+                          Pack(kMPE_FEC, mpeFec) | Pack(kTimeSlicing, timeSlicing) | Pack(kDVBHEnable, dvbH) |
+                          Pack(kGuardInt, guard) | Pack(kTxMode, mode) | Pack(kConstel, constellation) |
+                          Pack(kCodeRate, rate);
     return ChangeMode([&] { return Modulator()->DVB_TH_SetMode({word}); });
 }
 
 uint32_t CKvtAPI::DVB_TH_GetMode(bool* cellIdEnable, KVT_DVB_TH_Interleaver_e* interleaver, bool* mpeFec,
-                                 bool* timeSlicing, bool* dvbH, KVT_DVB_TH_GuardInt_e* guard, KVT_DVB_TH_TxMode_e* mode,
-                                 KVT_DVB_TH_Constel_e* constellation, KVT_DVB_TH_CodeRate_e* rate) {
+                                 bool* timeSlicing, bool* dvbH, KVT_DVB_TH_GuardInt_e* guard,
+                                 KVT_DVB_TH_TxMode_e* mode, KVT_DVB_TH_Constel_e* constellation,
+                                 KVT_DVB_TH_CodeRate_e* rate) {
     KVT_TRY(CheckModulator());
     DVB_TH_Mode_u word{};
     KVT_TRY(Modulator()->DVB_TH_GetMode(&word));
@@ -137,13 +140,15 @@ uint32_t CKvtAPI::ReadDvbThField(DvbThField field, uint32_t* value) {
 
 uint32_t CKvtAPI::DVB_TH_SetCellID(uint16_t id) {
     return ChangeMode([&] {
-        return IsFirstModulator() ? gc_Modulator.Write(CModulator::kCellId, id) : gc_Modulator2.DVB_TH_SetCellID(id);
+        return IsFirstModulator() ? gc_Modulator.Write(CModulator::kCellId, id)
+                                  : gc_Modulator2.DVB_TH_SetCellID(id);
     });
 }
 
 uint32_t CKvtAPI::DVB_TH_GetCellID(uint16_t* id) {
     KVT_TRY(CheckModulator());
-    return IsFirstModulator() ? gc_Modulator.Read(CModulator::kCellId, id) : gc_Modulator2.DVB_TH_GetCellID(id);
+    return IsFirstModulator() ? gc_Modulator.Read(CModulator::kCellId, id)
+                              : gc_Modulator2.DVB_TH_GetCellID(id);
 }
 
 uint32_t CKvtAPI::DVB_C_SetConstel(KVT_DVB_C_Constel_e constellation) {
@@ -185,7 +190,8 @@ uint32_t CKvtAPI::UpdateQamBMode(uint32_t mask, uint32_t bits) {
     KVT_TRY(ReadQamBMode(&word));
     word = (word & ~mask) | bits;
     return ChangeClocks([&] {
-        return IsFirstModulator() ? gc_Modulator.Write(CModulator::kMode, word) : gc_Modulator2.Write(CModulator2::kMode, word);
+        return IsFirstModulator() ? gc_Modulator.Write(CModulator::kMode, word)
+                                  : gc_Modulator2.Write(CModulator2::kMode, word);
     });
 }
 

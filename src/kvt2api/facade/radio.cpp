@@ -17,13 +17,15 @@ constexpr uint32_t kArbBypass = Bit(1);
 
 uint32_t CKvtAPI::WriteRadioRegister(bool fm, uint8_t reg, uint32_t value) {
     KVT_TRY(CheckModulator2());
-    return fm && boardId_.u2_BoardType != KVT_BOARD_MODULATOR2 ? KVT_UNSUPPORTED : gc_Modulator2.Write(reg, value);
+    return fm && boardId_.u2_BoardType != KVT_BOARD_MODULATOR2 ? KVT_UNSUPPORTED
+                                                               : gc_Modulator2.Write(reg, value);
 }
 
 uint32_t CKvtAPI::ReadRadioRegister(bool fm, uint8_t reg, uint32_t* value) {
     *value = 0;
     KVT_TRY(CheckModulator2());
-    return fm && boardId_.u2_BoardType != KVT_BOARD_MODULATOR2 ? KVT_UNSUPPORTED : gc_Modulator2.Read(reg, value);
+    return fm && boardId_.u2_BoardType != KVT_BOARD_MODULATOR2 ? KVT_UNSUPPORTED
+                                                               : gc_Modulator2.Read(reg, value);
 }
 
 uint32_t CKvtAPI::Analog_FM_SetArbRate(uint32_t value) {

@@ -22,7 +22,9 @@ public:
         return gc_Modulator2.SyncBefore({controlWord.Value()});
     }
 
-    uint32_t Close() { return std::exchange(open_, false) ? gc_Modulator2.SyncAfter({controlWord.Value()}) : KVT_OK; }
+    uint32_t Close() {
+        return std::exchange(open_, false) ? gc_Modulator2.SyncAfter({controlWord.Value()}) : KVT_OK;
+    }
 
 private:
     bool open_ = false;

@@ -7,11 +7,11 @@ struct ATSCM_API_Parade_Infomation_u {
     static constexpr uint8_t kNoEnsemble = 0xFF;
 
     bool b_InUse = false;
-    uint8_t u1_ParadeID = 0;  // 0 to 127
-    uint8_t u1_NOG = 1;       // groups in a sub-frame, 1 to 8
-    uint8_t u1_PRC = 1;       // the parade is sent in every PRC-th M/H frame, 1 to 7
-    uint8_t u1_RsFrameMode = 0;    // 1 adds a secondary RS frame
-    uint8_t u1_ScccBlockMode = 0;  // 1 pairs the blocks: one RS frame, and one code rate for all regions
+    uint8_t u1_ParadeID = 0;           // 0 to 127
+    uint8_t u1_NOG = 1;                // groups in a sub-frame, 1 to 8
+    uint8_t u1_PRC = 1;                // the parade is sent in every PRC-th M/H frame, 1 to 7
+    uint8_t u1_RsFrameMode = 0;        // 1 adds a secondary RS frame
+    uint8_t u1_ScccBlockMode = 0;      // 1 pairs the blocks: one RS frame, and one code rate for all regions
     uint8_t u1a_ScccCodeRate[4] = {};  // regions A to D: 0 1/2, 1 1/4
     uint8_t u1_PrimaryRsCode = 0;      // 0 to 2: 24, 36 or 48 parity bytes
     uint8_t u1_SecondaryRsCode = 0;

@@ -46,7 +46,8 @@ public:
 
     // 1 when done; 0, with nothing changed, for a mode that the standard or the modulator does not have
     // or that is too slow for the source.
-    int SetParam(uint32_t symbolRate, _DVBS2_MAPPING_e mapping, _DVBS2_LDPC_e rate, bool pilots, _DVBS2_RO_e rollOff);
+    int SetParam(uint32_t symbolRate, _DVBS2_MAPPING_e mapping, _DVBS2_LDPC_e rate, bool pilots,
+                 _DVBS2_RO_e rollOff);
     int SetSymbolRate(double symbolRate) { return Change(&Mode::symbolRate, symbolRate); }
     int SetMapping(_DVBS2_MAPPING_e mapping) { return Change(&Mode::mapping, mapping); }
     int SetLdpcRate(_DVBS2_LDPC_e rate) { return Change(&Mode::rate, rate); }

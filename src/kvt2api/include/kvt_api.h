@@ -227,12 +227,22 @@ public:
     uint32_t DVB_TH_GetBandWidth(uint8_t* mhz);
     uint32_t DVB_TH_GetBitRate(uint32_t* rate) { return GetBitRate(rate); }
     uint32_t DVB_TH_GetSymRate(uint32_t* rate) { return GetSymRate(rate); }
-    uint32_t DVB_TH_SetMode(bool cellIdEnable, KVT_DVB_TH_Interleaver_e interleaver, bool mpeFec, bool timeSlicing, bool dvbH, KVT_DVB_TH_GuardInt_e guard, KVT_DVB_TH_TxMode_e mode, KVT_DVB_TH_Constel_e constellation, KVT_DVB_TH_CodeRate_e rate);
-    uint32_t DVB_TH_GetMode(bool* cellIdEnable, KVT_DVB_TH_Interleaver_e* interleaver, bool* mpeFec, bool* timeSlicing, bool* dvbH, KVT_DVB_TH_GuardInt_e* guard, KVT_DVB_TH_TxMode_e* mode, KVT_DVB_TH_Constel_e* constellation, KVT_DVB_TH_CodeRate_e* rate);
+    uint32_t DVB_TH_SetMode(bool cellIdEnable, KVT_DVB_TH_Interleaver_e interleaver, bool mpeFec,
+                            bool timeSlicing, bool dvbH, KVT_DVB_TH_GuardInt_e guard,
+                            KVT_DVB_TH_TxMode_e mode, KVT_DVB_TH_Constel_e constellation,
+                            KVT_DVB_TH_CodeRate_e rate);
+    uint32_t DVB_TH_GetMode(bool* cellIdEnable, KVT_DVB_TH_Interleaver_e* interleaver, bool* mpeFec,
+                            bool* timeSlicing, bool* dvbH, KVT_DVB_TH_GuardInt_e* guard,
+                            KVT_DVB_TH_TxMode_e* mode, KVT_DVB_TH_Constel_e* constellation,
+                            KVT_DVB_TH_CodeRate_e* rate);
     uint32_t DVB_TH_SetCellIDEn(bool on) { return SetDvbThField(kCellIDEn, on); }
     uint32_t DVB_TH_GetCellIDEn(bool* on) { return GetDvbThField(kCellIDEn, on); }
-    uint32_t DVB_TH_SetInterleaver(KVT_DVB_TH_Interleaver_e interleaver) { return SetDvbThField(kInterleaver, interleaver); }
-    uint32_t DVB_TH_GetInterleaver(KVT_DVB_TH_Interleaver_e* interleaver) { return GetDvbThField(kInterleaver, interleaver); }
+    uint32_t DVB_TH_SetInterleaver(KVT_DVB_TH_Interleaver_e interleaver) {
+        return SetDvbThField(kInterleaver, interleaver);
+    }
+    uint32_t DVB_TH_GetInterleaver(KVT_DVB_TH_Interleaver_e* interleaver) {
+        return GetDvbThField(kInterleaver, interleaver);
+    }
     uint32_t DVB_TH_SetMPE_FEC(bool on) { return SetDvbThField(kMPE_FEC, on); }
     uint32_t DVB_TH_GetMPE_FEC(bool* on) { return GetDvbThField(kMPE_FEC, on); }
     uint32_t DVB_TH_SetTimeSlicing(bool on) { return SetDvbThField(kTimeSlicing, on); }
@@ -243,8 +253,12 @@ public:
     uint32_t DVB_TH_GetGuardInt(KVT_DVB_TH_GuardInt_e* guard) { return GetDvbThField(kGuardInt, guard); }
     uint32_t DVB_TH_SetTxMode(KVT_DVB_TH_TxMode_e mode) { return SetDvbThField(kTxMode, mode); }
     uint32_t DVB_TH_GetTxMode(KVT_DVB_TH_TxMode_e* mode) { return GetDvbThField(kTxMode, mode); }
-    uint32_t DVB_TH_SetConstel(KVT_DVB_TH_Constel_e constellation) { return SetDvbThField(kConstel, constellation); }
-    uint32_t DVB_TH_GetConstel(KVT_DVB_TH_Constel_e* constellation) { return GetDvbThField(kConstel, constellation); }
+    uint32_t DVB_TH_SetConstel(KVT_DVB_TH_Constel_e constellation) {
+        return SetDvbThField(kConstel, constellation);
+    }
+    uint32_t DVB_TH_GetConstel(KVT_DVB_TH_Constel_e* constellation) {
+        return GetDvbThField(kConstel, constellation);
+    }
     uint32_t DVB_TH_SetCodeRate(KVT_DVB_TH_CodeRate_e rate) { return SetDvbThField(kCodeRate, rate); }
     uint32_t DVB_TH_GetCodeRate(KVT_DVB_TH_CodeRate_e* rate) { return GetDvbThField(kCodeRate, rate); }
     uint32_t DVB_TH_SetCellID(uint16_t id);
@@ -291,7 +305,8 @@ public:
     uint32_t DVBS2_Initial();
     uint32_t DVBS2_ParseStream(const KVT_Path& path);
     // The symbol rate is in kS/s here.
-    uint32_t DVBS2_SetParam(uint32_t symbolRate, KVT_DVB_S2_Constel_e constellation, KVT_DVB_S2_CodeRate_e rate, bool pilots, KVT_DVB_S2_Alpha_e rollOff);
+    uint32_t DVBS2_SetParam(uint32_t symbolRate, KVT_DVB_S2_Constel_e constellation,
+                            KVT_DVB_S2_CodeRate_e rate, bool pilots, KVT_DVB_S2_Alpha_e rollOff);
     uint32_t DVBS2_SetSymRate(uint32_t rate);
     uint32_t DVBS2_GetSymRate(uint32_t* rate) const;
     uint32_t DVBS2_SetConstellation(KVT_DVB_S2_Constel_e constellation);
@@ -387,7 +402,8 @@ public:
     uint32_t ISDB_T_GetSymRate(uint32_t* rate) { return GetSymRate(rate); }
     uint32_t ISDBT_SetParameter(KVT_ISDB_T_Layer_e layer, _ISDB_Layer_Parameter_t parameters);
     uint32_t ISDBT_SetOfdmConfig(_ISDB_OfdmConfig_t config);
-    uint32_t ISDBT_GetParameter(_ISDB_Layer_Parameter_t* a, _ISDB_Layer_Parameter_t* b, _ISDB_Layer_Parameter_t* c, _ISDB_OfdmConfig_t* config) const;
+    uint32_t ISDBT_GetParameter(_ISDB_Layer_Parameter_t* a, _ISDB_Layer_Parameter_t* b,
+                                _ISDB_Layer_Parameter_t* c, _ISDB_OfdmConfig_t* config) const;
     // All zero for a layer that does not exist.
     _ISDB_Layer_Parameter_t ISDBT_GetLayerParameter(KVT_ISDB_T_Layer_e layer) const;
     _ISDB_OfdmConfig_t ISDBT_GetOfdmConfig() const;
@@ -443,7 +459,8 @@ public:
     // The size of the frame at `data`; 0 when `length` does not hold it.
     int CMMB_CheckMfSize(bool streamLevel, uint8_t frame, const uint8_t* data, int length);
     // `data` holds the frames that are expected: `*size` bytes, as CMMB_PARSING() gave it.
-    uint32_t CMMB_CHECK_SYNC(const KVT_Path& path, uint64_t position, int* offset, int* size, bool configured, const _CmmbConfig_t& config, const uint8_t* data);
+    uint32_t CMMB_CHECK_SYNC(const KVT_Path& path, uint64_t position, int* offset, int* size, bool configured,
+                             const _CmmbConfig_t& config, const uint8_t* data);
     uint32_t CMMB_TransTs2Mfs(uint8_t* data, int length);
     uint32_t CMMB_GetSymRate(uint32_t* rate) { return GetSymRate(rate); }
 
@@ -508,15 +525,21 @@ public:
     uint32_t ATSC_MH_SetServiceID(uint32_t, uint32_t, uint16_t) { return Refuse(); }
     uint32_t ATSC_MH_SetServiceIP(uint32_t, uint32_t, const uint8_t*) { return Refuse(); }
     uint32_t ATSC_MH_SetServiceName(uint32_t, uint32_t, const wchar_t*) { return Refuse(); }
-    uint32_t ATSC_MH_SetComponentDescriptor(uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t*, uint32_t) { return Refuse(); }
-    uint32_t ATSC_MH_GetComponentDescriptor(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t*, uint8_t*) const { return Refuse(); }
+    uint32_t ATSC_MH_SetComponentDescriptor(uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t*, uint32_t) {
+        return Refuse();
+    }
+    uint32_t ATSC_MH_GetComponentDescriptor(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t*, uint8_t*) const {
+        return Refuse();
+    }
     uint32_t ATSC_MH_GetComponentNum(uint8_t, uint8_t, uint8_t*) const { return Refuse(); }
     uint32_t ATSC_MH_GetServiceFilePath(uint32_t, uint32_t, wchar_t*, int) const { return Refuse(); }
     uint32_t ATSC_MH_GetSMT(uint32_t, const ATSCM_SSC_SMT_u**) const { return Refuse(); }
     uint32_t ATSC_MH_GetSLT(uint32_t, const ATSCM_SSC_SLT_u**) const { return Refuse(); }
     uint32_t ATSC_MH_GetGAT(uint32_t, const ATSCM_SSC_GAT_u**) const { return Refuse(); }
     uint32_t ATSC_MH_GetCIT(uint32_t, const ATSCM_SSC_CIT_u**) const { return Refuse(); }
-    uint32_t ATSC_MH_GetServiceInfo(uint32_t, uint32_t, ATSCM_API_Service_Infomation_u*) const { return KVT_FAILED; }
+    uint32_t ATSC_MH_GetServiceInfo(uint32_t, uint32_t, ATSCM_API_Service_Infomation_u*) const {
+        return KVT_FAILED;
+    }
 
 private:
     enum class Tuner { None, Si2176, Si2177 };
@@ -562,7 +585,17 @@ private:
     }
 
     // The bits of a field of the DVB-T/H mode word.
-    enum DvbThField : uint16_t { kCellIDEn = 0x0001, kInterleaver = 0x0002, kMPE_FEC = 0x0004, kTimeSlicing = 0x0008, kDVBHEnable = 0x0010, kGuardInt = 0x0060, kTxMode = 0x0180, kConstel = 0x0600, kCodeRate = 0x3800 };
+    enum DvbThField : uint16_t {
+        kCellIDEn = 0x0001,
+        kInterleaver = 0x0002,
+        kMPE_FEC = 0x0004,
+        kTimeSlicing = 0x0008,
+        kDVBHEnable = 0x0010,
+        kGuardInt = 0x0060,
+        kTxMode = 0x0180,
+        kConstel = 0x0600,
+        kCodeRate = 0x3800
+    };
     uint32_t SetDvbThField(DvbThField field, uint32_t value);
     uint32_t ReadDvbThField(DvbThField field, uint32_t* value);
     template <class Value>
@@ -599,8 +632,10 @@ private:
     uint32_t WriteNoiseLevels(uint32_t signal, uint32_t noise);
     uint32_t ChangeDvbS2(const std::function<int()>& accepted);
     uint32_t ApplyDvbS2Mode();
-    uint32_t ChangeParade(uint32_t parade, uint32_t value, const std::function<uint8_t&(ATSCM_API_Parade_Infomation_u&)>& field);
-    uint32_t ReadParade(uint32_t parade, uint32_t* value, const std::function<uint8_t&(ATSCM_API_Parade_Infomation_u&)>& field) const;
+    uint32_t ChangeParade(uint32_t parade, uint32_t value,
+                          const std::function<uint8_t&(ATSCM_API_Parade_Infomation_u&)>& field);
+    uint32_t ReadParade(uint32_t parade, uint32_t* value,
+                        const std::function<uint8_t&(ATSCM_API_Parade_Infomation_u&)>& field) const;
     void RestartMhFrames() const;
 
     uint32_t ProbeAttenuator(KVT_AttenuatorID_u* id);

@@ -7,8 +7,8 @@
 
 // A null path, or one that does not convert, names no file.
 struct KVT_API KVT_Path {
-    KVT_Path(const char* narrow);    // NOLINT(google-explicit-constructor)
-    KVT_Path(const wchar_t* wide);   // NOLINT(google-explicit-constructor)
+    KVT_Path(const char* narrow);   // NOLINT(google-explicit-constructor)
+    KVT_Path(const wchar_t* wide);  // NOLINT(google-explicit-constructor)
 
     std::filesystem::path path;
 };

@@ -95,10 +95,11 @@ public:
     uint32_t DVB_C_SetConst(KVT_DVB_C_Constel_e constellation) override;
     uint32_t DVB_S_SetCodeRate(KVT_DVB_S_CodeRate_e rate) { return Write(kMode, rate); }
     uint32_t DVB_S_GetCodeRate(KVT_DVB_S_CodeRate_e* rate);
-    uint32_t DVBS2_SetMode(KVT_DVB_S2_Constel_e constellation, KVT_DVB_S2_CodeRate_e rate, KVT_DVB_S2_Alpha_e rollOff,
-                           bool pilots);
+    uint32_t DVBS2_SetMode(KVT_DVB_S2_Constel_e constellation, KVT_DVB_S2_CodeRate_e rate,
+                           KVT_DVB_S2_Alpha_e rollOff, bool pilots);
     uint32_t ISDB_T_SetParameter(const _ISDB_Layer_Parameter_t layers[3], _ISDB_OfdmConfig_t config) override;
-    uint32_t ISDB_T_SetParameter_NoChangeGain(const _ISDB_Layer_Parameter_t layers[3], _ISDB_OfdmConfig_t config) {
+    uint32_t ISDB_T_SetParameter_NoChangeGain(const _ISDB_Layer_Parameter_t layers[3],
+                                              _ISDB_OfdmConfig_t config) {
         return WriteIsdbLayers(layers, config);
     }
     uint32_t ATSC_MH_SetMH_PID(uint16_t pid) override;
@@ -106,7 +107,9 @@ public:
     uint16_t CW_GetLevelCtrl_20dBm() const override { return 0xFFF; }
     uint16_t CW_GetLevelCtrlMax() const override { return 0x7FFF; }
 
-    uint32_t AWGN_SetSignalNoise(uint32_t signal, uint32_t noise) { return WriteRegister(kNoise, signal << 16 | noise); }
+    uint32_t AWGN_SetSignalNoise(uint32_t signal, uint32_t noise) {
+        return WriteRegister(kNoise, signal << 16 | noise);
+    }
     uint32_t AWGN_GetSignalNoise(uint32_t* signal, uint32_t* noise);
 
     // The phase of the DAC's data clock, in steps of 2.81 degrees since the last Sync().

@@ -47,7 +47,8 @@ public:
     // 4QAM-NR and 32QAM exist only at code rate 0.8: 0x11002 otherwise.
     uint32_t DTMB_SetMode(_t_KVT_DTMB_CONFIG config);
     uint32_t DTMB_GetMode(DTMB_Mode_u* mode);
-    virtual uint32_t ISDB_T_SetParameter(const _ISDB_Layer_Parameter_t layers[3], _ISDB_OfdmConfig_t config) = 0;
+    virtual uint32_t ISDB_T_SetParameter(const _ISDB_Layer_Parameter_t layers[3],
+                                         _ISDB_OfdmConfig_t config) = 0;
     uint32_t ISDB_T_GetMode_GetGuardInt(KVT_ISDB_T_TxMode_e* mode, KVT_ISDB_T_GuardInt_e* guardInterval);
     // Takes effect with the next layer parameters.
     uint32_t ISDB_T_SetEws(bool on) { return Set(ews_, on); }

@@ -14,10 +14,21 @@ union KVT_ModulatorID_u {
 
 // DVB-T and DVB-H (EN 300 744)
 enum KVT_DVB_TH_Interleaver_e : int32_t { KVT_DVB_TH_NATIVE, KVT_DVB_TH_IN_DEPTH };
-enum KVT_DVB_TH_GuardInt_e : int32_t { KVT_DVB_TH_GI_1_32, KVT_DVB_TH_GI_1_16, KVT_DVB_TH_GI_1_8, KVT_DVB_TH_GI_1_4 };
+enum KVT_DVB_TH_GuardInt_e : int32_t {
+    KVT_DVB_TH_GI_1_32,
+    KVT_DVB_TH_GI_1_16,
+    KVT_DVB_TH_GI_1_8,
+    KVT_DVB_TH_GI_1_4
+};
 enum KVT_DVB_TH_TxMode_e : int32_t { KVT_DVB_TH_2K, KVT_DVB_TH_8K, KVT_DVB_TH_4K };
 enum KVT_DVB_TH_Constel_e : int32_t { KVT_DVB_TH_QPSK, KVT_DVB_TH_16QAM, KVT_DVB_TH_64QAM };
-enum KVT_DVB_TH_CodeRate_e : int32_t { KVT_DVB_TH_CR_1_2, KVT_DVB_TH_CR_2_3, KVT_DVB_TH_CR_3_4, KVT_DVB_TH_CR_5_6, KVT_DVB_TH_CR_7_8 };
+enum KVT_DVB_TH_CodeRate_e : int32_t {
+    KVT_DVB_TH_CR_1_2,
+    KVT_DVB_TH_CR_2_3,
+    KVT_DVB_TH_CR_3_4,
+    KVT_DVB_TH_CR_5_6,
+    KVT_DVB_TH_CR_7_8
+};
 
 union DVB_TH_Mode_u {
     uint16_t u2_Value;
@@ -35,15 +46,32 @@ union DVB_TH_Mode_u {
 };
 
 // DVB-C (EN 300 429) and ITU-T J.83 Annex B
-enum KVT_DVB_C_Constel_e : int32_t { KVT_DVB_C_16QAM, KVT_DVB_C_32QAM, KVT_DVB_C_64QAM, KVT_DVB_C_128QAM, KVT_DVB_C_256QAM };
+enum KVT_DVB_C_Constel_e : int32_t {
+    KVT_DVB_C_16QAM,
+    KVT_DVB_C_32QAM,
+    KVT_DVB_C_64QAM,
+    KVT_DVB_C_128QAM,
+    KVT_DVB_C_256QAM
+};
 enum KVT_QAM_B_Constel_e : int32_t { KVT_QAM_B_64QAM = 2, KVT_QAM_B_256QAM = 4 };
 // The 4-bit interleaver control word of J.83 Annex B.
 enum KVT_QAM_B_Interleaving_e : int32_t {};
 
 // DVB-S (EN 300 421) and DVB-S2 (EN 302 307)
 enum KVT_DVB_S_Constel_e : int32_t { KVT_DVB_S_QPSK };
-enum KVT_DVB_S_CodeRate_e : int32_t { KVT_DVB_S_CR_1_2, KVT_DVB_S_CR_2_3, KVT_DVB_S_CR_3_4, KVT_DVB_S_CR_5_6, KVT_DVB_S_CR_7_8 };
-enum KVT_DVB_S2_Constel_e : int32_t { KVT_DVB_S2_QPSK, KVT_DVB_S2_8PSK, KVT_DVB_S2_16APSK, KVT_DVB_S2_32APSK };
+enum KVT_DVB_S_CodeRate_e : int32_t {
+    KVT_DVB_S_CR_1_2,
+    KVT_DVB_S_CR_2_3,
+    KVT_DVB_S_CR_3_4,
+    KVT_DVB_S_CR_5_6,
+    KVT_DVB_S_CR_7_8
+};
+enum KVT_DVB_S2_Constel_e : int32_t {
+    KVT_DVB_S2_QPSK,
+    KVT_DVB_S2_8PSK,
+    KVT_DVB_S2_16APSK,
+    KVT_DVB_S2_32APSK
+};
 enum KVT_DVB_S2_CodeRate_e : int32_t {
     KVT_DVB_S2_CR_1_4,
     KVT_DVB_S2_CR_1_3,

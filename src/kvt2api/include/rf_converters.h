@@ -15,7 +15,9 @@ class KVT_API CRfUpConv : public CRfModule {
 public:
     CRfUpConv() : CRfModule(Kind::UpConv) {}
     uint32_t SetKorvatSPIPtr(CKorvatSPI* spi) { return Set(spi_, spi); }
-    uint32_t GetID(KVT_UpConverterID_u* id, uint8_t command) { return GetValidId(command, &id->u4_Value, 50); }
+    uint32_t GetID(KVT_UpConverterID_u* id, uint8_t command) {
+        return GetValidId(command, &id->u4_Value, 50);
+    }
 
     uint32_t SetCalDefault(uint8_t value, uint8_t command) { return Put(command, value, 5'000); }
     uint32_t SetOutput(int16_t value, uint8_t command) { return Put(command, value, 150); }
@@ -57,7 +59,9 @@ class KVT_API CRfUpConv2 : public CRfModule {
 public:
     CRfUpConv2() : CRfModule(Kind::UpConv2) {}
     uint32_t SetKorvatSPIPtr(CKorvat2SPI* spi) { return Set(spi_, spi); }
-    uint32_t GetID(KVT_UpConverterID_u* id, uint8_t command) { return GetValidId(command, &id->u4_Value, 50); }
+    uint32_t GetID(KVT_UpConverterID_u* id, uint8_t command) {
+        return GetValidId(command, &id->u4_Value, 50);
+    }
 
     uint32_t SetCalDefault(uint8_t value, uint8_t command) { return Put(command, value, 50, 5'000); }
     uint32_t SetStatusUpConv(UpConv2_Status_e value, uint8_t command) { return Put(command, value, 50); }
@@ -105,7 +109,9 @@ public:
     uint32_t SetAt2(uint32_t value, uint8_t command) { return Put(command, value, 10); }
     uint32_t GetAt2(uint32_t* value, uint8_t command) { return Get(command, value, 50); }
     uint32_t SetAtt2_Componsation_Idx01dB(uint32_t value, uint8_t command) { return Put(command, value, 10); }
-    uint32_t GetAtt2_Componsation_Idx01dB(uint32_t* value, uint8_t command) { return Get(command, value, 50); }
+    uint32_t GetAtt2_Componsation_Idx01dB(uint32_t* value, uint8_t command) {
+        return Get(command, value, 50);
+    }
     uint32_t SetFS_HIGH(uint32_t value, uint8_t command) { return Put(command, value, 10); }
     uint32_t GetFS_HIGH(uint32_t* value, uint8_t command) { return Get(command, value, 50); }
     uint32_t SetFS_LOW(uint32_t value, uint8_t command) { return Put(command, value, 10); }

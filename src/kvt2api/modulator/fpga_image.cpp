@@ -20,7 +20,8 @@ uint32_t ReadFpgaImage(CKorvatPCI& pci, KVT_BroadcastType_e type, Bytes* image) 
     KVT_TRY(pci.KorvatBar0Read(Register::BoardId, &boardId));
     // Board type 3 runs the images of type 2.
     const uint32_t boardType = boardId >> 16 == 3 ? 2 : boardId >> 16;
-    const auto path = FpgaImageFolder() / fmt::sprintf("%02X%02X%02X.rbf", int{type}, boardType, boardId >> 8 & 0xFF);
+    const auto path =
+        FpgaImageFolder() / fmt::sprintf("%02X%02X%02X.rbf", int{type}, boardType, boardId >> 8 & 0xFF);
 
     std::error_code error;
     const size_t size = std::filesystem::file_size(path, error);
@@ -28,7 +29,8 @@ uint32_t ReadFpgaImage(CKorvatPCI& pci, KVT_BroadcastType_e type, Bytes* image) 
     // The FPGA needs clock cycles after its last bit to start up.
     image->assign(size + 32 - size % 16, 0xFF);
     std::ifstream file(path, std::ios::binary);
-    return file.read(reinterpret_cast<char*>(image->data()), static_cast<std::streamsize>(size)) ? KVT_OK : KVT_FAILED;
+    return file.read(reinterpret_cast<char*>(image->data()), static_cast<std::streamsize>(size)) ? KVT_OK
+                                                                                                 : KVT_FAILED;
 }
 
 uint32_t SendFpgaImage(CKorvatPCI& pci, Bytes& image) {

@@ -119,7 +119,8 @@ uint32_t CModulator::TakeTypeSettings(KVT_BroadcastType_e type, bool loadImage) 
 uint32_t CModulator::GetID(KVT_ModulatorID_u* id) {
     type_ = KVT_BC_NONE;
     KVT_TRY(Read(kId, &id->u2_Value));
-    if ((id->bf4_Family == 5 || id->bf4_Family == 6) && id->bf4_Type != 0) Set(type_, id->bf4_Family + id->bf4_Type - 5);
+    if ((id->bf4_Family == 5 || id->bf4_Family == 6) && id->bf4_Type != 0)
+        Set(type_, id->bf4_Family + id->bf4_Type - 5);
     return KVT_OK;
 }
 

@@ -91,7 +91,8 @@ uint32_t CModulator2::SetBcType(KVT_BroadcastType_e type) {
     KVT_TRY(ReadFpgaImage(*pci_, type, &image));
     uint32_t control = 0;
     KVT_TRY(pci_->KorvatBar0Read(strevan::Register::ControlWord, &control));
-    KVT_TRY(pci_->KorvatBar0Write(strevan::Register::ControlWord, (control & kKeptWhileLoading) | kRouteToLoader));
+    KVT_TRY(pci_->KorvatBar0Write(strevan::Register::ControlWord,
+                                  (control & kKeptWhileLoading) | kRouteToLoader));
     const uint32_t loaded = LoadImage(*pci_, image);
     const uint32_t restored = pci_->KorvatBar0Write(strevan::Register::ControlWord, control);
     KVT_TRY(loaded);
@@ -159,8 +160,12 @@ uint32_t CModulator2::SetOutputScale(KVT_BroadcastType_e type) {
     bool isMode2 = false;
     switch (type) {
         case KVT_BC_DVB_C: KVT_TRY(ReadMode(&mode)); return dac_->SetOutScaleFact(DvbCScale(mode));
-        case KVT_BC_ISDB_T: KVT_TRY(ReadIsIsdbMode2(&isMode2)); return dac_->SetOutScaleFact(IsdbScale(isMode2));
-        case KVT_BC_DTMB: KVT_TRY(ReadMode(&mode)); return SetDtmbLevel(DTMB_Mode_u{static_cast<uint16_t>(mode)}.bf2_FrameHeader);
+        case KVT_BC_ISDB_T:
+            KVT_TRY(ReadIsIsdbMode2(&isMode2));
+            return dac_->SetOutScaleFact(IsdbScale(isMode2));
+        case KVT_BC_DTMB:
+            KVT_TRY(ReadMode(&mode));
+            return SetDtmbLevel(DTMB_Mode_u{static_cast<uint16_t>(mode)}.bf2_FrameHeader);
         default: return dac_->SetOutScaleFact(FindType(kTypeSettings, type)->outputScale);
     }
 }
@@ -279,7 +284,8 @@ uint32_t CModulator2::GetSymRate(double* kbaud) {
         const auto rate = OfdmSampleRate(static_cast<int>(bandwidthMhz_));
         return rate ? Set(*kbaud, *rate) : ModulatorCode::SymbolRateBandwidth;
     }
-    const bool stored = type_ == KVT_BC_CW || IsSatellite() || type_ == KVT_BC_ANALOG_FM || type_ == KVT_BC_HD_RADIO;
+    const bool stored =
+        type_ == KVT_BC_CW || IsSatellite() || type_ == KVT_BC_ANALOG_FM || type_ == KVT_BC_HD_RADIO;
     return stored ? Set(*kbaud, symbolRateKbaud_) : CModulatorBase::GetSymRate(kbaud);
 }
 
@@ -289,7 +295,8 @@ uint32_t CModulator2::GetBitRate(double* kbps) {
             uint32_t code = 0;
             KVT_TRY(ReadMode(&code));
             const auto rate = ConvolutionalRate(code);
-            return rate ? Set(*kbps, *rate * 2 * symbolRateKbaud_ * kReedSolomonPayload) : ModulatorCode::GetRateCode;
+            return rate ? Set(*kbps, *rate * 2 * symbolRateKbaud_ * kReedSolomonPayload)
+                        : ModulatorCode::GetRateCode;
         }
         case KVT_BC_DVB_S2: return Set(*kbps, dvbS2Remux_->GetOutRate());
         case KVT_BC_DVB_T2: return Set(*kbps, 10'000);
@@ -348,7 +355,8 @@ uint32_t CModulator2::SetDtmbLevel(uint32_t frameHeader) {
     return dac_->SetOutScaleFact(kScales[frameHeader]);
 }
 
-uint32_t CModulator2::ISDB_T_SetParameter(const _ISDB_Layer_Parameter_t layers[3], _ISDB_OfdmConfig_t config) {
+uint32_t CModulator2::ISDB_T_SetParameter(const _ISDB_Layer_Parameter_t layers[3],
+                                          _ISDB_OfdmConfig_t config) {
     KVT_TRY(WriteIsdbLayers(layers, config));
     return dac_->SetOutScaleFact(IsdbScale(config.u1_Mode == 2));
 }
@@ -358,7 +366,8 @@ uint32_t CModulator2::ATSC_MH_SetMH_PID(uint16_t pid) {
 }
 
 uint32_t CModulator2::CW_SetLevel_20dBm() {
-    return type_ == KVT_BC_CW ? Write(kCwLevel, CW_GetLevelCtrl_20dBm() * 0x10001U) : ModulatorCode::WrongStandard;
+    return type_ == KVT_BC_CW ? Write(kCwLevel, CW_GetLevelCtrl_20dBm() * 0x10001U)
+                              : ModulatorCode::WrongStandard;
 }
 
 uint32_t CModulator2::AWGN_GetSignalNoise(uint32_t* signal, uint32_t* noise) {

@@ -43,10 +43,14 @@ uint32_t CModulator2::PlanClocks(ClockPlan* plan) {
         KVT_BroadcastType_e type;
         ClockPlan plan;
     } kFixedPlans[] = {
-        {KVT_BC_CW, {50, 1'000'000}},           {KVT_BC_ANALOG_FM, {50, 1'000'000}},
-        {KVT_BC_HD_RADIO, {50, 1'000'000}},     {KVT_BC_ATSC, {23, 990'125.8741258741}},
-        {KVT_BC_ISDB_T, {15, 975'238.0952380953}}, {KVT_BC_T_DMB, {61, 999'424}},
-        {KVT_BC_DTMB, {16, 967'680}},           {KVT_BC_CMMB, {12, 960'000}},
+        {KVT_BC_CW, {50, 1'000'000}},
+        {KVT_BC_ANALOG_FM, {50, 1'000'000}},
+        {KVT_BC_HD_RADIO, {50, 1'000'000}},
+        {KVT_BC_ATSC, {23, 990'125.8741258741}},
+        {KVT_BC_ISDB_T, {15, 975'238.0952380953}},
+        {KVT_BC_T_DMB, {61, 999'424}},
+        {KVT_BC_DTMB, {16, 967'680}},
+        {KVT_BC_CMMB, {12, 960'000}},
     };
     if (const auto* row = FindType(kFixedPlans, type_)) return Set(*plan, row->plan);
 

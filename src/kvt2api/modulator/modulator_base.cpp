@@ -44,9 +44,11 @@ constexpr DefaultRates kDefaultRates[] = {
 uint32_t IsdbLayerWord(const _ISDB_Layer_Parameter_t& layer) {
     constexpr uint32_t kUnusedLayer = 0x1FFF;
     if (layer.u1_Segments == 0) return kUnusedLayer;
-    const auto code = [](uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last ? value : 7; };
-    return (layer.u1_Segments & 0xF) | code(layer.u1_Interleaving, 0, 3) << 4 | code(layer.u1_CodeRate, 0, 4) << 7 |
-           code(layer.u1_Modulation, 1, 3) << 10;
+    const auto code = [](uint32_t value, uint32_t first, uint32_t last) {
+        return value >= first && value <= last ? value : 7;
+    };
+    return (layer.u1_Segments & 0xF) | code(layer.u1_Interleaving, 0, 3) << 4 |
+           code(layer.u1_CodeRate, 0, 4) << 7 | code(layer.u1_Modulation, 1, 3) << 10;
 }
 
 // The modulator numbers ISDB-T's modes as DVB-T does its 2K, 8K and 4K.
@@ -58,11 +60,13 @@ uint32_t IsdbModeCode(uint8_t mode) {
 }  // namespace
 
 uint32_t CModulatorBase::WriteRegister(uint8_t reg, uint32_t value, uint8_t clockDivide) {
-    return SpiDevice{kModulatorSelect, clockDivide}.Write(spi_, {kAddressBits, reg}, {layout_.dataBits, value});
+    return SpiDevice{kModulatorSelect, clockDivide}.Write(spi_, {kAddressBits, reg},
+                                                          {layout_.dataBits, value});
 }
 
 uint32_t CModulatorBase::ReadRegister(uint8_t reg, uint32_t* value, uint8_t clockDivide) {
-    return SpiDevice{kModulatorSelect, clockDivide}.Read(spi_, {kAddressBits, reg + kReadBack}, layout_.dataBits, value);
+    return SpiDevice{kModulatorSelect, clockDivide}.Read(spi_, {kAddressBits, reg + kReadBack},
+                                                         layout_.dataBits, value);
 }
 
 uint32_t CModulatorBase::WriteAndPause(uint8_t reg, uint32_t value) {
@@ -150,7 +154,9 @@ uint32_t CModulatorBase::GetBitRate(double* kbps) {
         case KVT_BC_ISDB_T: return Set(*kbps, 1536);
         case KVT_BC_T_DMB: return Set(*kbps, 2048);
         case KVT_BC_DVB_T:
-        case KVT_BC_DVB_H: KVT_TRY(ReadMode(&mode)); return DvbThBitRate(bandwidthMhz_, {static_cast<uint16_t>(mode)}, kbps);
+        case KVT_BC_DVB_H:
+            KVT_TRY(ReadMode(&mode));
+            return DvbThBitRate(bandwidthMhz_, {static_cast<uint16_t>(mode)}, kbps);
         case KVT_BC_DTMB: KVT_TRY(ReadMode(&mode)); return DtmbBitRate({static_cast<uint16_t>(mode)}, kbps);
         case KVT_BC_DVB_C: {
             KVT_TRY(ReadMode(&mode));
@@ -190,7 +196,8 @@ uint32_t CModulatorBase::DTMB_SetMode(_t_KVT_DTMB_CONFIG config) {
     mode.bf1_Option7 = config.u4_Option7;
     mode.bf1_Option6 = config.u4_Option6;
     mode.bf5_Spare = config.u4_FrameHeader >> 11;
-    if (mode.bf2_CodeRate < 2 && (mode.bf3_Constellation == 0 || mode.bf3_Constellation == 3)) return KVT_BAD_ARGUMENT;
+    if (mode.bf2_CodeRate < 2 && (mode.bf3_Constellation == 0 || mode.bf3_Constellation == 3))
+        return KVT_BAD_ARGUMENT;
     KVT_TRY(SetDtmbLevel(mode.bf2_FrameHeader));
     return WriteMode(mode.u2_Value);
 }
@@ -207,7 +214,8 @@ uint32_t CModulatorBase::WriteIsdbLayers(const _ISDB_Layer_Parameter_t layers[3]
     // The two top bits of the three words carry what belongs to no layer.
     const uint32_t topBits[] = {IsdbModeCode(config.u1_Mode), guardCode, ews_ ? 0b10U : 0};
     for (int layer = 0; layer < 3; ++layer) {
-        KVT_TRY(WriteRegister(layout_.firstLayerRegister + layer, topBits[layer] << 14 | IsdbLayerWord(layers[layer])));
+        KVT_TRY(WriteRegister(layout_.firstLayerRegister + layer,
+                              topBits[layer] << 14 | IsdbLayerWord(layers[layer])));
     }
     return KVT_OK;
 }
@@ -218,7 +226,8 @@ uint32_t CModulatorBase::ReadIsIsdbMode2(bool* isMode2) {
     return Set(*isMode2, (word >> 7 & 3) == IsdbModeCode(2));
 }
 
-uint32_t CModulatorBase::ISDB_T_GetMode_GetGuardInt(KVT_ISDB_T_TxMode_e* mode, KVT_ISDB_T_GuardInt_e* guardInterval) {
+uint32_t CModulatorBase::ISDB_T_GetMode_GetGuardInt(KVT_ISDB_T_TxMode_e* mode,
+                                                    KVT_ISDB_T_GuardInt_e* guardInterval) {
     if (type_ != KVT_BC_ISDB_T) return ModulatorCode::WrongStandard;
     uint32_t word = 0;
     KVT_TRY(ReadRegister(layout_.firstLayerRegister, &word));

@@ -20,7 +20,8 @@ std::optional<double> OfdmSampleRate(int bandwidthMhz) {
 }
 
 std::optional<double> DvbThSampleRate(double bandwidthMhz) {
-    return bandwidthMhz >= 5 && bandwidthMhz < 9 ? OfdmSampleRate(static_cast<int>(bandwidthMhz)) : std::nullopt;
+    return bandwidthMhz >= 5 && bandwidthMhz < 9 ? OfdmSampleRate(static_cast<int>(bandwidthMhz))
+                                                 : std::nullopt;
 }
 
 // ARIB STD-B31: 512/63 MHz in a 6 MHz channel.
@@ -38,7 +39,8 @@ uint32_t DvbThBitRate(double bandwidthMhz, DVB_TH_Mode_u mode, double* kbps) {
     if (!codeRate) return ModulatorCode::BitRateCodeRate;
     const double usefulTime = 32.0 / (32 + (1 << mode.bf2_GuardInt));
     const int bitsPerCarrier = 2 * (mode.bf2_Constellation + 1);
-    return Set(*kbps, *sampleRate * usefulTime * kDataCarriers * bitsPerCarrier * *codeRate * kReedSolomonPayload);
+    return Set(*kbps,
+               *sampleRate * usefulTime * kDataCarriers * bitsPerCarrier * *codeRate * kReedSolomonPayload);
 }
 
 uint32_t DtmbBitRate(DTMB_Mode_u mode, double* kbps) {
@@ -46,12 +48,14 @@ uint32_t DtmbBitRate(DTMB_Mode_u mode, double* kbps) {
     constexpr double kRates[3][5] = {{5414, 10'829, 21'658, 27'072, 32'486},
                                      {5198, 10'396, 20'791, 25'989, 31'187},
                                      {4813, 9626, 19'251, 24'064, 28'877}};
-    if (mode.bf2_FrameHeader > 2 || mode.bf3_Constellation > 4 || mode.bf2_CodeRate > 2) return ModulatorCode::NoBitRate;
+    if (mode.bf2_FrameHeader > 2 || mode.bf3_Constellation > 4 || mode.bf2_CodeRate > 2)
+        return ModulatorCode::NoBitRate;
     return Set(*kbps, kRates[mode.bf2_FrameHeader][mode.bf3_Constellation] * (mode.bf2_CodeRate + 2) / 4);
 }
 
 std::optional<double> DvbCBitsPerSymbol(uint32_t constellation) {
-    return constellation <= KVT_DVB_C_256QAM ? std::optional((4 + constellation) * kReedSolomonPayload) : std::nullopt;
+    return constellation <= KVT_DVB_C_256QAM ? std::optional((4 + constellation) * kReedSolomonPayload)
+                                             : std::nullopt;
 }
 
 std::optional<QamBRates> QamBRatesOf(uint32_t modeWord) {

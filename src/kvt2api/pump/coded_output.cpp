@@ -139,7 +139,8 @@ uint32_t FollowPumpState(KVT_BroadcastType_e type, KVT_PumpState_e before, KVT_P
         case KVT_BC_ATSC_MH: Installed<AtscMhCoder>()->Restart(); break;
         case KVT_BC_DVB_T2:
             if (!gc_DvbT2Params) return run ? KVT_FAILED : KVT_OK;
-            return run ? dvbT2Path.Run(*Installed<DvbT2Coder>(), gc_DvbT2Params->System(), before == KVT_PUMP_FLUSH)
+            return run ? dvbT2Path.Run(*Installed<DvbT2Coder>(), gc_DvbT2Params->System(),
+                                       before == KVT_PUMP_FLUSH)
                        : dvbT2Path.Stop(*Installed<DvbT2Coder>(), flush);
         case KVT_BC_HD_RADIO: return gc_KorvatPCI.Korvat2SetFrameSize(kHdRadioFrameWords);
         default: break;

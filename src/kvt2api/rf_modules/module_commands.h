@@ -23,7 +23,19 @@ constexpr uint8_t Atten2 = 9;
 }  // namespace ModuleKind
 
 namespace AttenCommand {
-enum : uint8_t { Id = 0, Temperature = 2, Default, Switch, Go, Output, Frequency, Cal, FirstAttn, Dac = 0x0E, Cd };
+enum : uint8_t {
+    Id = 0,
+    Temperature = 2,
+    Default,
+    Switch,
+    Go,
+    Output,
+    Frequency,
+    Cal,
+    FirstAttn,
+    Dac = 0x0E,
+    Cd
+};
 }
 
 namespace Atten2Command {

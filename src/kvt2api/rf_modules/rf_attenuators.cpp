@@ -19,10 +19,11 @@ struct LevelRow {
 };
 
 constexpr LevelRow kSkyBandLevels[] = {
-    {0, 1, -200, 0},       {-50, 1, -250, 0},     {-100, 1, -270, 0},    {-150, 1, -320, 0},    {-200, 1, -320, -50},
-    {-250, 1, -320, -100}, {-300, 1, -320, -150}, {-350, 1, -320, -200}, {-395, 1, -350, -245}, {-400, 0, -200, 0},
-    {-500, 0, -200, -100}, {-600, 0, -200, -200}, {-650, 0, -200, -250}, {-700, 0, -250, -250}, {-800, 0, -350, -250},
-    {-900, 0, -450, -250}, {-1000, 0, -550, -250},
+    {0, 1, -200, 0},        {-50, 1, -250, 0},     {-100, 1, -270, 0},    {-150, 1, -320, 0},
+    {-200, 1, -320, -50},   {-250, 1, -320, -100}, {-300, 1, -320, -150}, {-350, 1, -320, -200},
+    {-395, 1, -350, -245},  {-400, 0, -200, 0},    {-500, 0, -200, -100}, {-600, 0, -200, -200},
+    {-650, 0, -200, -250},  {-700, 0, -250, -250}, {-800, 0, -350, -250}, {-900, 0, -450, -250},
+    {-1000, 0, -550, -250},
 };
 
 }  // namespace
@@ -39,7 +40,8 @@ uint32_t CRfAtten2::SetCal(int32_t value, uint8_t command) {
     return result;
 }
 
-uint32_t CRfSkyBand::GetParamFromLevel(int16_t level, int16_t* selector, int16_t* attenLevel, int16_t* atten) {
+uint32_t CRfSkyBand::GetParamFromLevel(int16_t level, int16_t* selector, int16_t* attenLevel,
+                                       int16_t* atten) {
     if (level < kLevelMin || level > kLevelMax) return kLevelOutOfRange;
     for (const LevelRow& row : kSkyBandLevels) {
         if (row.bound < level) break;

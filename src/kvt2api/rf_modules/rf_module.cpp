@@ -21,9 +21,9 @@ struct ModuleRow {
 
 // In the order of CRfModule::Kind.
 constexpr ModuleRow kModules[] = {
-    {{6, 63}, 0x70111004, 0x70211004, 10},      {{10, 84}, 0x70111004, 0x70211004, 10},
+    {{6, 63}, 0x70111004, 0x70211004, 10},       {{10, 84}, 0x70111004, 0x70211004, 10},
     {{6, 63}, KVT_TIMEOUT, KVT_TIMEOUT, 10, 20}, {{6, 63}, 0x70111004, 0x70211004, 10},
-    {{5, 84}, 0x20111004, 0x20211004, 1},       {{9, 84}, 0x20111004, 0x20211004, 1},
+    {{5, 84}, 0x20111004, 0x20211004, 1},        {{9, 84}, 0x20111004, 0x20211004, 1},
     {{10, 84}, 0x20111004, 0x20211004, 1},
 };
 
@@ -70,7 +70,8 @@ void CRfModule::Pause(uint32_t waitMs) const {
 uint32_t CRfModule::Write(uint8_t command, uint32_t value, uint32_t waitMs) {
     const std::lock_guard lock(SpiDeviceLock(RowOf(kind_).device.select));
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        KVT_TRY(Send({kFrameStart, command, value, value >> 8, value >> 16, value >> 24, SumOf(command, value)}));
+        KVT_TRY(
+            Send({kFrameStart, command, value, value >> 8, value >> 16, value >> 24, SumOf(command, value)}));
         Pause(waitMs);
         uint32_t answer = 0;
         KVT_TRY(Read1Bytes(&answer));

@@ -19,21 +19,25 @@ bool HasSecondary(const Parade& parade) {
 }
 
 bool Carries(const Parade& parade, uint32_t ensemble) {
-    return parade.b_InUse &&
-           (parade.u1_PrimaryEnsemble == ensemble || (HasSecondary(parade) && parade.u1_SecondaryEnsemble == ensemble));
+    return parade.b_InUse && (parade.u1_PrimaryEnsemble == ensemble ||
+                              (HasSecondary(parade) && parade.u1_SecondaryEnsemble == ensemble));
 }
 
 uint32_t CheckAlone(const Parade& parade) {
-    const auto isEnsemble = [](uint8_t index) { return index < CAtscM_API::kEnsembles || index == Parade::kNoEnsemble; };
+    const auto isEnsemble = [](uint8_t index) {
+        return index < CAtscM_API::kEnsembles || index == Parade::kNoEnsemble;
+    };
     const auto rates = std::ranges::minmax(parade.u1a_ScccCodeRate);
-    if (parade.u1_ParadeID > 127 || parade.u1_NOG < 1 || parade.u1_NOG > 8 || parade.u1_PRC < 1 || parade.u1_PRC > 7 ||
-        parade.u1_RsFrameMode > 1 || parade.u1_ScccBlockMode > 1 || rates.max > 1 || parade.u1_PrimaryRsCode > 2 ||
-        parade.u1_SecondaryRsCode > 2 || !isEnsemble(parade.u1_PrimaryEnsemble) || !isEnsemble(parade.u1_SecondaryEnsemble)) {
+    if (parade.u1_ParadeID > 127 || parade.u1_NOG < 1 || parade.u1_NOG > 8 || parade.u1_PRC < 1 ||
+        parade.u1_PRC > 7 || parade.u1_RsFrameMode > 1 || parade.u1_ScccBlockMode > 1 || rates.max > 1 ||
+        parade.u1_PrimaryRsCode > 2 || parade.u1_SecondaryRsCode > 2 ||
+        !isEnsemble(parade.u1_PrimaryEnsemble) || !isEnsemble(parade.u1_SecondaryEnsemble)) {
         return CAtscM_API::kBadValue;
     }
     // A parade that is not in use may pass through any combination on its way to a valid one.
     if (!parade.b_InUse) return KVT_OK;
-    if (parade.u1_ScccBlockMode == 1 && (HasSecondary(parade) || rates.min != rates.max)) return CAtscM_API::kBadCombination;
+    if (parade.u1_ScccBlockMode == 1 && (HasSecondary(parade) || rates.min != rates.max))
+        return CAtscM_API::kBadCombination;
     if (parade.u1_PrimaryEnsemble == Parade::kNoEnsemble) return CAtscM_API::kNoEnsemble;
     if (!HasSecondary(parade)) return KVT_OK;
     if (parade.u1_SecondaryEnsemble == Parade::kNoEnsemble) return CAtscM_API::kNoEnsemble;
@@ -83,7 +87,8 @@ ATSCM_API_Parade_Infomation_SummaryTotal_u CAtscM_API::GetParadeSummaryInfo() co
 
 ATSCM_API_Ensemble_Infomation_u CAtscM_API::GetEnsembleInfo(uint32_t ensemble) const {
     for (const Parade& parade : parades_) {
-        if (Carries(parade, ensemble)) return {.u1_Mode = parade.u1_PrimaryEnsemble != ensemble, .u1_Status = 1};
+        if (Carries(parade, ensemble))
+            return {.u1_Mode = parade.u1_PrimaryEnsemble != ensemble, .u1_Status = 1};
     }
     return {};
 }
@@ -113,7 +118,8 @@ uint32_t CAtscM_API::GetLegacyBitRate() const {
 uint32_t CAtscM_API::SetMainTSPath(const std::filesystem::path& path) {
     auto file = AnalyseSourceFile(path);
     if (!file) return kUnusableMainStream;
-    if (useLegacy_ && GetParadeSummaryInfo().u4_TotalNOG > GroupsBeside(Rounded(file->bitRate))) return kTooManyGroups;
+    if (useLegacy_ && GetParadeSummaryInfo().u4_TotalNOG > GroupsBeside(Rounded(file->bitRate)))
+        return kTooManyGroups;
     tsId = file->transportStreamId;
     mainStream_ = std::move(file);
     return KVT_OK;

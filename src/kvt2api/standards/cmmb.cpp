@@ -53,7 +53,8 @@ _CmmbConfig_t FindFrames(ByteSpan bytes) {
 // The position among `packets` of the one that carries a byte of the multiplex-frame data.
 size_t PacketOfData(ByteSpan packets, size_t dataOffset) {
     size_t at = 0;
-    for (size_t carriers = dataOffset / kDataSize; packets[at + kMarkOffset] != kDataMark || carriers-- > 0;) {
+    for (size_t carriers = dataOffset / kDataSize;
+         packets[at + kMarkOffset] != kDataMark || carriers-- > 0;) {
         at += kPacketSize;
     }
     return at;
@@ -67,8 +68,9 @@ uint32_t CalcCmmbBitRate(const _CmmbInformation_t& information) {
         information.u4_TimeSlots > kCmmbTimeSlots) {
         return 0;
     }
-    const uint64_t codedBits = uint64_t{information.u4_TimeSlots} * (information.u4_Is2MHz != 0 ? 27'648 : 138'240)
-                               << information.u4_Modulation;
+    const uint64_t codedBits =
+        uint64_t{information.u4_TimeSlots} * (information.u4_Is2MHz != 0 ? 27'648 : 138'240)
+        << information.u4_Modulation;
     return codedBits * (information.u4_LdpcRate + 2) / 4 * kRsPayloads[information.u4_RsRate] / 240 / 8;
 }
 
@@ -154,7 +156,8 @@ bool CCmmbRemux::DeleteSMfs(int id) {
 uint32_t CCmmbRemux::Add(const _CmmbConfig_t& scanned) {
     _CmmbConfig_t joined = config;
     for (const _CmmbMultiplexFrame_t& frame : FramesOf(scanned)) {
-        if (joined.u4_FrameCount == kCmmbFrameCount || HasFrame(joined, frame.u4_Id)) return kCmmbConfigurationRefused;
+        if (joined.u4_FrameCount == kCmmbFrameCount || HasFrame(joined, frame.u4_Id))
+            return kCmmbConfigurationRefused;
         joined.ta_Frames[joined.u4_FrameCount++] = frame;
     }
     return Set(config, joined);

@@ -30,7 +30,9 @@ std::optional<DtmbCapacity> DtmbCapacityOf(const _t_KVT_DTMB_CONFIG& config) {
 double CalcDtmbRevision(uint32_t constellation, uint32_t codeRate, int packetSize) {
     constexpr double kDataSymbols = 3744;
     const auto capacity = DtmbCapacityOf({.u4_Constellation = constellation, .u4_CodeRate = codeRate});
-    return capacity && (packetSize == 188 || packetSize == 204) ? kDataSymbols / (packetSize * capacity->packetsPerFrame) : 0;
+    return capacity && (packetSize == 188 || packetSize == 204)
+               ? kDataSymbols / (packetSize * capacity->packetsPerFrame)
+               : 0;
 }
 
 }  // namespace strevan

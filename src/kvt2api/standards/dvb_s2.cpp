@@ -14,12 +14,14 @@ namespace {
 constexpr uint32_t kHeaderBits = 80;
 
 // EN 302 307, table 5a, by code rate.
-constexpr uint32_t kBchMessageBits[] = {16008, 21408, 25728, 32208, 38688, 43040, 48408, 51648, 53840, 57472, 58192};
+constexpr uint32_t kBchMessageBits[] = {16008, 21408, 25728, 32208, 38688, 43040,
+                                        48408, 51648, 53840, 57472, 58192};
 constexpr size_t kLargestFrame = 58192 / 8;
 static_assert(CDvbS2Remux::kMaxDataSize == kLargestFrame - kHeaderBits / 8);
 
 // Table 12: a bit for each code rate that QPSK, 8PSK, 16APSK and 32APSK have.
-constexpr uint32_t kCodeRatesOfMapping[] = {0b111'1111'1111, 0b111'0111'0000, 0b111'1110'0000, 0b111'1100'0000};
+constexpr uint32_t kCodeRatesOfMapping[] = {0b111'1111'1111, 0b111'0111'0000, 0b111'1110'0000,
+                                            0b111'1100'0000};
 
 // 5.1.4: x^8 + x^7 + x^6 + x^4 + x^2 + 1
 uint8_t Crc8(ByteSpan bytes) {
@@ -59,7 +61,8 @@ constexpr auto kScramblingSequence = [] {
 
 bool CDvbS2Remux::Mode::Carries(double sourceRate) const {
     const bool exists = mapping >= DVBS2_QPSK && mapping <= DVBS2_32APSK && rate >= KVT_DVB_S2_CR_1_4 &&
-                        rate <= KVT_DVB_S2_CR_9_10 && (kCodeRatesOfMapping[mapping - DVBS2_QPSK] >> rate & 1) != 0;
+                        rate <= KVT_DVB_S2_CR_9_10 &&
+                        (kCodeRatesOfMapping[mapping - DVBS2_QPSK] >> rate & 1) != 0;
     return exists && symbolRate >= 1000 && symbolRate <= 45'000 && OutRate() >= sourceRate;
 }
 
@@ -95,8 +98,11 @@ bool CDvbS2Remux::OpenSource(const KVT_Path& path) {
     if (!mode_.Carries(sourceRate)) {
         for (const _DVBS2_MAPPING_e mapping : {DVBS2_QPSK, DVBS2_8PSK}) {
             for (size_t rate = 0; rate < std::size(kBchMessageBits); ++rate) {
-                const Mode mode{mode_.symbolRate, mapping, static_cast<_DVBS2_LDPC_e>(rate), mode_.pilots, mode_.rollOff};
-                if (mode.Carries(sourceRate) && (!best.Carries(sourceRate) || mode.OutRate() < best.OutRate())) best = mode;
+                const Mode mode{mode_.symbolRate, mapping, static_cast<_DVBS2_LDPC_e>(rate), mode_.pilots,
+                                mode_.rollOff};
+                if (mode.Carries(sourceRate) &&
+                    (!best.Carries(sourceRate) || mode.OutRate() < best.OutRate()))
+                    best = mode;
             }
         }
         if (!best.Carries(sourceRate)) return false;
@@ -141,8 +147,9 @@ bool CDvbS2Remux::NextPacket() {
 int CDvbS2Remux::GetData(_DVBS2_BBHEADER_t& header, int& endOfFile, uint8_t* data) {
     endOfFile = 0;
     if (!source_.is_open()) return 0;
-    header.u4_Ro = mode_.rollOff == KVT_DVB_S2_ALPHA_0_35 || mode_.rollOff == KVT_DVB_S2_ALPHA_0_20 ? mode_.rollOff
-                                                                                                    : KVT_DVB_S2_ALPHA_0_25;
+    header.u4_Ro = mode_.rollOff == KVT_DVB_S2_ALPHA_0_35 || mode_.rollOff == KVT_DVB_S2_ALPHA_0_20
+                       ? mode_.rollOff
+                       : KVT_DVB_S2_ALPHA_0_25;
     header.u2_Dfl = GetBchMsgSize() - kHeaderBits;
     header.u2_Syncd = (packet_.size() - packetSent_) * 8;
     for (size_t left = header.u2_Dfl / 8; left > 0;) {
@@ -166,7 +173,8 @@ int CDvbS2::process(const uint8_t* data, const _DVBS2_BBHEADER_t& header) {
     buffer_.resize(GetDmaSize());
     const std::span<uint8_t> frame(buffer_.data() + frames_ * frameSize, frameSize);
     const auto field = std::ranges::copy(fields.Data(), frame.begin()).out;
-    std::fill(std::copy_n(data, std::min<ptrdiff_t>(header.u2_Dfl / 8, frame.end() - field), field), frame.end(), 0);
+    std::fill(std::copy_n(data, std::min<ptrdiff_t>(header.u2_Dfl / 8, frame.end() - field), field),
+              frame.end(), 0);
     std::ranges::transform(frame, kScramblingSequence, frame.begin(), std::bit_xor<uint8_t>());
     frames_ = (frames_ + 1) % kFramesPerBuffer;
     return frames_ == 0 ? 1 : 0;

@@ -19,7 +19,8 @@ struct Guard {
     int in256ths;
 };
 // By code.
-constexpr Guard kGuards[] = {{"1/32", 8}, {"1/16", 16}, {"1/8", 32}, {"1/4", 64}, {"1/128", 2}, {"19/128", 38}, {"19/256", 19}};
+constexpr Guard kGuards[] = {{"1/32", 8},  {"1/16", 16},   {"1/8", 32},   {"1/4", 64},
+                             {"1/128", 2}, {"19/128", 38}, {"19/256", 19}};
 
 struct FftRow {
     _DVBT2_FFT_SIZE_e fft;
@@ -53,8 +54,14 @@ constexpr CellRow kCells[] = {
     {DVBT2_4K, false, {3084, 3092, 3228, 3234, 3298, 0, 3328}, {1609, 2619, 1961, 2831, 2177, 0, 2792}},
     {DVBT2_8K, false, {6208, 6214, 6494, 6498, 6634, 0, 6698, 6698}, {3218, 5238, 3922, 5662, 4354, 0, 5585}},
     {DVBT2_8K, true, {6296, 6298, 6584, 6588, 6728, 0, 6788, 6788}, {3264, 5312, 3978, 5742, 4416, 0, 5664}},
-    {DVBT2_16K, false, {12418, 12436, 12988, 13002, 13272, 13288, 13416, 13406}, {6437, 10476, 7845, 11324, 8709, 11801, 11170}},
-    {DVBT2_16K, true, {12678, 12698, 13262, 13276, 13552, 13568, 13698, 13688}, {6573, 10697, 8011, 11563, 8893, 12051, 11406}},
+    {DVBT2_16K,
+     false,
+     {12418, 12436, 12988, 13002, 13272, 13288, 13416, 13406},
+     {6437, 10476, 7845, 11324, 8709, 11801, 11170}},
+    {DVBT2_16K,
+     true,
+     {12678, 12698, 13262, 13276, 13552, 13568, 13698, 13688},
+     {6573, 10697, 8011, 11563, 8893, 12051, 11406}},
     {DVBT2_32K, false, {0, 24886, 0, 26022, 0, 26592, 26836, 26812}, {0, 20952, 0, 22649, 0, 23603}},
     {DVBT2_32K, true, {0, 25412, 0, 26572, 0, 27152, 27404, 27376}, {0, 21395, 0, 23127, 0, 24102}},
 };
@@ -94,25 +101,29 @@ public:
     std::string DataSymbols() {
         constexpr int kP1Samples = 2048;
         const bool is32K = system.e_Fft == DVBT2_32K;
-        const double samples = 250 * OfdmSampleRate(static_cast<int>(BandwidthMhz(system.e_Bandwidth))).value_or(0);
+        const double samples =
+            250 * OfdmSampleRate(static_cast<int>(BandwidthMhz(system.e_Bandwidth))).value_or(0);
         const int symbolSamples = system.e_Fft * 4 * (256 + kGuards[system.e_GuardInterval].in256ths);
         system.s4_MaxSymbols = static_cast<int>((samples - kP1Samples) / symbolSamples) & (is32K ? ~1 : ~0);
         const int least = is32K ? 3 : 7;
         const int most = system.s4_MaxSymbols - fft_->p2Symbols;
         if (!Within(system.s4_T2Frames, 2, 255)) return "Invalid number of T2 frames\r\nChange to 2 ~ 255";
-        if (Within(system.s4_DataSymbols, least, most) && (!is32K || system.s4_DataSymbols % 2 == 1)) return {};
-        return fmt::sprintf("Invalid number of data symbols\r\nChange to %s%d ~ %d", is32K ? "an odd number " : "", least, most);
+        if (Within(system.s4_DataSymbols, least, most) && (!is32K || system.s4_DataSymbols % 2 == 1))
+            return {};
+        return fmt::sprintf("Invalid number of data symbols\r\nChange to %s%d ~ %d",
+                            is32K ? "an odd number " : "", least, most);
     }
 
     std::string BwtExtension() {
-        const CellRow* cells = std::ranges::find_if(
-            kCells, [&](const CellRow& row) { return row.fft == system.e_Fft && row.extended == system.b_BwtExt; });
+        const CellRow* cells = std::ranges::find_if(kCells, [&](const CellRow& row) {
+            return row.fft == system.e_Fft && row.extended == system.b_BwtExt;
+        });
         if (cells == std::end(kCells)) return "Invalid BWT extension\r\nChange to normal carrier mode";
         const int data = cells->data[system.e_PilotPattern];
         const int closing = cells->closing[system.e_PilotPattern];
         system.b_FrameClosing = closing != 0 && !NeedsNoFrameClosing();
-        system.s4_TotalCells =
-            fft_->p2Symbols * fft_->p2Cells + (system.s4_DataSymbols - 1) * data + (system.b_FrameClosing ? closing : data);
+        system.s4_TotalCells = fft_->p2Symbols * fft_->p2Cells + (system.s4_DataSymbols - 1) * data +
+                               (system.b_FrameClosing ? closing : data);
         return {};
     }
 
@@ -150,8 +161,10 @@ private:
 
     // 8.3.2: these pilots reach far enough without it.
     bool NeedsNoFrameClosing() const {
-        constexpr std::pair<_DVBT2_GI_e, _DVBT2_PP_e> kPairs[] = {
-            {DVBT2_GI_1_128, DVBT2_PP7}, {DVBT2_GI_1_32, DVBT2_PP4}, {DVBT2_GI_1_16, DVBT2_PP2}, {DVBT2_GI_19_256, DVBT2_PP2}};
+        constexpr std::pair<_DVBT2_GI_e, _DVBT2_PP_e> kPairs[] = {{DVBT2_GI_1_128, DVBT2_PP7},
+                                                                  {DVBT2_GI_1_32, DVBT2_PP4},
+                                                                  {DVBT2_GI_1_16, DVBT2_PP2},
+                                                                  {DVBT2_GI_19_256, DVBT2_PP2}};
         return std::ranges::count(kPairs, std::pair(system.e_GuardInterval, system.e_PilotPattern)) > 0;
     }
 
@@ -174,22 +187,29 @@ private:
     }
 
     // The T2 frames over which one interleaving frame is spread.
-    static int Frames(const _DVBT2_PLP_Infor& plp) { return plp.s4_TimeIlType == 1 ? plp.s4_TimeIlLength : 1; }
+    static int Frames(const _DVBT2_PLP_Infor& plp) {
+        return plp.s4_TimeIlType == 1 ? plp.s4_TimeIlLength : 1;
+    }
 
     std::string PlaceInFrame(const _DVBT2_PLP_Infor& plp, int& freeCells) const {
         constexpr int kInterleaverCells = (1 << 19) + (1 << 15);
-        if (!Within(plp.e_Constellation, DVBT2_QPSK, DVBT2_256QAM) || !Within(plp.e_CodeRate, DVBT2_CR_1_2, DVBT2_CR_5_6) ||
-            !Within(plp.e_FecType, DVBT2_FEC_16K, DVBT2_FEC_64K) || !Within(plp.e_PlpType, DVBT2_PLP_COMMON, DVBT2_PLP_TYPE_2)) {
+        if (!Within(plp.e_Constellation, DVBT2_QPSK, DVBT2_256QAM) ||
+            !Within(plp.e_CodeRate, DVBT2_CR_1_2, DVBT2_CR_5_6) ||
+            !Within(plp.e_FecType, DVBT2_FEC_16K, DVBT2_FEC_64K) ||
+            !Within(plp.e_PlpType, DVBT2_PLP_COMMON, DVBT2_PLP_TYPE_2)) {
             return "Unknown constellation, code rate, FEC type or PLP type";
         }
         if (!Within(plp.s4_TimeIlType, 0, 1) || !Within(plp.s4_TimeIlLength, plp.s4_TimeIlType, 255) ||
-            !Within(plp.s4_FrameInterval, 1, 255) || system.s4_T2Frames % (Frames(plp) * plp.s4_FrameInterval) != 0) {
+            !Within(plp.s4_FrameInterval, 1, 255) ||
+            system.s4_T2Frames % (Frames(plp) * plp.s4_FrameInterval) != 0) {
             return "Change the time interleaving so that it divides the super-frame";
         }
         int most = std::min(1023, static_cast<int>(int64_t{freeCells} * Frames(plp) / BlockCells(plp)));
         const int interleaverBlocks = plp.s4_TimeIlType == 0 ? plp.s4_TimeIlLength : 1;
-        if (interleaverBlocks > 0) most = std::min(most, kInterleaverCells / BlockCells(plp) * interleaverBlocks);
-        if (!Within(plp.s4_MaxBlocks, 1, most)) return fmt::sprintf("Change the number of blocks to at most %d", most);
+        if (interleaverBlocks > 0)
+            most = std::min(most, kInterleaverCells / BlockCells(plp) * interleaverBlocks);
+        if (!Within(plp.s4_MaxBlocks, 1, most))
+            return fmt::sprintf("Change the number of blocks to at most %d", most);
         freeCells -= plp.s4_MaxBlocks * BlockCells(plp) / Frames(plp);
         return {};
     }
@@ -219,9 +239,12 @@ _DVBT2_PLP_Infor* CParamControl::Plp(int index) {
 
 CParamControl::Result CParamControl::IsParamValid(std::string& message) {
     constexpr std::pair<std::string (FrameCheck::*)(), Result> kChecks[] = {
-        {&FrameCheck::GuardInterval, kBadGuardInterval}, {&FrameCheck::PilotPattern, kBadPilotPattern},
-        {&FrameCheck::DataSymbols, kBadDataSymbols},     {&FrameCheck::BwtExtension, kBadBwtExtension},
-        {&FrameCheck::Plps, kBadPlp},                    {&FrameCheck::SubSlices, kBadSubSlices},
+        {&FrameCheck::GuardInterval, kBadGuardInterval},
+        {&FrameCheck::PilotPattern, kBadPilotPattern},
+        {&FrameCheck::DataSymbols, kBadDataSymbols},
+        {&FrameCheck::BwtExtension, kBadBwtExtension},
+        {&FrameCheck::Plps, kBadPlp},
+        {&FrameCheck::SubSlices, kBadSubSlices},
     };
     FrameCheck frame(system_, plps_);
     for (const auto& [check, failure] : kChecks) {
@@ -234,14 +257,15 @@ CParamControl::Result CParamControl::IsParamValid(std::string& message) {
     return kValid;
 }
 
-CParamControl::Result CParamControl::AddFileIfT2Stream(const std::filesystem::path& path, bool t2mi, bool replace,
-                                                       std::string& message) {
+CParamControl::Result CParamControl::AddFileIfT2Stream(const std::filesystem::path& path, bool t2mi,
+                                                       bool replace, std::string& message) {
     const auto refuse = [&](Result result, const char* reason) {
         message = reason;
         return result;
     };
     const bool adds = !replace || plps_.empty();
-    if (!t2mi && adds && plps_.size() == kMaxPlps) return refuse(kNoRoom, "PLP is no more able to be inserted...");
+    if (!t2mi && adds && plps_.size() == kMaxPlps)
+        return refuse(kNoRoom, "PLP is no more able to be inserted...");
     if (!std::ifstream(path)) return refuse(kCannotOpen, "The file cannot be opened");
     if (t2mi) return refuse(kUnusableFile, "T2-MI input is not supported");
     if (!AnalyseSourceFile(path)) return refuse(kUnusableFile, "The file is no transport stream with PCRs");

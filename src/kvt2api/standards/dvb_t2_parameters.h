@@ -50,7 +50,8 @@ public:
 
     // A failure leaves its reason in `message`; success derives the cell counts.
     Result IsParamValid(std::string& message);
-    Result AddFileIfT2Stream(const std::filesystem::path& path, bool t2mi, bool replace, std::string& message);
+    Result AddFileIfT2Stream(const std::filesystem::path& path, bool t2mi, bool replace,
+                             std::string& message);
 
 private:
     _DVBT2_SYSTEM_Infor system_;

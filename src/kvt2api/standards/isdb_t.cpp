@@ -31,7 +31,8 @@ IsdbInput RecogniseIsdbInput(const std::filesystem::path& path) {
     const Bytes bytes = ReadFilePiece(path, 0, kExaminedBytes);
     const auto grid = FindPacketGrid(bytes);
     if (!grid) return IsdbInput::Unknown;
-    if (grid->packetSize != kPacketSize) return HasTmccInformation(bytes, *grid) ? IsdbInput::WithTmcc : IsdbInput::Unknown;
+    if (grid->packetSize != kPacketSize)
+        return HasTmccInformation(bytes, *grid) ? IsdbInput::WithTmcc : IsdbInput::Unknown;
 
     bool oneSegmentPmt = false;
     bool iip = false;

@@ -75,7 +75,8 @@ private:
 Bytes ReadFilePiece(const std::filesystem::path& path, uint64_t offset, size_t limit) {
     std::ifstream file(path, std::ios::binary);
     Bytes bytes(limit);
-    file.seekg(static_cast<std::streamoff>(offset)).read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes));
+    file.seekg(static_cast<std::streamoff>(offset))
+        .read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes));
     bytes.resize(file.gcount());
     return bytes;
 }
@@ -83,7 +84,9 @@ Bytes ReadFilePiece(const std::filesystem::path& path, uint64_t offset, size_t l
 std::optional<PacketGrid> FindPacketGrid(ByteSpan bytes) {
     for (size_t at = 0; at < bytes.size(); ++at) {
         for (const size_t size : {kPacketSize, size_t{204}}) {
-            const auto isSync = [&](size_t offset) { return offset < bytes.size() && bytes[offset] == kSyncByte; };
+            const auto isSync = [&](size_t offset) {
+                return offset < bytes.size() && bytes[offset] == kSyncByte;
+            };
             if (isSync(at) && isSync(at + size) && isSync(at + 2 * size)) return PacketGrid{at, size};
         }
     }
