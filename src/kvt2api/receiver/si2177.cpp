@@ -167,7 +167,7 @@ uint32_t Si2177Context::Tune(uint32_t khz) {
 uint32_t Si2177Context::GetLevel(int32_t* dbm) {
     TunerStatus status{};
     KVT_TRY(Tuner_Status(channel_, &status));
-    return Set(*dbm, status.rssiDbm);
+    return Set(*dbm, int{status.rssiDbm});
 }
 
 double Si2177Context::IfMHz() const {

@@ -1,4 +1,6 @@
 // Bringing the US front end up, tuning it, and all else that goes through the tuner's gate.
+#include <cmath>
+
 #include "kvt2api/driver/result.h"
 #include "kvt2api/receiver/i2c_port.h"
 #include "kvt2api/receiver/si2176.h"
@@ -96,8 +98,7 @@ uint32_t APlusFE_DemodSetIf(DemodMode mode, bool inverted) {
     KVT_TRY(SetBits(kIfNotSixMhz, ifMhz <= 5.8 || ifMhz >= 6.2));
 
     const double steps = vsb ? (ifMhz - kPilotOffsetMhz) * (1 << 26) : ifMhz * (1 << 30);
-    const uint32_t nco =
-        static_cast<uint32_t>(static_cast<int64_t>(steps / kSampleClockMhz + 0.5)) | kIfNcoMark;
+    const uint32_t nco = static_cast<uint32_t>(std::llround(steps / kSampleClockMhz)) | kIfNcoMark;
     for (int byte = 0; byte < 4; ++byte) {
         KVT_TRY(APlusFE_DemodWriteReg(kIfNco + byte, nco >> (24 - 8 * byte)));
     }
