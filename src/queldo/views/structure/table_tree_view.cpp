@@ -7,7 +7,7 @@
 #include "queldo/shell/table_es_index.h"
 #include "queldo/views/structure/service_labels.h"
 #include "queldo/views/structure/table_icon.h"
-#include "queldo/views/structure/tables/table_traits.h"
+#include "queldo/views/structure/tables/table_layout.h"
 #include "queldo_control/include/queldo_api.h"
 
 namespace strevan {
@@ -31,7 +31,7 @@ TreeRows FormatTableUnit(const PanelContext& context, const Unit& wanted) {
     if (unit == units.end()) return {};
     const _TABLE_ES_Data_Unit_t* data =
         context.index.GetUnitData(static_cast<uint32_t>(unit - units.begin()));
-    return TraitsOf(unit->id).formatter(*data, TableFormat(context, unit->id), unit->version);
+    return LayoutOf(unit->id).formatter(*data, TableFormat(context, unit->id), unit->version);
 }
 
 Segment PeriodSegment(const PanelContext& context, const Unit& unit) {
@@ -46,7 +46,7 @@ Segment PeriodSegment(const PanelContext& context, const Unit& unit) {
 
 TreeRow FormatSubTableCaption(const PanelContext& context, const Unit& unit) {
     const NumberStyle numbers = context.Numbers();
-    const std::string_view caption = TraitsOf(unit.id).caption;
+    const std::string_view caption = LayoutOf(unit.id).caption;
     TreeRow row = MakeRow(
         TreeIcon::Group,
         {{caption.empty() ? numbers.Format("PID: 0x%04X", unit.pid) : numbers.Format(caption, unit.key),
@@ -72,7 +72,7 @@ TreeRows SubTableRows(const PanelContext& context, const Units& units) {
     TreeRows rows;
     for (const Unit& unit : units) {
         TreeRow& row = rows.emplace_back(FormatSubTableCaption(context, unit));
-        if (TraitsOf(unit.id).shape == TableShape::SubTables)
+        if (LayoutOf(unit.id).shape == TableShape::SubTables)
             row.label.push_back(PeriodSegment(context, unit));
         row.fill = [context, unit] { return FormatTableUnit(context, unit); };
     }
@@ -107,13 +107,13 @@ TreeRow FormatTableCaption(const PanelContext& context, uint8_t tableId) {
 TreeRow SingleTableRow(const PanelContext& context, const Unit& unit) {
     TreeRow row = FormatTableCaption(context, unit.id);
     if (unit.id != kMipTableId) row.label.push_back(PeriodSegment(context, unit));
-    if (TraitsOf(unit.id).formatter) row.fill = [context, unit] { return FormatTableUnit(context, unit); };
+    if (LayoutOf(unit.id).formatter) row.fill = [context, unit] { return FormatTableUnit(context, unit); };
     return row;
 }
 
 TreeRow TableListRow(const PanelContext& context, uint8_t tableId, Units units) {
     TreeRow row = FormatTableCaption(context, tableId);
-    const auto list = TraitsOf(tableId).shape == TableShape::ByPid ? PidGroupRows : SubTableRows;
+    const auto list = LayoutOf(tableId).shape == TableShape::ByPid ? PidGroupRows : SubTableRows;
     row.fill = [context, list, all = std::move(units)] { return list(context, all); };
     return row;
 }
@@ -154,7 +154,7 @@ TreeRow CTableTreeView::Root() const {
 
     TreeRows tables;
     for (auto& [tableId, units] : byTableId) {
-        if (TraitsOf(tableId).shape != TableShape::Single) {
+        if (LayoutOf(tableId).shape != TableShape::Single) {
             tables.push_back(TableListRow(Context(), tableId, std::move(units)));
             continue;
         }

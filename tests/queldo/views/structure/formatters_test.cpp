@@ -4,7 +4,7 @@
 
 #include "queldo/views/structure/descriptor_rows.h"
 #include "queldo/views/structure/es_info_rows.h"
-#include "queldo/views/structure/tables/table_traits.h"
+#include "queldo/views/structure/tables/table_layout.h"
 #include "support/sections.h"
 #include "support/window_driver.h"
 
@@ -45,7 +45,7 @@ protected:
 
     std::string Format(uint8_t tableId, UnitRecord record) {
         const TableFormat format(window_.Frame().Context(), tableId);
-        return Outline(TraitsOf(tableId).formatter({std::move(record), {}}, format, 3));
+        return Outline(LayoutOf(tableId).formatter({std::move(record), {}}, format, 3));
     }
 
     std::string Descriptors(std::string_view hex) {

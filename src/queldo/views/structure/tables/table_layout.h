@@ -13,7 +13,7 @@ enum class TableShape {
     ByPid,      // a node for each PID, and under it one for each sub-table
 };
 
-struct TableTraits {
+struct TableLayout {
     using Formatter = TreeRows (*)(const _TABLE_ES_Data_Unit_t& data, const TableFormat& format,
                                    uint8_t version);
 
@@ -29,6 +29,6 @@ struct TableTraits {
     std::string_view caption;
 };
 
-const TableTraits& TraitsOf(uint8_t tableId);
+const TableLayout& LayoutOf(uint8_t tableId);
 
 }  // namespace strevan

@@ -1,4 +1,4 @@
-#include "queldo/views/structure/tables/table_traits.h"
+#include "queldo/views/structure/tables/table_layout.h"
 
 #include "common/table_id.h"
 #include "common/value_names.h"
@@ -16,7 +16,7 @@ bool HasVersion(uint8_t tableId) {
 }
 
 TreeRows ExtensionRows(uint16_t extension, const TableFormat& format) {
-    const std::string_view label = TraitsOf(format.Id()).extension;
+    const std::string_view label = LayoutOf(format.Id()).extension;
     const std::string narrow = format.Numbers().Number(extension, 2);
     switch (format.Id()) {
         case TableId::Ait:
@@ -62,7 +62,7 @@ TreeRows With(const _TABLE_ES_Data_Unit_t& data, const TableFormat& format, uint
 using enum TableShape;
 using namespace TableId;
 
-constexpr TableTraits kTables[] = {
+constexpr TableLayout kTables[] = {
     {Pat, Pat, With<FormatPat>, Single, "TS ID"},
     {Cat, Cat, With<FormatCatTsdt>},
     {Pmt, Pmt, With<FormatPmt>, SubTables, "Program Number", "Program: 0x%04X"},
@@ -95,13 +95,13 @@ constexpr TableTraits kTables[] = {
     {SpliceInfo, SpliceInfo, With<FormatSpliceInfo>, SubTables},
 };
 
-constexpr TableTraits kOnlyListed;
+constexpr TableLayout kOnlyListed;
 
 }  // namespace
 
-const TableTraits& TraitsOf(uint8_t tableId) {
-    for (const TableTraits& traits : kTables) {
-        if (traits.firstId <= tableId && tableId <= traits.lastId) return traits;
+const TableLayout& LayoutOf(uint8_t tableId) {
+    for (const TableLayout& layout : kTables) {
+        if (layout.firstId <= tableId && tableId <= layout.lastId) return layout;
     }
     return kOnlyListed;
 }
