@@ -39,6 +39,8 @@ AudioOutput::AudioOutput(int sampleRate, int channels)
 AudioOutput::~AudioOutput() {
     if (IsOpen()) SDL_CloseAudioDevice(device_);
     if (hasSoundSystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL only does this by itself for the threads that it started.
+    SDL_TLSCleanup();
 }
 
 void AudioOutput::OpenAudioDevice() {

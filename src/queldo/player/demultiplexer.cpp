@@ -12,6 +12,8 @@ constexpr Duration kPollPeriod = 5ms;
 constexpr Duration kIdleLimit = 1500ms;
 // How much of the stream may go by while a silent elementary stream is waited for.
 constexpr std::chrono::microseconds kProbeLimit = 1500ms;
+// Of a stream whose PMT entry does not say what it is.
+constexpr int kMaxGuessedPackets = 32;
 
 struct StreamKindRule {
     AVMediaType type;
@@ -22,6 +24,10 @@ struct StreamKindRule {
 // By StreamKind.
 constexpr StreamKindRule kStreamKinds[] = {
     {AVMEDIA_TYPE_VIDEO, 4, true}, {AVMEDIA_TYPE_AUDIO, 8, true}, {AVMEDIA_TYPE_SUBTITLE, 12, false}};
+
+bool IsKnownData(const AVCodecParameters& codec) {
+    return codec.codec_type == AVMEDIA_TYPE_DATA && codec.codec_id != AV_CODEC_ID_NONE;
+}
 
 }  // namespace
 
@@ -49,11 +55,22 @@ bool Demultiplexer::Open() {
     input->pb = io_.get();
     input->flags |= AVFMT_FLAG_CUSTOM_IO;
     input->max_analyze_duration = kProbeLimit.count();
+    input->max_probe_packets = kMaxGuessedPackets;
     input->fps_probe_size = 0;
     // A failure frees the context.
     if (avformat_open_input(&input, "", av_find_input_format("mpegts"), nullptr) < 0) return false;
     input_.reset(input);
-    if (avformat_find_stream_info(input, nullptr) < 0 || ended_) return false;
+
+    // FFmpeg holds all streams back while it guesses at one, and a data stream may take minutes to tell.
+    bool onlyData = input->nb_streams > 0;
+    for (AVStream* stream : std::span(input->streams, input->nb_streams)) {
+        if (IsKnownData(*stream->codecpar)) {
+            stream->discard = AVDISCARD_ALL;
+        } else {
+            onlyData = false;
+        }
+    }
+    if (!onlyData && (avformat_find_stream_info(input, nullptr) < 0 || ended_)) return false;
     for (AVStream* stream : std::span(input->streams, input->nb_streams)) {
         stream->discard = AVDISCARD_ALL;
     }
