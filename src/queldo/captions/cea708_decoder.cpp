@@ -55,8 +55,8 @@ std::string Cea708Decoder::CompletePacket(uint64_t pts, const KoreanCodes& korea
         if (number == 0 || size == 0) break;
         if (number == kExtendedService) number = std::max(number, in.Read<int>(8) & 0x3F);
         const ByteSpan block = in.ReadBytes(size);
-        // A wrong size does not cost a packet its first block, but stuffing is not taken for more.
-        if (in.Overrun() || (!first && in.GetBitOffset() / 8 > announcedSize)) break;
+        // Of a damaged packet the first block gives what it has, but stuffing is not taken for more.
+        if (first ? block.empty() : in.Overrun() || in.GetBitOffset() / 8 > announcedSize) break;
         if (number > kServiceCount) continue;
 
         Cea708Service& service = services_[number - 1];

@@ -21,6 +21,8 @@ constexpr size_t kEnoughPackets = 5;
 constexpr Duration kReadPause = 10ms;
 constexpr size_t kQueuedPictures = 4;
 constexpr Duration kWavePeriod = 20ms;
+constexpr int kUsualSampleRate = 48'000;
+constexpr int kUsualChannels = 2;
 
 constexpr const char* kSetUpFailure = "Failed to initialize VideoState!";
 
@@ -44,8 +46,8 @@ public:
     void Run(const PlayerOptions& options, const StreamChoice& choice) {
         if (!input_.Open()) return;
         const PlayerStreamTable table = input_.ListStreams(choice);
-        if (const PlayerStream* stream = table[kAudioStream].Selected()) OpenAudio(stream->index);
         if (const PlayerStream* stream = table[kVideoStream].Selected()) OpenVideo(stream->index, options);
+        if (const PlayerStream* stream = table[kAudioStream].Selected()) OpenAudio(stream->index);
         if (const PlayerStream* stream = table[kSubtitleStream].Selected()) OpenSubtitles(stream->index);
         if (!video_ && !audio_) {
             const bool noSoundSystem = output_ && !output_->HasSoundSystem();
@@ -69,7 +71,12 @@ private:
     void OpenAudio(int index) {
         DecoderHandle decoder = OpenDecoder(input_.TakeStream(index));
         if (!decoder) return;
-        output_.emplace(decoder->sample_rate, decoder->ch_layout.nb_channels);
+        // The pictures do not wait for sound that has not begun; when it does, it is converted.
+        if (video_ && (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0)) {
+            output_.emplace(kUsualSampleRate, kUsualChannels);
+        } else {
+            output_.emplace(decoder->sample_rate, decoder->ch_layout.nb_channels);
+        }
         if (!output_->IsOpen()) return;
         audio_.emplace(std::move(decoder), output_->SampleRate(), output_->Channels());
         audioIndex_ = index;

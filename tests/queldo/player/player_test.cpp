@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
+#include "platform/utf16.h"
+#include "queldo/captions/caption_manager.h"
 #include "queldo/player/deinterlacer.h"
 #include "queldo/player/demultiplexer.h"
 #include "queldo/player/player_controller.h"
@@ -97,26 +100,14 @@ TEST_F(PlayerTest, ARadioProgramShowsItsWaveAndKeepsItsTrackAcrossRestarts) {
     EXPECT_EQ(AwaitTable()[kAudioStream].selection, 1U);
 }
 
-TEST_F(PlayerTest, ShowsTheChosenSubtitles) {
-    // EN 300 743: a page with one region of 16 by 4 pixels at (100, 400), filled with white.
-    const Bytes page = Hex(
-        "2000 0F10 0001 0008 0A0B 00FF 0064 0190  0F11 0001 0010 000F 0010 0004 4B00 0010 0001 0000 F000"
-        "0F12 0001 0008 000F 015F EB808000  0F13 0001 000B 0001 01 0004 0000 111000F0  0F80 0001 0000 FF");
-    const Track subtitles{StreamType::PrivatePes, kOtherPid, Descriptor(0x59, Hex("656E67 10 0001 0001")),
-                          ElementaryStream{0xBD, {{page, 100ms}, {page, 1100ms}}}};
-    Play(ProgramOf({VideoTrack(kVideoPid, kLength), subtitles}));
-    const PlayerStreamList& list = AwaitTable()[kSubtitleStream];
-    ASSERT_EQ(list.streams.size(), 1U);
-    EXPECT_EQ(list.selection, std::nullopt);
-
-    controller->SelectStream(kSubtitleStream, kOtherPid, {});
-    std::shared_ptr<const Subtitle> subtitle;
-    ASSERT_TRUE(Eventually([&] { return (subtitle = sink.Get().picture.subtitle) != nullptr; }));
-    EXPECT_EQ(subtitle->canvas, (PixelSize{720, 576}));
-    const Subtitle::Region& region = subtitle->regions.at(0);
-    EXPECT_EQ((PixelRect{region.x, region.y, region.bitmap.size.width, region.bitmap.size.height}),
-              (PixelRect{100, 400, 16, 4}));
-    EXPECT_EQ(region.bitmap.pixels.back(), 0xFFFFFFFF);
+TEST_F(PlayerTest, PlaysSoundThatStartsLongAfterThePictures) {
+    const ScratchFolder folder;
+    SendSoundTo("sound.raw");
+    Track sound = AudioTrack(kAudioPid, 3s, {AudioCodec::Mp2, 1000});
+    std::erase_if(sound.content->units, [](const AccessUnit& unit) { return unit.pts < 2500ms; });
+    Play(ProgramOf({VideoTrack(kVideoPid, 3s, {.width = 176, .height = 144}), sound}, 3s));
+    EXPECT_TRUE(Eventually([] { return ToneOf("sound.raw") == 1000; }));
+    controller.reset();
 }
 
 TEST_F(PlayerTest, EndsWithItsSourceOrAfterASilence) {
@@ -180,6 +171,46 @@ TEST(VideoDecoder, PassesCaptionsOnInDisplayOrderAndKeepsTimesThroughTheDeinterl
     EXPECT_NEAR(*pictures[30].seconds - *pictures[0].seconds, 1.001, 0.001);
     const std::vector<Bytes> captions = sink.Get().captions;
     EXPECT_TRUE(std::ranges::equal(std::span(captions).first(50), std::span(video.captions).first(50)));
+}
+
+TEST(VideoDecoder, RealCaptionsHaveTheWordsOfAnIndependentDecoding) {
+    SKIP_WITHOUT_CAPTURES();
+    RecordingSink sink;
+    DecodeAll(ReadFile(CapturePath("cc-608-708-six-services.ts")), {}, sink);
+
+    // By the end of the name of its decoding, all that a service showed, without its line breaks.
+    std::map<std::string, std::u16string> shown;
+    std::map<std::pair<std::string, size_t>, std::u16string> latest;
+    const auto show = [&](const std::string& name, size_t window, const std::u16string& text) {
+        if (std::exchange(latest[{name, window}], text) != text) shown[name] += text;
+    };
+    CaptionManager captions;
+    for (const Bytes& triplets : sink.Get().captions) {
+        captions.CaptionInput(triplets, 0);
+        show("C1.608", 0, captions.GetCea608Channel(1).text);
+        show("C3.608", 0, captions.GetCea608Channel(3).text);
+        for (size_t window = 0; window < Cea708Service::kWindowCount; ++window) {
+            show("S1.708", window, captions.GetCea708Service(1).windows[window].text);
+            show("S2.708", window, captions.GetCea708Service(2).windows[window].text);
+        }
+    }
+    ASSERT_EQ(shown.size(), 4U);
+    for (auto& [name, text] : shown) {
+        std::erase_if(text, [](char16_t character) { return character < u' '; });
+        std::ranges::replace(text, u'’', u'\'');
+        const Bytes decoding = ReadFile(CapturePath("expected/cc-six-services-" + name));
+        std::istringstream in(std::string(decoding.begin(), decoding.end()));
+        // The capture starts in the middle of a caption, whose window is not defined.
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        int wordCount = 0;
+        for (std::string phrase; getline(in, phrase, '"') && getline(in, phrase, '"');) {
+            std::istringstream words(phrase);
+            for (std::string word; words >> word; ++wordCount) {
+                EXPECT_NE(text.find(ToUtf16(word)), std::u16string::npos) << name << ": " << word;
+            }
+        }
+        EXPECT_GT(wordCount, 40) << name;
+    }
 }
 
 TEST(Deinterlacer, FollowsAChangeOfSize) {

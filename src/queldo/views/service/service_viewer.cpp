@@ -24,7 +24,7 @@ ServiceViewer::ServiceViewer(const PanelContext& context)
       captionPage_(new CServiceView2View1Dlg(context, captions_)),
       timing_(new CServiceView3View(context)) {
     setObjectName("serviceViewer");
-    auto* pages = new TabPages("servicePages");
+    auto* pages = new TabPages("servicePages", TabPages::Look::Light);
     pages->AddPage("Service Info", infoPage_);
     pages->AddPage("Closed Caption", captionPage_);
     auto* upper = new RatioSplitter(Qt::Horizontal, kPlayerWidthShare, player_, pages);
