@@ -22,8 +22,11 @@ constexpr double kMaxDroppedPercent = 1;
 constexpr double kMaxOffsetMs = 50;
 
 Bytes HdStream() {
-    const VideoOptions video{
-        .width = 1920, .height = 1080, .displayAspect = {16, 9}, .interlaced = true, .constantBitRate = 18'000'000};
+    const VideoOptions video{.width = 1920,
+                             .height = 1080,
+                             .displayAspect = {16, 9},
+                             .interlaced = true,
+                             .constantBitRate = 18'000'000};
     Program program = SimpleProgram(1);
     program.tracks = {VideoTrack(program.pcrPid, kLength, video), AudioTrack(program.pcrPid + 1, kLength)};
     return Multiplex{Standard::Atsc, kLength, kAtscBitRate, {program}}.Build();
@@ -31,7 +34,8 @@ Bytes HdStream() {
 
 void RunEventsFor(Duration length) {
     QEventLoop loop;
-    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(length), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(length), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
     loop.exec();
 }
 
@@ -63,8 +67,8 @@ bool Measure(const std::filesystem::path& file) {
     const uint64_t shown = end.shownPictures - start.shownPictures;
     const uint64_t dropped = end.droppedPictures - start.droppedPictures;
     const double droppedPercent = 100.0 * static_cast<double>(dropped) / static_cast<double>(shown + dropped);
-    fmt::print("pictures shown {}, dropped {} ({:.2f} %)\nworst offset from the sound {:.1f} ms\n", shown, dropped,
-               droppedPercent, worstOffsetMs);
+    fmt::print("pictures shown {}, dropped {} ({:.2f} %)\nworst offset from the sound {:.1f} ms\n", shown,
+               dropped, droppedPercent, worstOffsetMs);
     return droppedPercent < kMaxDroppedPercent && worstOffsetMs < kMaxOffsetMs;
 }
 

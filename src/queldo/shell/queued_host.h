@@ -1,9 +1,10 @@
 // Carries what the engine reports, from whichever thread, to the thread of the window.
 #pragma once
 
-#include <QObject>
+#include <QString>
 #include <functional>
 
+#include "queldo/tools/task_queue.h"
 #include "queldo_control/include/engine_host.h"
 
 namespace strevan {
@@ -15,29 +16,24 @@ public:
         : onEvent_(std::move(onEvent)), onMessage_(std::move(onMessage)) {}
 
     void PostEvent(uint32_t /*slot*/, const _EventLogUnit_t& event) override {
-        Queue([this, event] { onEvent_(event); });
+        queue_.Post([this, event] { onEvent_(event); });
     }
 
     void SendEvent(uint32_t /*slot*/, const _EventLogUnit_t& event, std::function<void()> handled) override {
-        Queue([this, event, handled = std::move(handled)] {
+        queue_.Post([this, event, handled = std::move(handled)] {
             onEvent_(event);
             handled();
         });
     }
 
     void ShowMessage(const std::string& text) override {
-        Queue([this, text] { onMessage_(QString::fromStdString(text)); });
+        queue_.Post([this, text] { onMessage_(QString::fromStdString(text)); });
     }
 
 private:
-    void Queue(std::function<void()> work) {
-        QMetaObject::invokeMethod(&receiver_, std::move(work), Qt::QueuedConnection);
-    }
-
     std::function<void(const _EventLogUnit_t&)> onEvent_;
     std::function<void(const QString&)> onMessage_;
-    // What is still queued goes with it.
-    QObject receiver_;
+    TaskQueue queue_;
 };
 
 }  // namespace strevan

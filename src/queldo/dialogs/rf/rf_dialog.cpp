@@ -257,12 +257,9 @@ void RfDialog::RunOnWorker(RfWorker::Job job) {
 
 void RfDialog::RequestSample(bool details, std::function<void(const RfSample&)> use) {
     worker_->Post([this, details, use = std::move(use), generation = generation_] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, use, generation, sample = board_.sample(api_, details)] {
-                if (generation == generation_) use(sample);
-            },
-            Qt::QueuedConnection);
+        samples_.Post([this, use, generation, sample = board_.sample(api_, details)] {
+            if (generation == generation_) use(sample);
+        });
     });
 }
 

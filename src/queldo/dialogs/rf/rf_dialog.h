@@ -8,6 +8,7 @@
 
 #include "queldo/dialogs/modal_dialog.h"
 #include "queldo/dialogs/rf/rf_worker.h"
+#include "queldo/tools/task_queue.h"
 #include "queldo/tools/tree_row.h"
 #include "queldo_control/include/queldo_api.h"
 
@@ -123,6 +124,7 @@ private:
     QTimer statusTimer_;
     // Goes up whenever the samples that are under way lose their meaning.
     unsigned generation_ = 0;
+    TaskQueue samples_;
     // Lives while the dialog is open.
     std::optional<RfWorker> worker_;
 };

@@ -130,11 +130,10 @@ void CServiceView1View::OnWave(Wave wave) {
 void CServiceView1View::OnCaptionData(ByteSpan triplets, uint64_t pts) {
     captions_.CaptionInput(triplets, pts);
     if (captionUpdatePosted_.exchange(true)) return;
-    const auto announce = [this] {
+    guiThread_.Post([this] {
         captionUpdatePosted_ = false;
         emit CaptionUpdate();
-    };
-    QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
+    });
 }
 
 void CServiceView1View::OnEnd() {

@@ -5,6 +5,7 @@
 
 #include "queldo/player/player_controller.h"
 #include "queldo/shell/panel.h"
+#include "queldo/tools/task_queue.h"
 #include "queldo/views/service/service_selection.h"
 
 class QComboBox;
@@ -60,6 +61,7 @@ private:
     // Of this selection: the retries fail in the same way.
     std::string reportedFailure_;
     std::atomic<bool> captionUpdatePosted_ = false;
+    TaskQueue guiThread_;
     PlayerController controller_{*this, *this};
 };
 

@@ -63,7 +63,7 @@ void PreviewSurface::Show(Content content) {
     const std::lock_guard lock(mutex_);
     const bool announced = next_.has_value();
     next_ = std::move(content);
-    if (!announced) QMetaObject::invokeMethod(this, &PreviewSurface::TakeContent, Qt::QueuedConnection);
+    if (!announced) guiThread_.Post([this] { TakeContent(); });
 }
 
 void PreviewSurface::TakeContent() {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "queldo/player/picture.h"
+#include "queldo/tools/task_queue.h"
 
 namespace strevan {
 
@@ -33,6 +34,7 @@ private:
     std::mutex mutex_;
     std::optional<Content> next_;
     Content content_;
+    TaskQueue guiThread_;
 };
 
 }  // namespace strevan

@@ -98,8 +98,9 @@ protected:
     // Waits until the list has such an entry.
     void Choose(const QString& name, const QString& text) const {
         auto& list = Find<QComboBox>(name);
-        ASSERT_TRUE(WaitUntil([&] { return list.isEnabled() && list.findText(text, Qt::MatchContains) >= 0; }))
-            << text.toStdString();
+        ASSERT_TRUE(WaitUntil([&] {
+            return list.isEnabled() && list.findText(text, Qt::MatchContains) >= 0;
+        })) << text.toStdString();
         list.setCurrentIndex(list.findText(text, Qt::MatchContains));
     }
 
@@ -108,9 +109,11 @@ protected:
     // The place is in parts of the preview's width and height.
     bool Shows(Rgb color, double x = 0.5, double y = 0.3) const {
         const QImage image = Preview();
-        const QRgb pixel = image.pixel(static_cast<int>(image.width() * x), static_cast<int>(image.height() * y));
+        const QRgb pixel =
+            image.pixel(static_cast<int>(image.width() * x), static_cast<int>(image.height() * y));
         return std::abs(qRed(pixel) - color.red) + std::abs(qGreen(pixel) - color.green) +
-                   std::abs(qBlue(pixel) - color.blue) < 24;
+                   std::abs(qBlue(pixel) - color.blue) <
+               24;
     }
 
     bool ComesToShow(Rgb color) const {
@@ -140,8 +143,9 @@ TEST_F(ServiceViewTest, PlaysTheTestSignal) {
 }
 
 TEST_F(ServiceViewTest, FollowsTheChoiceOfProgramAndStreams) {
-    const Program first = ProgramOf(1, {Pictures(0x101, kRed), AudioTrack(0x102, kLength, {AudioCodec::Mp2, 1000}),
-                                        AudioTrack(0x103, kLength, {AudioCodec::Ac3, 2000})});
+    const Program first =
+        ProgramOf(1, {Pictures(0x101, kRed), AudioTrack(0x102, kLength, {AudioCodec::Mp2, 1000}),
+                      AudioTrack(0x103, kLength, {AudioCodec::Ac3, 2000})});
     const Program second =
         ProgramOf(2, {Pictures(0x201, kGreen, VideoCodec::H264), Pictures(0x202, kBlue, VideoCodec::Hevc)});
     PlayLooped(Multiplex{.length = kLength, .programs = {first, second}}.Build());
@@ -170,7 +174,9 @@ TEST_F(ServiceViewTest, FollowsTheChoiceOfProgramAndStreams) {
 }
 
 TEST_F(ServiceViewTest, PaintsTheChosenSubtitles) {
-    PlayLooped(Multiplex{.length = kLength, .programs = {ProgramOf(1, {Pictures(0x101, kRed), Subtitles(0x102)})}}.Build());
+    PlayLooped(
+        Multiplex{.length = kLength, .programs = {ProgramOf(1, {Pictures(0x101, kRed), Subtitles(0x102)})}}
+            .Build());
     const auto subtitled = [&] { return Shows({255, 255, 255}, 0.56, 0.26) && Shows(kRed, 0.44, 0.26); };
     ASSERT_TRUE(ComesToShow(kRed));
     Choose("subtitleList", "Subtitle1");
@@ -204,7 +210,8 @@ TEST_F(ServiceViewTest, SurvivesRapidChangesStopPlayAndClosing) {
 
 TEST_F(ServiceViewTest, TellsOnceThatThereIsNothingToPlay) {
     UseSoundDriver("none");
-    PlayLooped(Multiplex{.length = kLength, .programs = {ProgramOf(1, {AudioTrack(0x101, kLength)})}}.Build());
+    PlayLooped(
+        Multiplex{.length = kLength, .programs = {ProgramOf(1, {AudioTrack(0x101, kLength)})}}.Build());
     ASSERT_TRUE(WaitUntil([&] { return window.Prompts().HasMessages(); }));
     // Each pair of refreshes is another try.
     for (int refresh = 0; refresh < 6; ++refresh) {
@@ -216,9 +223,10 @@ TEST_F(ServiceViewTest, TellsOnceThatThereIsNothingToPlay) {
 }
 
 TEST_F(ServiceViewTest, ShowsAndLogsCaptionsThroughAChangeOfTheVct) {
-    Multiplex mux{.standard = Standard::Atsc,
-                  .length = kLength,
-                  .programs = {ProgramOf(1, {CaptionedPictures(0x101, "First"), CaptionedPictures(0x102, "Second")})}};
+    Multiplex mux{
+        .standard = Standard::Atsc,
+        .length = kLength,
+        .programs = {ProgramOf(1, {CaptionedPictures(0x101, "First"), CaptionedPictures(0x102, "Second")})}};
     mux.periods[TableId::Tvct] = 0s;
     const auto vct = InTurn(Vct({{1, "OLD"}}, 0), Vct({{1, "NEW"}}, 1));
     PlayLooped(mux.Builder().ChangingSections(kPsipBasePid, vct, {300ms}).Build(kLength), Mode::Atsc);
@@ -231,7 +239,8 @@ TEST_F(ServiceViewTest, ShowsAndLogsCaptionsThroughAChangeOfTheVct) {
     Click(Find<QPushButton>("captionRec"));
     EXPECT_EQ(Find<QLabel>("captionElapsed").text(), "00:00:00:00");
     const Texts services = Entries("serviceList");
-    ASSERT_TRUE(WaitUntil([&] { return Entries("serviceList") != services && !window.Folder().Find("CC_").empty(); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Entries("serviceList") != services && !window.Folder().Find("CC_").empty(); }));
     const std::filesystem::path log = window.Folder().Find("CC_").at(0);
     const auto size = file_size(log);
     EXPECT_TRUE(WaitUntil([&] { return file_size(log) > size; }));
@@ -276,7 +285,9 @@ TEST_F(ServiceViewTest, ShowsInformationAndTimingButNoPreviewAtMax) {
               "    0x0201 MPEG-2 Video\n"
               "  PTS-PCR / DTS-PCR\n"
               "    0x0201 MPEG-2 Video\n");
-    const auto iconOf = [&](const char* row) { return TreeModel::RowAt(FindRow(timing, {"Test 2", row}))->icon; };
+    const auto iconOf = [&](const char* row) {
+        return TreeModel::RowAt(FindRow(timing, {"Test 2", row}))->icon;
+    };
     EXPECT_EQ(iconOf("PMT Repetition"), CheckIcon::Red);
     EXPECT_EQ(iconOf("PCR Repetition"), CheckIcon::Green);
 
@@ -313,7 +324,8 @@ TEST_F(ServiceViewTest, KeepsItsProgramWhenThePatChanges) {
         EXPECT_EQ(Find<QComboBox>("serviceList").currentIndex(), position);
     }
     EXPECT_TRUE(ComesToShow(kGreen));
-    EXPECT_THAT(ChildTexts(window.Tree("timingTree"), {"0x0002", "PTS Repetition"}), ElementsAre("0x0201 MPEG-2 Video"));
+    EXPECT_THAT(ChildTexts(window.Tree("timingTree"), {"0x0002", "PTS Repetition"}),
+                ElementsAre("0x0201 MPEG-2 Video"));
 }
 
 TEST_F(ServiceViewTest, PlaysARealBroadcast) {
@@ -342,8 +354,8 @@ TEST_F(ServiceViewTest, DecodesRealCaptions) {
     ClickTab(window.Frame(), "Closed Caption");
     ASSERT_TRUE(WaitUntil([&] { return Entries("captionList").size() == 8; }));
     EXPECT_THAT(Entries("captionList"),
-                ElementsAre("CEA-708 CC #1", "CEA-708 CC #2", "CEA-708 CC #3", "CEA-708 CC #4", "CEA-708 CC #5",
-                            "CEA-708 CC #6", "CEA-608 CC #1", "CEA-608 CC #3"));
+                ElementsAre("CEA-708 CC #1", "CEA-708 CC #2", "CEA-708 CC #3", "CEA-708 CC #4",
+                            "CEA-708 CC #5", "CEA-708 CC #6", "CEA-608 CC #1", "CEA-608 CC #3"));
     Choose("captionList", "CEA-608 CC #1");
     EXPECT_TRUE(CaptionsComeToRead("THE"));
 }
