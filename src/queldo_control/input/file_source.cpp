@@ -34,6 +34,10 @@ void FileSource::SetAmount(size_t fileBytes) {
 void FileSource::Rewind() {
     position_ = 0;
     aligned_ = false;
+    if (format_.packetSize == kPacketSize) return;
+    // The extra bytes before the first packet would cost the sync on every lap.
+    Bytes start(kPacketsForLock * format_.packetSize);
+    position_ = static_cast<int64_t>(FindSync(file_.ReadAt(0, start), format_.packetSize).value_or(0));
 }
 
 void FileSource::Read(InputSlot& slot) {
