@@ -60,6 +60,32 @@ TEST(Sections, AreFoundWhereverTheirHeadersFall) {
     EXPECT_EQ(engine.api->Get_TR_data()->crc.count, 0);
 }
 
+TEST(Sections, PaddingOfZerosIsOneFaultAndAScrambledScheduleIsNone) {
+    Bytes stream = Without({})
+                       .Section(kSdtPid, Join({Sdt({}), Bytes(90)}), {.start = 100ms})
+                       .Section(kEitPid, LongSection({0x93, 1}, Bytes(9)), {.start = 100ms})
+                       .Build(1s);
+    SetScrambling(stream, FindPackets(stream, kEitPid).at(0));
+    EngineDriver engine;
+    engine.Analyse(stream);
+    EXPECT_THAT(engine.ErrorLines(), ElementsAre(testing::HasSubstr("SDT Actual Table ID Error")));
+}
+
+TEST(Sections, DamageToTheirExtensionIsACrcError) {
+    Bytes pat = Pat({{1, 0x100}});
+    Bytes pmt = Pmt(1, kNullPid, {});
+    pat[3] = pmt[3] = 0x77;
+    EngineDriver engine;
+    engine.Analyse(Without({TableId::Pat})
+                       .Section(kPatPid, Pat({{1, 0x100}}), {})
+                       .Section(kPatPid, pat, {.start = 300ms})
+                       .Sections(0x100, {pmt, WithRepairedCrc(pmt)}, {.start = 350ms})
+                       .Build(1s));
+    EXPECT_EQ(engine.api->Get_TR_data()->crc.count, 2);
+    EXPECT_EQ(engine.api->Get_TR_data()->transportStreamId, engine.Records<PatRecord>().at(0).extension);
+    EXPECT_THAT(engine.Records<PmtRecord>(), ElementsAre(Field(&PmtRecord::extension, 1)));
+}
+
 TEST(Versions, OnlyWholeAndCurrentOnesArePublished) {
     StreamBuilder builder = Without({});
     SendInTurn(builder, kSdtPid,
@@ -238,7 +264,7 @@ TEST(Capacities, WhatFitsIsKeptAndTheRestIsReportedOnce) {
     std::vector<Bytes> services;
     for (uint16_t i = 1; i <= 4200; ++i) {
         if (i <= 100) programs.push_back({i, static_cast<uint16_t>(0x100 + i)});
-        if (i <= 21) streams.push_back({StreamType::PrivatePes, static_cast<uint16_t>(0x400 + i)});
+        if (i <= 100) streams.push_back({StreamType::PrivatePes, static_cast<uint16_t>(0x400 + i)});
         services.push_back(LongSection({TableId::EitOther, i}, Bytes(6)));
     }
     StreamBuilder builder;
@@ -256,7 +282,8 @@ TEST(Capacities, WhatFitsIsKeptAndTheRestIsReportedOnce) {
     EXPECT_THAT(engine.Records<PmtRecord>(), IsEmpty());
     EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATE_FAILED, TableId::Pmt), 1U);
     EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), 0U);
-    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x400 + 21).kind, PidKind::Stream);
+    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x400 + 64).kind, PidKind::Stream);
+    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x400 + 65).kind, PidKind::Unknown);
     EXPECT_THAT(engine.Units(), SizeIs(_TABLE_ES_Info_t::kCapacity));
     // The unit store and the slots.
     EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATE_FAILED, TableId::EitOther), 2U);

@@ -1,5 +1,6 @@
 #include "queldo_control/tables/psi_manager.h"
 
+#include "common/crc32.h"
 #include "common/stream_type.h"
 #include "common/table_id.h"
 
@@ -11,6 +12,8 @@ constexpr SlotKey kCatSlot{kCatPid, TableId::Cat};
 constexpr SlotKey kFixedSlots[] = {kPatSlot, kCatSlot, {kTsdtPid, TableId::Tsdt}};
 
 constexpr uint8_t kCaptionServiceTag = 0x86;
+// Each stream costs its timing histories, and a PMT of many sections could list 50,000.
+constexpr size_t kMaxStreams = 64;
 
 struct TagMeaning {
     uint8_t tag;
@@ -115,6 +118,11 @@ std::optional<SlotKey> PsiManager::SlotFor(const Section& section) const {
         return !isLost && own.tableId == section.bytes.front() && canTake(own);
     });
     if (key == nullptr) key = store_.FindOn(section.pid, canTake);
+    // The damage may lie in the program_number itself.
+    if (key == nullptr && !isLost && section.bytes.front() == TableId::Pmt) {
+        key = store_.FindOn(section.pid, [](const SlotKey& own) { return own.tableId == TableId::Pmt; });
+        if (key != nullptr && Crc32Mpeg2(section.bytes) == 0) return std::nullopt;
+    }
     return key != nullptr ? std::optional(*key) : std::nullopt;
 }
 
@@ -162,6 +170,7 @@ void PsiManager::ApplyPmt(const PmtRecord& pmt) {
         AddCaSlots(loop, kEcmTableId, announced.slots);
     }
     for (const PmtRecord::Stream& stream : pmt.streams) {
+        if (program.streams.size() == kMaxStreams) break;
         program.streams.push_back({stream.pid, stream.streamType});
         AddCaSlots(stream.descriptors, kEcmTableId, announced.slots);
         ForEachDescriptor(stream.descriptors, [&](uint8_t tag, ByteSpan) {

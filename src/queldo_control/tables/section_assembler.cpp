@@ -55,7 +55,8 @@ ByteSpan SectionAssembler::Collect(ByteSpan payload, uint8_t scrambling) {
     collecting_ = false;
     section_.bytes = bytes_;
     sink_(section_);
-    return payload;
+    // A packet padded with zeros is one fault, not one for every three bytes.
+    return BitReader(bytes_).PeekBits(24) != 0 ? payload : ByteSpan();
 }
 
 // What is really scrambled seldom has a length that fits, yet the checks must hear of it.

@@ -20,7 +20,8 @@ bool IsOfOtherStream(uint8_t tableId) {
 }  // namespace
 
 void SiManager::Take(const Section& section) {
-    if (section.bytes.empty()) return;
+    // A schedule may be scrambled (EN 300 468, 5.1.5), and then has no table_id or CRC to judge.
+    if (section.bytes.empty() || (section.pid == kEitPid && section.scrambling != 0)) return;
     const uint8_t tableId = section.bytes.front();
     const TableTraits* traits = FindTraits(tableId);
     if (traits != nullptr && traits->pid == section.pid &&

@@ -101,6 +101,8 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
     parsed.damaged = !CheckCrc(key, parsed);
+    if (key.tableId == TableId::Pat && parsed.IsInForce())
+        context_.monitor.SetTransportStreamId(parsed.extension);
     // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
     const bool isStray = parsed.damaged && !Has(key) && FindOn(key.pid, [&](const SlotKey& other) {
                                                             return other.tableId == key.tableId;
@@ -117,9 +119,6 @@ bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
         return false;
     }
     const uint8_t tableId = key.tableId == kMipTableId ? kMipTableId : section.bytes.front();
-    if (key.tableId == TableId::Pat && tableId == TableId::Pat) {
-        context_.monitor.SetTransportStreamId(kTableIdExtension.Of(section.bytes));
-    }
     // Outside DVB the network PID may carry anything.
     if (key.tableId != TableId::Nit || context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Dvb) {
         context_.monitor.CheckTableId(place, tableId);
