@@ -86,13 +86,15 @@ public:
     const StallMeter& Stalls() const { return stalls_; }
 
 private:
-    // The visible widgets of `area` that are not on a page of further tabs.
+    // The visible widgets of `area` that are not on a page of further tabs, from its top left corner on.
     template <class Widget>
     static std::vector<Widget*> Own(QWidget& area) {
         if (auto* self = qobject_cast<Widget*>(&area)) return {self};
         if (qobject_cast<TabPages*>(&area)) return {};
         std::vector<Widget*> found;
-        for (QWidget* child : area.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QList<QWidget*> children = area.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        std::ranges::sort(children, {}, [](const QWidget* child) { return child->x() + child->y(); });
+        for (QWidget* child : children) {
             if (child->isVisible()) std::ranges::copy(Own<Widget>(*child), std::back_inserter(found));
         }
         return found;

@@ -55,6 +55,9 @@ void CEventLogView::OnEventLogAdd(const _EventLogUnit_t& event) {
 void CEventLogView::ShowLog() {
     log_->SetRows({logRows_.begin(), logRows_.end()});
     log_->scrollToBottom();
+    // In a narrow pane the ends of the lines can then be scrolled to.
+    log_->resizeColumnToContents(1);
+    log_->scrollToBottom();
 }
 
 void CEventLogView::OnRfStatusUpdate() {

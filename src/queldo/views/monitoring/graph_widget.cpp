@@ -16,6 +16,7 @@ constexpr int kGap = 6;
 constexpr int kLegendSampleWidth = 14;
 constexpr int kVerticalGridCells = 10;
 constexpr int kWidestBar = 90;
+constexpr int kBarLabelLines = 2;
 constexpr int kBarAlpha = 0xAA;
 
 QString ValueText(int64_t value, const std::string& unit) {
@@ -33,7 +34,7 @@ public:
 
     void Paint(std::optional<QPoint> mouse) {
         PaintTexts();
-        if (!graph_.bars.empty()) plot_.setBottom(plot_.bottom() - metrics_.height());
+        if (!graph_.bars.empty()) plot_.setBottom(plot_.bottom() - kBarLabelLines * metrics_.height());
         PaintGrid();
         if (plot_.isEmpty()) return;
         PaintBars(mouse);
@@ -165,6 +166,21 @@ private:
         painter_.restore();
     }
 
+    // The services of a multiplex tend to differ only in the ends of their names, so those stay.
+    void PaintBarLabel(const QRect& cell, const QString& label) {
+        const int room = cell.width() - 2;
+        QStringList lines{label};
+        if ( metrics_.horizontalAdvance(label) > room && label.contains(' ')) {
+            lines = {label.section(' ', 0, -2), label.section(' ', -1)};
+        }
+        painter_.setPen(theme::kText);
+        for (int top = cell.bottom() + 3; const QString& line : lines) {
+            painter_.drawText(QRect(cell.left(), top, cell.width(), metrics_.height()), Qt::AlignCenter,
+                              metrics_.elidedText(line, Qt::ElideMiddle, room));
+            top += metrics_.height();
+        }
+    }
+
     void PaintBars(std::optional<QPoint> mouse) {
         const GraphBar* pointedAt = nullptr;
         const auto count = static_cast<int>(graph_.bars.size());
@@ -182,11 +198,7 @@ private:
             if (pointedAt != &bar) inside.setAlpha(kBarAlpha);
             painter_.fillRect(body, inside);
             Outline(body, QColor(bar.color));
-            painter_.setPen(theme::kText);
-            painter_.drawText(QRect(left, plot_.bottom() + 3, cell.width(), metrics_.height()),
-                              Qt::AlignCenter,
-                              metrics_.elidedText(QString::fromStdString(OneLine(bar.label)), Qt::ElideRight,
-                                                  cell.width() - 2));
+            PaintBarLabel(cell, QString::fromStdString(OneLine(bar.label)));
         }
         if (pointedAt != nullptr)
             PaintTip(*mouse, QString::fromStdString(OneLine(pointedAt->label)) + " : " +
