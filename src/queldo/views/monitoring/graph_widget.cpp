@@ -166,17 +166,17 @@ private:
         painter_.restore();
     }
 
-    // The services of a multiplex tend to differ only in the ends of their names, so those stay.
+    // The services of a multiplex tend to differ only in the ends of their names, so those get a second line.
     void PaintBarLabel(const QRect& cell, const QString& label) {
         const int room = cell.width() - 2;
         QStringList lines{label};
-        if ( metrics_.horizontalAdvance(label) > room && label.contains(' ')) {
-            lines = {label.section(' ', 0, -2), label.section(' ', -1)};
+        for (qsizetype lastWord = label.count(' ') - 1; lastWord >= 0 && metrics_.horizontalAdvance(lines[0]) > room; --lastWord) {
+            lines = {label.section(' ', 0, lastWord), label.section(' ', lastWord + 1)};
         }
         painter_.setPen(theme::kText);
         for (int top = cell.bottom() + 3; const QString& line : lines) {
             painter_.drawText(QRect(cell.left(), top, cell.width(), metrics_.height()), Qt::AlignCenter,
-                              metrics_.elidedText(line, Qt::ElideMiddle, room));
+                              metrics_.elidedText(line, Qt::ElideRight, room));
             top += metrics_.height();
         }
     }

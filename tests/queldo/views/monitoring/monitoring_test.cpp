@@ -212,5 +212,22 @@ TEST(GraphWidget, PaintsAZeroRangeAndASinglePointAtAnySize) {
     }
 }
 
+TEST(RfStatusPage, PlotsTheMerAndTheLevelOfTheRfInput) {
+    const FastClock clock(4);
+    const SoftwareBoards boards("board type=7\ncarrier khz=521000 standard=8vsb snr=27.9 level=-61 stream=test-signal");
+    WindowDriver window;
+    window.Press("RF-In");
+    window.ClickInDialog("OK");
+    window.Press("Play");
+    ClickTab(window.Frame(), "RF Status");
+    const Graph& graph = GraphOf(window, "rfGraph").Shown();
+    ASSERT_TRUE(WaitUntil([&] { return !graph.lines.empty() && !graph.lines[0].samples.empty(); }));
+    EXPECT_EQ(graph.lines[0].samples.back(), 27);
+
+    Choose(Child<QComboBox>(window.Frame(), "rfMeasure"), "RSSI");
+    EXPECT_EQ(graph.lines[0].samples.back(), -61);
+    EXPECT_THAT(graph.captions, ElementsAre("MAX : -61 dBm | MIN : -61 dBm"));
+}
+
 }  // namespace
 }  // namespace strevan::test
