@@ -3,6 +3,7 @@
 #include "dialog_driver.h"
 #include "support/multiplex.h"
 #include "support/software_boards.h"
+#include "support/udp_sender.h"
 
 namespace strevan::test {
 namespace {
@@ -25,6 +26,27 @@ TEST(IpDialog, RefusesAPortThatWouldWrapAndKeepsTheAdapterWithoutASelection) {
     EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.2.39:1234)");
     EXPECT_EQ(window.Config().u1_IP_DeviceNum, 77);
     EXPECT_FALSE(window.Action("Output").isEnabled());
+}
+
+TEST(IpDialog, LeadsToALiveAnalysis) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    DialogDriver window;
+    window.Press("IP-In");
+    window.Select("adapter", "lo");
+    window.Type("address", "127.0.0.1");
+    window.Type("port", QString::number(sender.Port()));
+    window.ClickInDialog("OK");
+    window.Press("Play");
+    ASSERT_EQ(window.Status("Active Status"), "Play");
+
+    const Bytes stream = Multiplex{.standard = Standard::Atsc}.Build();
+    constexpr size_t kDatagramSize = 7 * kPacketSize;
+    size_t sent = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        sender.Send(ByteSpan(stream).subspan(sent++ % (stream.size() / kDatagramSize) * kDatagramSize, kDatagramSize));
+        return window.Frame().Context().index.GetServiceName(1) == "7-1 Test 1";
+    }));
 }
 
 TEST(TsDialog, OnlyTheUsBoardHasAConnectorToChoose) {
