@@ -44,7 +44,8 @@ TEST(IpDialog, LeadsToALiveAnalysis) {
     constexpr size_t kDatagramSize = 7 * kPacketSize;
     size_t sent = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        sender.Send(ByteSpan(stream).subspan(sent++ % (stream.size() / kDatagramSize) * kDatagramSize, kDatagramSize));
+        sender.Send(ByteSpan(stream).subspan(sent++ % (stream.size() / kDatagramSize) * kDatagramSize,
+                                             kDatagramSize));
         return window.Frame().Context().index.GetServiceName(1) == "7-1 Test 1";
     }));
 }

@@ -72,8 +72,9 @@ TEST_F(RfDialogTest, EntriesOutOfRangeAreRefusedAndPutBack) {
     Enter("frequency", QString::number(highest));
     Enter("frequency", QString::number(highest + 1));
     Enter("frequency", "474000", Qt::Key_Escape);
-    EXPECT_THAT(window.Messages(), ElementsAre(fmt::sprintf("Frequency %d~%d MHz", status.s4_TunerFreqMin / 1'000'000,
-                                                            highest / 1000)));
+    EXPECT_THAT(
+        window.Messages(),
+        ElementsAre(fmt::sprintf("Frequency %d~%d MHz", status.s4_TunerFreqMin / 1'000'000, highest / 1000)));
     EXPECT_EQ(window.Text("frequency"), std::to_string(highest));
     EXPECT_EQ(window.Config().u4_RF_FreqOrChannel, highest);
 
@@ -131,7 +132,8 @@ TEST_F(RfDialogTest, DvbT2ShowsItsPlpsAndKeepsTheChosenOneWhileUnlocked) {
     window.Select("demodulator", "DVB-T2");
     ASSERT_TRUE(WaitForLock());
     auto& signal = window.Control<TreeView>("signal");
-    EXPECT_THAT(ChildTexts(signal, {"DVB-T2"}), IsSupersetOf({"FFT mode : 32K", "Num of PLP : 2", "PLP ID: 12"}));
+    EXPECT_THAT(ChildTexts(signal, {"DVB-T2"}),
+                IsSupersetOf({"FFT mode : 32K", "Num of PLP : 2", "PLP ID: 12"}));
     EXPECT_THAT(ChildTexts(signal, {"DVB-T2", "PLP ID: 3"}), Contains("PLP payload type: TS"));
     EXPECT_THAT(window.Items("plp"), ElementsAre("AUTO", "03", "12"));
     window.Select("plp", "12");

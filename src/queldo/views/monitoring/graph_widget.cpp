@@ -170,7 +170,8 @@ private:
     void PaintBarLabel(const QRect& cell, const QString& label) {
         const int room = cell.width() - 2;
         QStringList lines{label};
-        for (qsizetype lastWord = label.count(' ') - 1; lastWord >= 0 && metrics_.horizontalAdvance(lines[0]) > room; --lastWord) {
+        for (qsizetype lastWord = label.count(' ') - 1;
+             lastWord >= 0 && metrics_.horizontalAdvance(lines[0]) > room; --lastWord) {
             lines = {label.section(' ', 0, lastWord), label.section(' ', lastWord + 1)};
         }
         painter_.setPen(theme::kText);

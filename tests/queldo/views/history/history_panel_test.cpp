@@ -88,6 +88,14 @@ TEST_F(HistoryPanelTest, AFieldIsHighlightedInBothDumps) {
     EXPECT_THAT(Highlights("binaryDump"), ElementsAre());
 }
 
+TEST_F(HistoryPanelTest, ADamagedSectionShowsItsCrcError) {
+    Multiplex mux;
+    mux.periods[TableId::Pat] = 0s;
+    PlayToEnd(mux.Builder().Section(kPatPid, WithBadCrc(Pat({{1, 0x0100}})), {100ms}).Build(mux.length));
+    ShowSection("PAT", {"TS ID", "Version", "Section"});
+    EXPECT_THAT(RowText(Tree("sectionSyntax"), {"", "CRC 32"}), HasSubstr("CRC Error"));
+}
+
 TEST_F(HistoryPanelTest, HoldsMoreThanTwoThousandSubTables) {
     constexpr int kServices = 2100;
     std::vector<Bytes> sections;

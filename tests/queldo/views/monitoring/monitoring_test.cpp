@@ -214,7 +214,8 @@ TEST(GraphWidget, PaintsAZeroRangeAndASinglePointAtAnySize) {
 
 TEST(RfStatusPage, PlotsTheMerAndTheLevelOfTheRfInput) {
     const FastClock clock(4);
-    const SoftwareBoards boards("board type=7\ncarrier khz=521000 standard=8vsb snr=27.9 level=-61 stream=test-signal");
+    const SoftwareBoards boards(
+        "board type=7\ncarrier khz=521000 standard=8vsb snr=27.9 level=-61 stream=test-signal");
     WindowDriver window;
     window.Press("RF-In");
     window.ClickInDialog("OK");
