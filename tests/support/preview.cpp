@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-
-#include "support/files.h"
+#include <fstream>
 
 namespace strevan::test {
 
@@ -75,10 +73,12 @@ int ToneOf(std::span<const int16_t> samples) {
 }
 
 int ToneOf(const std::filesystem::path& file) {
-    if (!std::filesystem::exists(file)) return 0;
-    const Bytes bytes = ReadFile(file);
-    std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    // It may be missing, growing or just emptied.
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> samples;
+    for (int16_t sample = 0; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
+        samples.push_back(sample);
+    }
     return ToneOf(samples);
 }
 
