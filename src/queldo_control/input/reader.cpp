@@ -17,6 +17,7 @@ Reader::Reader(std::unique_ptr<Source> source, SharedState& shared)
 void Reader::SetPaused(bool paused) {
     const std::lock_guard lock(mutex_);
     paused_ = paused;
+    mustBegin_ |= paused;
     changed_.notify_all();
 }
 
@@ -33,14 +34,13 @@ void Reader::Release() {
 }
 
 void Reader::Run(const std::stop_token& stop) {
-    for (bool begun = false; !ended_;) {
-        {
-            std::unique_lock lock(mutex_);
-            begun = begun && !paused_;
-            changed_.wait(lock, stop, [this] { return !paused_; });
-        }
+    while (!ended_) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, stop, [this] { return !paused_; });
+        const bool begins = std::exchange(mustBegin_, false);
+        lock.unlock();
         if (stop.stop_requested()) return;
-        if (!std::exchange(begun, true)) source_->Begin();
+        if (begins) source_->Begin();
         Step(stop);
     }
 }

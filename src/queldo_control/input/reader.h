@@ -36,6 +36,7 @@ private:
     size_t filled_ = 0;
     size_t released_ = 0;
     bool paused_ = true;
+    bool mustBegin_ = true;  // outlasts a pause that was too short for the thread to see
     bool ended_ = false;
 
     std::jthread thread_;
