@@ -148,7 +148,7 @@ TEST_F(HostStandards, CmmbFindsFramesAndTheirCapacity) {
     EXPECT_EQ(api.CMMB_CheckMfSize(true, 1, &file[107], 14), 0);
     EXPECT_EQ(api.CMMB_CheckMfSize(true, 1, &file[107], 40'000), 40'000);
     int next = 0;
-    int length = 40'100;
+    int length = 0;
     EXPECT_EQ(api.CMMB_CHECK_SYNC("cmmb.mfs", 7, &next, &length, true, config, &file[7]), KVT_OK);
     EXPECT_EQ(api.CMMB_CHECK_SYNC("cmmb.mfs", 50, &next, &length, true, config, &file[50]), 0x100001u);
     EXPECT_EQ(next + 50, 40'107);

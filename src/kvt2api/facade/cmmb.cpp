@@ -18,12 +18,21 @@ double CarriedBits(const _CmmbInformation_t& information) {
 }
 
 // Whether each frame starts where the sizes of those before it say.
-bool FramesAreInPlace(const _CmmbConfig_t& given, ByteSpan data) {
+bool FramesAreInPlace(const _CmmbConfig_t& given, const uint8_t* block) {
     const bool fromScan = !given.b_PerFrameMode;
     const bool fromHeaders = fromScan && !given.b_StreamMode;
     const auto frames = FramesOf(fromScan ? gc_CmmbMux.streamConfig : given);
+    const auto isAbsent = [&](size_t index) {
+        return gc_CmmbMux.empty[index] || (fromScan && gc_CmmbMux.deleted[index]);
+    };
+    // No header may lead beyond the block, which is as long as the frames that are expected in it.
+    size_t length = 0;
     for (size_t index = 0; index < frames.size(); ++index) {
-        const bool absent = gc_CmmbMux.empty[index] || (fromScan && gc_CmmbMux.deleted[index]);
+        if (!fromScan || !isAbsent(index)) length += frames[index].u4_Size;
+    }
+    ByteSpan data(block, length);
+    for (size_t index = 0; index < frames.size(); ++index) {
+        const bool absent = isAbsent(index);
         if (absent && fromScan) continue;
         if (!absent && !StartsWithMultiplexFrame(data)) return false;
         const auto size = fromHeaders ? GetCmmbMfSize(data) : frames[index].u4_Size;
@@ -140,9 +149,9 @@ int CKvtAPI::CMMB_CheckMfSize(bool streamLevel, uint8_t frame, const uint8_t* da
 
 uint32_t CKvtAPI::CMMB_CHECK_SYNC(const KVT_Path& path, uint64_t position, int* offset, int* size,
                                   bool configured, const _CmmbConfig_t& config, const uint8_t* data) {
-    constexpr int kStartCodeSize = 4;
-    const ByteSpan block(data, configured ? std::max(*size, 0) : kStartCodeSize);
-    if (configured ? FramesAreInPlace(config, block) : StartsWithMultiplexFrame(block)) return KVT_OK;
+    constexpr size_t kStartCodeSize = 4;
+    if (configured ? FramesAreInPlace(config, data) : StartsWithMultiplexFrame({data, kStartCodeSize}))
+        return KVT_OK;
     const auto scan = ScanCmmbFile(path.path, position);
     if (!scan) return KVT_FAILED;
     *offset = static_cast<int>(scan->offset);

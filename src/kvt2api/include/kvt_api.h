@@ -458,7 +458,7 @@ public:
     uint32_t CMMB_GetRevision(const _CmmbConfig_t& config, bool all, double* revision) const;
     // The size of the frame at `data`; 0 when `length` does not hold it.
     int CMMB_CheckMfSize(bool streamLevel, uint8_t frame, const uint8_t* data, int length);
-    // `data` holds the frames that are expected: `*size` bytes, as CMMB_PARSING() gave it.
+    // `data` holds the frames that are expected. When they are not in place, finds the next in the file.
     uint32_t CMMB_CHECK_SYNC(const KVT_Path& path, uint64_t position, int* offset, int* size, bool configured,
                              const _CmmbConfig_t& config, const uint8_t* data);
     uint32_t CMMB_TransTs2Mfs(uint8_t* data, int length);
