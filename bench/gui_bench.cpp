@@ -182,17 +182,15 @@ void Run(BenchOptions options) {
 }  // namespace
 }  // namespace strevan
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     const auto options = strevan::ParseBenchOptions(argc, argv, {"--log", "--dump", "--screenshots"});
     if (!options) return strevan::kExitUsage;
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", /*replace=*/0);
     const QApplication application(argc, argv);
     strevan::theme::Apply();
-    try {
-        strevan::Run(*options);
-    } catch (const std::exception& failure) {
-        fmt::fprintf(stderr, "gui_bench: %s\n", failure.what());
-        return EXIT_FAILURE;
-    }
+    strevan::Run(*options);
+} catch (const std::exception& failure) {
+    std::fprintf(stderr, "gui_bench: %s\n", failure.what());
+    return EXIT_FAILURE;
 }

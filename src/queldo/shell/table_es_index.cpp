@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <utility>
 
 #include "common/bit_reader.h"
 #include "common/stream_type.h"

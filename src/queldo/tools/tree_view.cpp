@@ -145,7 +145,7 @@ void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(theme::kMutedText, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->translate(rect.right() - kIndentation / 2 + 3, QRectF(rect).center().y());
+    painter->translate(rect.right() - kIndentation / 2.0 + 3, QRectF(rect).center().y());
     if (isExpanded(index)) painter->rotate(90);
     const QPointF chevron[] = {{-1.75, -3.5}, {1.75, 0}, {-1.75, 3.5}};
     painter->drawPolyline(chevron, std::size(chevron));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QTest>
 #include <random>
 
@@ -94,6 +95,17 @@ TEST(TreeView, VisibleRowsStayPutWhenOthersComeOrGoAbove) {
         ProcessEvents();
         EXPECT_EQ(tree.indexAt({5, 5}).data(), "200");
     }
+}
+
+TEST(TreeView, ScrollsSidewaysOnlyForALongRow) {
+    TreeView tree("tree");
+    tree.show();
+    ProcessEvents();
+    tree.SetRows({Row(std::string(300, 'x'))});
+    EXPECT_TRUE(WaitUntil([&] { return tree.horizontalScrollBar()->isVisible(); }));
+    tree.SetRows(Numbered(0, 400));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return tree.verticalScrollBar()->isVisible() && !tree.horizontalScrollBar()->isVisible(); }));
 }
 
 TEST(TreeView, ControlCharactersShiftNothing) {

@@ -1,7 +1,7 @@
 #include "queldo/dialogs/settings/check_page.h"
 
 #include <QGridLayout>
-#include <ranges>
+#include <span>
 
 #include "queldo/dialogs/fields.h"
 #include "queldo/tools/theme.h"
@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kIndent = 20;
 constexpr int kLineHeight = 26;
+constexpr int kUnitWidth = 38;
 // From this depth on a limit follows the parent of its check, not the check itself.
 constexpr int kSubCheckDepth = 2;
 
@@ -43,10 +44,9 @@ CheckPage::CheckPage(const TrCheckPage& page) : page_(page) {
 }
 
 void CheckPage::AddRow(const TrCheck& check, QGridLayout& grid) {
-    const auto above = std::views::reverse(rows_);
-    const auto parent =
-        std::ranges::find_if(above, [&](const Row& row) { return row.check->depth < check.depth; });
-    Row row{&check, MakeCheckBox(check.label), parent == above.end() ? nullptr : parent->box};
+    const auto parent = std::find_if(rows_.rbegin(), rows_.rend(),
+                                     [&](const Row& row) { return row.check->depth < check.depth; });
+    Row row{&check, MakeCheckBox(check.label), parent == rows_.rend() ? nullptr : parent->box};
     connect(row.box, &QCheckBox::clicked, this, [this, index = rows_.size()] { OnClicked(index); });
 
     int line = grid.rowCount();
@@ -66,7 +66,10 @@ void CheckPage::AddLimits(Row& row, QGridLayout& grid, int line) {
     for (const TrLimit& limit : row.check->limits) {
         const QString name = row.box->objectName() + (row.edits.empty() ? " limit" : " upper limit");
         row.edits.push_back(MakeEdit(name, limit.digits, limit.digitsOnly ? Keys::Digits : Keys::Any));
-        for (QWidget* widget : std::initializer_list<QWidget*>{row.edits.back(), MakeHint(limit.unit)}) {
+        QLabel* unit = MakeHint(limit.unit);
+        // So that the upper limits line up.
+        unit->setMinimumWidth(std::max(kUnitWidth, unit->sizeHint().width()));
+        for (QWidget* widget : std::initializer_list<QWidget*>{row.edits.back(), unit}) {
             layout->addWidget(widget);
             row.limitWidgets.push_back(widget);
         }
@@ -102,7 +105,7 @@ void CheckPage::CollectPage(TrConfig& config) const {
 void CheckPage::OnClicked(size_t clicked) {
     const Row& top = rows_[clicked];
     EnableLimits(top, true);
-    for (const Row& row : rows_ | std::views::drop(clicked + 1)) {
+    for (const Row& row : std::span(rows_).subspan(clicked + 1)) {
         if (row.check->depth <= top.check->depth) break;
         const bool on = top.box->isChecked() && row.check->IsOffered();
         row.box->setChecked(on);
