@@ -45,8 +45,8 @@ void EsManager::SetStreams(std::span<const ProgramInfo::Stream> listed) {
 }
 
 void EsManager::Update(const Pass& pass) {
-    for (const PacketRecord& packet : pass.packets) {
-        if (!packet.UnitStart() || streamOf_[packet.pid] == nullptr || !packet.IsNews()) continue;
+    for (const PacketRecord& packet : pass.landmarks) {
+        if (!packet.UnitStart() || streamOf_[packet.pid] == nullptr) continue;
         const auto pes = ReadPesHeader(packet.Payload());
         if (!pes) continue;
         Stream& stream = *streamOf_[packet.pid];

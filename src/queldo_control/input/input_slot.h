@@ -1,6 +1,8 @@
 // One buffer of the stream on its way from the reader to the analysis.
 #pragma once
 
+#include <memory>
+
 #include "queldo_control/packets/packetizer.h"
 
 namespace strevan {
@@ -8,19 +10,18 @@ namespace strevan {
 class InputSlot {
 public:
     static constexpr size_t kCapacity = 8 << 20;
+    // A file's last slot takes in a short rest too, and its reader looks a few packets ahead.
+    static constexpr size_t kRoom = 2 * kCapacity;
 
-    // Room for `size` bytes, of which the first Size() are kept. Memory is taken only as it is needed.
-    std::span<uint8_t> Room(size_t size) {
-        if (storage_.size() < kHeadroom + size) storage_.resize(kHeadroom + size);
-        return std::span(storage_).subspan(kHeadroom, size);
-    }
+    // The first `size` bytes, up to kRoom, to write to.
+    std::span<uint8_t> Room(size_t size) { return std::span(&storage_[kHeadroom], kRoom).first(size); }
     void SetSize(size_t size) { size_ = size; }
     size_t Size() const { return size_; }
-    ByteSpan Data() const { return ByteSpan(storage_).subspan(kHeadroom, size_); }
+    ByteSpan Data() const { return {&storage_[kHeadroom], size_}; }
 
     // The data behind what the last pass left over: only that is copied.
     ByteSpan DataAfter(ByteSpan leftover) {
-        const auto whole = std::span(storage_).subspan(kHeadroom - leftover.size(), leftover.size() + size_);
+        const std::span whole(&storage_[kHeadroom - leftover.size()], leftover.size() + size_);
         std::ranges::copy(leftover, whole.begin());
         return whole;
     }
@@ -33,7 +34,8 @@ private:
     static constexpr size_t kHeadroom = 1024;
     static_assert(kHeadroom >= Packetizer::kLeftoverLimit);
 
-    Bytes storage_ = Bytes(kHeadroom);
+    // Not cleared, so it takes memory only as far as it is used.
+    std::unique_ptr<uint8_t[]> storage_ = std::make_unique_for_overwrite<uint8_t[]>(kHeadroom + kRoom);
     size_t size_ = 0;
 };
 

@@ -10,7 +10,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
         if (!program.hasPmt) continue;
         for (const ProgramInfo::Stream& stream : program.streams) {
             streams_.push_back({programs_.size(), stream.pid});
-            if (stream.pid != kNullPid) isStream_.set(stream.pid);
+            isStream_.set(stream.pid);
         }
         programs_.push_back({program.number, program.pcrPid});
     }
@@ -19,8 +19,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
 
 void TimingHistories::Update(const Pass& pass) {
     if (pass.packets.empty()) return;
-    for (const PacketRecord& packet : pass.packets) {
-        if (!(packet.HasPcr() || packet.UnitStart()) || !packet.IsNews() || packet.pid == kNullPid) continue;
+    for (const PacketRecord& packet : pass.landmarks) {
         for (size_t i = 0; packet.HasPcr() && i < programs_.size(); ++i) {
             if (programs_[i].pid == packet.pid) TakePcr(i, pass, packet);
         }

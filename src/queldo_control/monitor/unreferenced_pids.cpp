@@ -6,10 +6,8 @@ void UnreferencedPids::BeforeTables(const Pass& pass) {
     suspects_.clear();
     if (pass.packets.empty() || !tables_.KnowsAllPrograms()) return;
     monitor_.PassUnreferenced();
-    std::array<bool, kPidCount> seen{};
-    for (const PacketRecord& packet : pass.packets) {
-        if (seen[packet.pid] || packet.TransportError()) continue;
-        seen[packet.pid] = true;
+    for (const PidTally& tally : pass.tallies) {
+        const PacketRecord& packet = *tally.first;
         if (!IsReferenced(packet.pid)) suspects_.push_back({packet.pid, pass.PositionOf(packet)});
     }
 }

@@ -11,26 +11,23 @@ constexpr size_t kPrefetchDistance = 24 * kPacketSize;
 
 }  // namespace
 
+Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
+    // The PIDs point into it.
+    pass_.tallies.reserve(kPidCount);
+}
+
 const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
     pass_.buffer = buffer.data();
     pass_.origin = origin;
     pass_.origin.position = std::max<int64_t>(0, pass_.PositionAt(-static_cast<int64_t>(carried)));
     pass_.packets.clear();
-    pass_.pcrs.clear();
 
     const bool starved = buffer.size() - carried <= kPacketSize;
     starvedBuffers_ = starved ? std::min(starvedBuffers_ + 1, kStarvedBuffersForSyncLoss) : 0;
     if (starvedBuffers_ == kStarvedBuffersForSyncLoss) Enter(SyncState::Lost, 0);
 
     FindPackets(buffer);
-    for (PacketRecord& packet : pass_.packets) {
-        if (packet.pid == kNullPid || packet.TransportError()) continue;
-        FollowCounter(packet);
-        if (packet.HasPcr() && packet.IsNews()) {
-            pass_.pcrs.push_back(
-                {packet.bytes - pass_.buffer, packet.Pcr(), packet.pid, packet.Discontinuity()});
-        }
-    }
+    Digest();
     if (!pass_.packets.empty()) FitTimeLine();
     return pass_;
 }
@@ -64,9 +61,38 @@ void Packetizer::Enter(SyncState state, size_t offset, uint8_t byte) {
     monitor_.ReportSync(state, byte, pass_.PositionAt(static_cast<int64_t>(offset)));
 }
 
+void Packetizer::Digest() {
+    pass_.tallies.clear();
+    pass_.landmarks.clear();
+    pass_.errors.clear();
+    pass_.pcrs.clear();
+    for (PacketRecord& packet : pass_.packets) {
+        if (packet.TransportError()) {
+            pass_.errors.push_back(packet);
+            continue;
+        }
+        PidState& state = pids_[packet.pid];
+        if (state.tally == nullptr) state.tally = &pass_.tallies.emplace_back(PidTally{&packet});
+        state.tally->last = &packet;
+        state.tally->scrambling |= packet.Scrambling();
+        ++state.tally->count;
+        if (packet.pid == kNullPid) continue;
+
+        FollowCounter(state.counter, packet);
+        if (packet.continuity == Continuity::Broken) pass_.errors.push_back(packet);
+        if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) pass_.landmarks.push_back(packet);
+    }
+    for (const PidTally& tally : pass_.tallies) {
+        pids_[tally.first->pid].tally = nullptr;
+    }
+    for (const PacketRecord& packet : pass_.landmarks) {
+        if (!packet.HasPcr()) continue;
+        pass_.pcrs.push_back({packet.bytes - pass_.buffer, packet.Pcr(), packet.pid, packet.Discontinuity()});
+    }
+}
+
 // ISO/IEC 13818-1, 2.4.3.3
-void Packetizer::FollowCounter(PacketRecord& packet) {
-    Counter& counter = counters_[packet.pid];
+inline void Packetizer::FollowCounter(Counter& counter, PacketRecord& packet) {
     uint64_t tail = 0;
     std::memcpy(&tail, packet.bytes + kPacketSize - sizeof tail, sizeof tail);
     const uint8_t expected = (counter.value + (packet.HasPayload() ? 1 : 0)) & 0x0F;

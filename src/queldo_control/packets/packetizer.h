@@ -14,7 +14,7 @@ public:
     // Fewer bytes than this are left over from a buffer.
     static constexpr size_t kLeftoverLimit = kPacketsForLock * kPacketSize;
 
-    Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {}
+    Packetizer(EventLogger& log, TrMonitor& monitor);
 
     // `buffer` starts with the `carried` bytes that the call before left over. The result points into it.
     const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin);
@@ -26,10 +26,15 @@ private:
         bool seen = false;
         bool mayRepeat = false;
     };
+    struct PidState {
+        Counter counter;
+        PidTally* tally = nullptr;  // while a buffer is digested
+    };
 
     void FindPackets(ByteSpan buffer);
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
-    void FollowCounter(PacketRecord& packet);
+    void Digest();
+    static void FollowCounter(Counter& counter, PacketRecord& packet);
     void FitTimeLine();
 
     EventLogger& log_;
@@ -38,7 +43,7 @@ private:
     SyncState state_ = SyncState::Lost;
     int starvedBuffers_ = 0;
     uint16_t pcrPid_ = kNullPid;
-    std::array<Counter, kPidCount> counters_{};
+    std::array<PidState, kPidCount> pids_{};
 };
 
 }  // namespace strevan

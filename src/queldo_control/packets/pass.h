@@ -70,10 +70,22 @@ struct BufferOrigin {
     int64_t nominalTicks = kPcrHz / 2;     // how long it lasts when no PCR says so
 };
 
+// The packets of one PID in a buffer, but for those with a transport error.
+struct PidTally {
+    const PacketRecord* first;
+    const PacketRecord* last = nullptr;
+    uint32_t count = 0;
+    uint8_t scrambling = 0;  // of any of them
+};
+
 struct Pass {
     const uint8_t* buffer = nullptr;
     BufferOrigin origin;
     std::vector<PacketRecord> packets;
+    // Digests of the packets, in their order, so that few stages need to walk them all.
+    std::vector<PidTally> tallies;
+    std::vector<PacketRecord> landmarks;  // they start a unit or carry a PCR, and are news
+    std::vector<PacketRecord> errors;     // of transport or of continuity
     std::vector<PcrSample> pcrs;
     // The bytes up to the first that belongs to the next pass.
     int64_t length = 0;

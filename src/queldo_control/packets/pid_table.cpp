@@ -34,12 +34,11 @@ void PidTable::Update(const Pass& pass) {
             interval_.timedTicks += pass.timeLine.TicksPerByte() * static_cast<double>(pass.length);
         }
     }
-    for (const PacketRecord& packet : pass.packets) {
-        if (packet.TransportError()) {
-            context_.monitor.ReportTransportError(packet.pid, pass.PositionOf(packet));
-        } else {
-            Count(pass, packet);
-        }
+    for (const PidTally& tally : pass.tallies) {
+        Count(pass, tally);
+    }
+    for (const PacketRecord& packet : pass.errors) {
+        Report(packet, pass.PositionOf(packet));
     }
     if (groupsAreStale_) Regroup();
     if (groups_.back().shown.pids.size() > kMaxPidsInGroup) {
@@ -50,22 +49,23 @@ void PidTable::Update(const Pass& pass) {
     if (++interval_.passes == kPassesPerInterval) EndInterval();
 }
 
-void PidTable::Count(const Pass& pass, const PacketRecord& packet) {
-    Entry& entry = entryOf_[packet.pid] != nullptr ? *entryOf_[packet.pid] : AddEntry(packet.pid);
-    BitratePidEntry& shown = entry.shown;
-    ++entry.meter.packets;
-    ++totalMeter_.packets;
-    shown.position = pass.PositionOf(packet);
-    shown.continuityCounter = packet.Counter();
-    shown.continuityError = packet.continuity == Continuity::Broken;
-    shown.scrambled = packet.Scrambling() != 0;
-    if (shown.continuityError) {
-        ++shown.continuityErrors;
-        context_.monitor.ReportContinuityError(packet.pid, packet.previousCounter, packet.Counter(),
-                                               shown.position);
-    }
-    if (shown.scrambled && !std::exchange(entry.markedScrambled, true))
-        context_.units.MarkScrambled(packet.pid);
+void PidTable::Count(const Pass& pass, const PidTally& tally) {
+    const PacketRecord& last = *tally.last;
+    Entry& entry = entryOf_[last.pid] != nullptr ? *entryOf_[last.pid] : AddEntry(last.pid);
+    entry.meter.packets += tally.count;
+    totalMeter_.packets += tally.count;
+    entry.shown.position = pass.PositionOf(last);
+    entry.shown.continuityCounter = last.Counter();
+    entry.shown.continuityError = last.continuity == Continuity::Broken;
+    entry.shown.scrambled = last.Scrambling() != 0;
+    if (tally.scrambling != 0 && !std::exchange(entry.markedScrambled, true))
+        context_.units.MarkScrambled(last.pid);
+}
+
+void PidTable::Report(const PacketRecord& packet, int64_t position) {
+    if (packet.TransportError()) return context_.monitor.ReportTransportError(packet.pid, position);
+    ++entryOf_[packet.pid]->shown.continuityErrors;
+    context_.monitor.ReportContinuityError(packet.pid, packet.previousCounter, packet.Counter(), position);
 }
 
 PidTable::Entry& PidTable::AddEntry(uint16_t pid) {

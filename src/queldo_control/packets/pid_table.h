@@ -45,7 +45,8 @@ private:
         int64_t bytes = 0;
     };
 
-    void Count(const Pass& pass, const PacketRecord& packet);
+    void Count(const Pass& pass, const PidTally& tally);
+    void Report(const PacketRecord& packet, int64_t position);
     Entry& AddEntry(uint16_t pid);
     void EndInterval();
     void Measure(Meter& meter, BitrateFigures& figures, double ticks) const;

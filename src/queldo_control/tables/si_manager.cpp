@@ -31,7 +31,8 @@ void SiManager::Take(const Section& section) {
             static_cast<int32_t>(traits->extension.Of(section.bytes, SlotKey::kAnyExtension));
         store_.Take({section.pid, tableId, extension}, section);
     } else if (IsMainPid(section.pid)) {
-        if (tableId == TableId::St) return;
+        // An EIT schedule may be scrambled (EN 300 468, 5.1.5), and then has no table_id to read.
+        if (tableId == TableId::St || section.scrambling != 0) return;
         context_.monitor.CheckTableId({section.pid, kMainTables[section.pid - kNitPid], 0, section.position},
                                       tableId);
     } else if (store_.Has({section.pid, TableId::Rct})) {
