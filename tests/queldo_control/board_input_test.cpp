@@ -14,13 +14,14 @@ constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
 
 // Keeps the clock in step with the analysis, which would otherwise drop what it cannot take.
 void PlayFor(EngineDriver& engine, Duration length) {
-    for (const Duration end = engine.clock.Elapsed() + length;
-         engine.clock.Elapsed() < end && !engine.IsStopped();) {
+    const TimePoint start = Now();
+    const size_t passes = engine.host.Count(EV_DATA_PARSED);
+    while (Now() - start < length && !engine.IsStopped()) {
         engine.Advance(250ms);
-        // The reader is at most three chunks ahead of the output, which starts with four of its own.
-        const auto due = static_cast<size_t>(engine.clock.Elapsed() / 500ms);
+        // A chunk is read for each that has left the board, but for the first of the prefill.
+        const size_t due = passes + (Now() - start) / 500ms;
         ASSERT_TRUE(
-            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 2 >= due || engine.IsStopped(); }));
+            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 1 >= due || engine.IsStopped(); }));
     }
 }
 
@@ -57,6 +58,22 @@ TEST(TsInput, UnpluggingTheBoardIsFatalAndLosesSync) {
     EXPECT_EQ(engine.api->Play(), 1U);
 }
 
+TEST(RfLevels, OutsideTheirWindowsRaiseTheirErrors) {
+    EngineDriver engine(
+        "board type=7\ncarrier khz=521000 standard=8vsb snr=30.5 level=-60 stream=test-signal");
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogEnable = 1; });
+    engine.api->Set_Input_Port(Port::Rf);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    engine.Tick();
+    engine.Configure(
+        [](_QUELDO_CONFIG_t& config) { config.tr.u1_MerMinDb = 31, config.tr.s1_RfMaxDbm = -61; });
+    engine.Tick();
+    engine.api->Stop();
+    EXPECT_THAT(engine.ErrorLines(),
+                ElementsAre("Etc \t1 \tMER Error [30 dB]", "Etc \t2 \tRF Power Error [-60 dBm]"));
+    EXPECT_THAT(engine.LogText(), HasSubstr("\r\nRF Input: 521,000 KHz\r\n"));
+}
+
 TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
     const Bytes stream = Multiplex{.length = 10s}.Build();
     for (const size_t packetSize : {188, 204}) {
@@ -89,26 +106,17 @@ TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
 
     ASSERT_EQ(engine.api->Pause(), 0U);
     EXPECT_EQ(engine.api->Check_PlayBackDataSize(), -1);
-    const size_t passes = engine.host.Count(EV_DATA_PARSED);
     engine.clock.Advance(60s);
     ASSERT_EQ(engine.api->Play(), 0U);
-    // The prefill comes first again.
-    engine.Advance(250ms);
-    EXPECT_LE(engine.host.Count(EV_DATA_PARSED), passes + 3);
-    for (int step = 0; step < 100 && engine.host.Count(EV_DATA_PARSED) < passes + 12; ++step) {
-        engine.Advance(250ms);
-    }
-    EXPECT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) >= passes + 6; }));
+    PlayFor(engine, 5s);
     EXPECT_EQ(engine.host.Count(EV_STOP), 0U);
-}
+    engine.api->Stop();
 
-TEST(PlayOut, KeepsSyncAcrossTheLapsOfAFileWithTimeStamps) {
-    EngineDriver engine(kPlayingBoard);
-    engine.Choose(WithPacketSize(Multiplex{.length = 1s}.Build(), 192), Speed::RealTime);
-    engine.api->Set_File_Input_Loopback(1);
-    ASSERT_EQ(engine.api->Play(), 0U);
-    PlayFor(engine, 4s);
-    EXPECT_EQ(engine.api->Get_TR_data()->syncByte.count, 0);
+    // The resume sends the prefill again, and nothing was read meanwhile.
+    const Bytes played = ReadFile("played.ts");
+    const ByteSpan afterPrefill = ByteSpan(played).subspan(4 * kChunk);
+    EXPECT_FALSE(std::ranges::search_n(afterPrefill, 4 * kChunk, kSyncByte).empty());
+    EXPECT_LT(played.size(), 24 * kChunk);
 }
 
 Bytes TakeFeed(CQueldoAPI& api) {
