@@ -114,8 +114,9 @@ TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
 
     // The resume sends the prefill again, and nothing was read meanwhile.
     const Bytes played = ReadFile("played.ts");
-    const ByteSpan afterPrefill = ByteSpan(played).subspan(4 * kChunk);
-    EXPECT_FALSE(std::ranges::search_n(afterPrefill, 4 * kChunk, kSyncByte).empty());
+    ASSERT_GT(played.size(), 8 * kChunk);
+    EXPECT_TRUE(std::search_n(played.begin() + 4 * kChunk, played.end(), 4 * kChunk, kSyncByte) !=
+                played.end());
     EXPECT_LT(played.size(), 24 * kChunk);
 }
 

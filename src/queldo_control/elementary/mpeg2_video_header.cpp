@@ -74,7 +74,7 @@ CaptionType ReadCaptionType(BitReader in) {
 std::optional<EsHeader> ReadMpeg2Video(ByteSpan data, const Mpeg2VideoHeader* known) {
     Mpeg2VideoHeader header = known != nullptr ? *known : Mpeg2VideoHeader();
     bool sawSequence = false;
-    while (!(data = {std::ranges::search(data, kStartCodePrefix).end(), data.end()}).empty()) {
+    while (!(data = AfterStartCode(data, kStartCodePrefix)).empty()) {
         const BitReader in(data.subspan(1));
         if (data.front() == kSequenceHeaderCode && !std::exchange(sawSequence, true)) {
             if (!ReadSequenceHeader(in, header)) return std::nullopt;

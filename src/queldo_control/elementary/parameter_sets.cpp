@@ -13,11 +13,11 @@ public:
         // A parameter set always has the long start code.
         constexpr uint8_t kStartCode[] = {0, 0, 0, 1};
         do {
-            data = {std::ranges::search(data, kStartCode).end(), data.end()};
+            data = AfterStartCode(data, kStartCode);
         } while (!data.empty() && (data.front() & mask) != value);
 
         int zeros = 0;
-        for (const uint8_t byte : ByteSpan(data.begin(), std::ranges::search(data, kStartCode).begin())) {
+        for (const uint8_t byte : ByteSpan(data.begin(), FindStartCode(data, kStartCode))) {
             if ((zeros < 2 || byte != 3) && size_ < bytes_.size()) bytes_[size_++] = byte;
             zeros = byte == 0 ? zeros + 1 : 0;
         }
