@@ -120,6 +120,15 @@ TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
     EXPECT_LT(played.size(), 24 * kChunk);
 }
 
+TEST(PlayOut, KeepsSyncAcrossTheLapsOfAFileWithTimeStamps) {
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(WithPacketSize(Multiplex{.length = 1s}.Build(), 192), Speed::RealTime);
+    engine.api->Set_File_Input_Loopback(1);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 4s);
+    EXPECT_EQ(engine.api->Get_TR_data()->syncByte.count, 0);
+}
+
 Bytes TakeFeed(CQueldoAPI& api) {
     Bytes feed(4 << 20);
     feed.resize(

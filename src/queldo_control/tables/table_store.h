@@ -16,7 +16,7 @@ struct SlotKey {
     uint8_t tableId = 0;
     int32_t extension = kAnyExtension;
 
-    auto operator<=>(const SlotKey&) const = default;
+    auto operator<=>(const SlotKey&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 // A table whose content is new.

@@ -24,7 +24,7 @@ public:
         uint8_t id;
         uint32_t key = 0;
 
-        auto operator<=>(const Identity&) const = default;
+        auto operator<=>(const Identity&) const = default;  // NOLINT(modernize-use-nullptr)
     };
 
     explicit UnitStore(EventLogger& log) : log_(log) {}
