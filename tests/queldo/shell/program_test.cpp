@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
-#include <QProcess>
 #include <QTimer>
+#include <csignal>
 
 #include "platform/program_folder.h"
 #include "queldo/shell/application.h"
@@ -13,22 +15,43 @@ namespace {
 
 using testing::ElementsAre;
 
+// Not a QProcess, whose vfork leaves ThreadSanitizer blind to the parent's synchronisation.
+class OtherInstance {
+public:
+    OtherInstance() {
+        std::string path = ProgramFolder() / "Strevan";
+        char* const arguments[] = {path.data(), nullptr};
+        if (posix_spawn(&id_, path.c_str(), nullptr, nullptr, arguments, environ) != 0) id_ = 0;
+    }
+    ~OtherInstance() { Kill(); }
+    OtherInstance(const OtherInstance&) = delete;
+    OtherInstance& operator=(const OtherInstance&) = delete;
+
+    // Returns whether it was still running.
+    bool Kill() {
+        const pid_t id = std::exchange(id_, 0);
+        int status = 0;
+        return id != 0 && kill(id, SIGKILL) == 0 && waitpid(id, &status, 0) == id && WIFSIGNALED(status) &&
+               WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    pid_t id_ = 0;
+};
+
 TEST(Program, RefusesASecondInstanceButNotOneAfterAKill) {
     const ScratchFolder folder;
     ScriptedPrompts prompts;
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
     qputenv("XDG_RUNTIME_DIR", folder.Path().c_str());
 
-    QProcess first;
-    first.start(QString::fromStdString(ProgramFolder() / "Strevan"), {});
+    OtherInstance first;
     // It writes its default settings when its engine has booted.
     ASSERT_TRUE(WaitUntil([&] { return !folder.Find("config").empty(); }));
     EXPECT_EQ(CQUELDO_GUIApp::Run(), EXIT_FAILURE);
     EXPECT_THAT(prompts.TakeMessages(), ElementsAre("Already Run"));
-    EXPECT_EQ(first.state(), QProcess::Running);
 
-    first.kill();
-    ASSERT_TRUE(first.waitForFinished());
+    ASSERT_TRUE(first.Kill());
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, &QApplication::closeAllWindows);
     closer.start(std::chrono::milliseconds(50));
