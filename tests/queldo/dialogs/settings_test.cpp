@@ -71,6 +71,14 @@ TEST(TrChecks, OnlyTheLimitsOfRunningChecksAreValidated) {
     EXPECT_EQ(ValidateTrLimits(config), "PAT Repetition Value Range : 100~5,000 ms\n");
     config.s4_Chk_1_3 = 0;
     EXPECT_EQ(ValidateTrLimits(config), "");
+
+    config.s4_MinMs_3_1_1 = -1;
+    EXPECT_EQ(ValidateTrLimits(config),
+              "NIT Actual Repetition Min Value Range : 0~50 ms\n"
+              "NIT Actual Repetition Value : Must be 'Min < Max'.\n");
+    config.s4_MinMs_3_1_1 = 0;
+    config.s1_RfMinDbm = -91;
+    EXPECT_EQ(ValidateTrLimits(config), "RF Power Value Range : -90~10 dBm\n");
 }
 
 TEST(TrChecks, TheTableHoldsEveryCellOnce) {
