@@ -4,6 +4,7 @@
 #include "platform/utf16.h"
 #include "queldo/dialogs/settings/tr_checks.h"
 #include "support/multiplex.h"
+#include "support/software_boards.h"
 
 namespace strevan::test {
 namespace {
@@ -166,6 +167,16 @@ TEST_F(SettingsTest, AcceptedValuesSurviveARestartAndChangeTheVerdict) {
     EXPECT_EQ(FieldText(Config().record.sz_TsRecordPath), Folder().Path() / "mine.ts");
     PlayToEnd(mux.Build());
     EXPECT_EQ(Api().Get_TR_data()->patRepetition.state, TrState::Ok);
+}
+
+TEST(SettingsInfo, NamesTheBoard) {
+    const SoftwareBoards boards("board type=8 revision=3");
+    DialogDriver window;
+    window.Press("Settings");
+    ClickRow(window.Control<TreeView>("pages"), {"Info"});
+    EXPECT_EQ(window.Text("H/W Type"), "KORVAT-A Plus(EU)");
+    EXPECT_EQ(window.Text("H/W ID"), "SOFTWARE1");
+    EXPECT_EQ(window.Text("H/W Version"), "3.00");
 }
 
 TEST_F(SettingsTest, UserPidsAreCheckedListedAndStored) {
