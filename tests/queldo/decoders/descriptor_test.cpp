@@ -152,7 +152,7 @@ TEST(Descriptors, Dvb) {
             {0x77, "BB 01 23", "Max Burst Duration=1 Max Average Rate=2 Time Slice FEC ID=3"},
             {0x79, "DF FC0001 02", "Scrambling Sequence Index=1 Input Stream Identifier=2"},
             {0x7A, "81 C4 03",
-             "Mix Info Exists=0 Substream 1 Flag=0 Substream 2 Flag=0 Substream 3 Flag=1 Component Type=C4 "
+             "Mix Info Exists=0<Control Mixing With Another AC-3 or Enhanced AC-3 Stream> Substream 1 Flag=0 Substream 2 Flag=0 Substream 3 Flag=1 Component Type=C4 "
              "Substream 3=3"},
             {0x7B, "D3 C7 87 FE 4C",
              "<768 kbps> nblks=F fsize=3FF Surround Mode=9<5/ C+L+R+SL+SR> LFE Flag=1<ON>"},
