@@ -152,7 +152,8 @@ TEST(Descriptors, Dvb) {
             {0x77, "BB 01 23", "Max Burst Duration=1 Max Average Rate=2 Time Slice FEC ID=3"},
             {0x79, "DF FC0001 02", "Scrambling Sequence Index=1 Input Stream Identifier=2"},
             {0x7A, "81 C4 03",
-             "Mix Info Exists=0<Control Mixing With Another AC-3 or Enhanced AC-3 Stream> Substream 1 Flag=0 Substream 2 Flag=0 Substream 3 Flag=1 Component Type=C4 "
+             "Mix Info Exists=0<Control Mixing With Another AC-3 or Enhanced AC-3 Stream> Substream 1 Flag=0 "
+             "Substream 2 Flag=0 Substream 3 Flag=1 Component Type=C4 "
              "Substream 3=3"},
             {0x7B, "D3 C7 87 FE 4C",
              "<768 kbps> nblks=F fsize=3FF Surround Mode=9<5/ C+L+R+SL+SR> LFE Flag=1<ON>"},
@@ -215,7 +216,8 @@ TEST(Descriptors, Atsc) {
                       {0xA8, "01 00", "DCC Departing Request Text Length=0"},
                       {0xAD, "54544130 02 01 03 82AABB 01 00",
                        "Private Info Details/24=1{Hidden=1 Hide Guide=0 Service Type=2 Private Data/16{"},
-                      {0xAD, "47413934 01 02 01 AA", "Format Identifier=47413934 Private Info Count=1 Private Info/24=2{"},
+                      {0xAD, "47413934 01 02 01 AA",
+                       "Format Identifier=47413934 Private Info Count=1 Private Info/24=2{"},
                       {0xB6, "00 02 AABB", "Content ID Structure/32=0<ISAN (ISO 15706[1]>{"},
                       {0xBB, "02 1B 00000000 01 FF 23 00000000 02 FD22",
                        "Leftview Flag=1}} Component Info/64=23<Alternate>{"},
