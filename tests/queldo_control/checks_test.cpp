@@ -350,5 +350,24 @@ TEST(Checks, ASummaryHoldsTheLastErrorAndCountsAllUntilTheAlarmsAreCleared) {
     EXPECT_EQ(engine.api->Get_TableRepetition(kPatPid, TableId::Pat)->maximum, 600U);
 }
 
+// Whichever tables are analysed, the PIDs that the standards assign or reserve are no one's to announce.
+TEST(Checks, AnAssignedPidIsNeverUnreferenced) {
+    Multiplex mux;
+    const Bytes stream = mux.Builder()
+                             .Section(kRstPid, ShortSection(TableId::Rst, Bytes(9)), {500ms})
+                             .Payload(0x0005, Bytes(1), {500ms})
+                             .Payload(0x001F, Bytes(1), {500ms})
+                             .Payload(0x0020, Bytes(1), {500ms})
+                             .Build(mux.length);
+    EngineDriver engine;
+    engine.Analyse(stream, Mode::Mpeg2);
+
+    const auto lines = engine.ErrorLines();
+    const auto unannounced = StartsWith("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0020]");
+    EXPECT_THAT(lines, Contains(unannounced));
+    EXPECT_THAT(lines, Each(unannounced));
+    EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
+}
+
 }  // namespace
 }  // namespace strevan::test
