@@ -369,5 +369,35 @@ TEST(Checks, AnAssignedPidIsNeverUnreferenced) {
     EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
 }
 
+// The items of a program follow its PMT: new content starts them anew, a repetition leaves them be.
+TEST(Checks, AProgramsItemsStartAnewWithNewContentOfItsPmt) {
+    Multiplex mux{.pcrPeriod = 60ms};
+    mux.periods[TableId::Pmt] = 0s;
+    Program changed = mux.programs[0];
+    changed.version = 1;
+    changed.tracks.push_back({StreamType::PrivatePes, 0x1A0});
+    const Bytes stream =
+        mux.Builder()
+            .ChangingSections(
+                kPmtPid,
+                [&](Duration now) {
+                    return std::vector<Bytes>{(now < 1500ms ? mux.programs[0] : changed).PmtSection()};
+                },
+                {100ms})
+            .Build(mux.length);
+    EngineDriver engine;
+    engine.Analyse(stream);
+
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines, Each(StartsWith("TR101290 \t2.3 \tPCR Repetition Error")));
+    const _TR_101290_t& tr = *engine.api->Get_TR_data();
+    ASSERT_EQ(tr.ptsStreams.size(), 3U);
+    EXPECT_EQ(tr.pcrs.at(0).repetition.state, TrState::Error);
+    EXPECT_GT(tr.pcrs[0].repetition.count, 0);
+    EXPECT_LT(tr.pcrs[0].repetition.count, std::ssize(lines) / 2 + 2);
+    EXPECT_EQ(tr.pcrSummary.count, tr.pcrs[0].repetition.count);
+    EXPECT_EQ(tr.ptsStreams[2].item.state, TrState::NotSeen);
+}
+
 }  // namespace
 }  // namespace strevan::test
