@@ -150,6 +150,11 @@ std::vector<Fault> Faults() {
          {"TR101290 \t1.2 \tTS Sync Byte Error", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByte", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"}, &R::syncByte},
+        // Bytes lost from a packet move the next sync byte away from where it is expected.
+        {"SyncSlip", Dvb, {Damage([](Bytes& s) {
+             const auto start = s.begin() + static_cast<std::ptrdiff_t>(QuietPacket(s) * kPacketSize);
+             s.erase(start + 134, start + kPacketSize); }), Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByteIn204", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); s = WithPacketSize(s, 204); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"}, &R::syncByte},
         {"PatRepetition", Dvb, {Every(TableId::Pat, 600ms)},
