@@ -89,7 +89,6 @@ public:
 
     bool Overrun() const { return overrun_; }
     bool HasMore() const { return BitsLeft() > 0; }
-    bool IsByteAligned() const { return offset_ % 8 == 0; }
     size_t GetBitOffset() const { return offset_; }
     size_t BitsLeft() const { return bytes_.size() * 8 - offset_; }
     size_t BytesLeft() const { return BitsLeft() / 8; }

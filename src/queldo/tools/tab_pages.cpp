@@ -90,10 +90,6 @@ void TabPages::AddPage(const QString& title, QWidget* page) {
     bar_->addTab(title);
 }
 
-void TabPages::SetPageVisible(int index, bool visible) {
-    bar_->setTabVisible(index, visible);
-}
-
 int TabPages::Count() const {
     return bar_->count();
 }
