@@ -75,10 +75,13 @@ bool Measure(const std::filesystem::path& file) {
 }  // namespace
 }  // namespace strevan::test
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const QApplication application(argc, argv);
     strevan::theme::Apply();
     return strevan::test::Measure(argc > 1 ? std::filesystem::absolute(argv[1]) : "") ? 0 : 1;
+} catch (const std::exception& error) {
+    fmt::print(stderr, "{}\n", error.what());
+    return 1;
 }

@@ -83,9 +83,13 @@ void Run() {
 }  // namespace
 }  // namespace strevan::test
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     setenv("QT_QPA_PLATFORM", "offscreen", /*replace=*/0);
     const QApplication application(argc, argv);
     strevan::theme::Apply();
     strevan::test::Run();
+    return 0;
+} catch (const std::exception& error) {
+    fmt::print(stderr, "{}\n", error.what());
+    return 1;
 }

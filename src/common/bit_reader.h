@@ -10,6 +10,12 @@
 
 namespace strevan {
 
+// The two's complement value of the low `bits` bits of `value`, for 1 to 64 bits.
+constexpr int64_t SignExtended(uint64_t value, size_t bits) {
+    const size_t unused = 64 - bits;
+    return static_cast<int64_t>(value << unused) >> unused;
+}
+
 // Bits past the end read as zeros and set a flag that stays set, so a parser reads a whole structure
 // and asks Overrun() once.
 class BitReader {
@@ -34,10 +40,7 @@ public:
     bool ReadFlag() { return ReadBits(1) != 0; }
 
     // A two's complement field of 1 to 64 bits.
-    int64_t ReadSigned(size_t count) {
-        const size_t unused = 64 - count;
-        return static_cast<int64_t>(ReadBits(count) << unused) >> unused;
-    }
+    int64_t ReadSigned(size_t count) { return SignExtended(ReadBits(count), count); }
 
     // Up to 57 bits, without advancing or setting the flag.
     uint64_t PeekBits(size_t count) const {
@@ -89,7 +92,6 @@ public:
 
     bool Overrun() const { return overrun_; }
     bool HasMore() const { return BitsLeft() > 0; }
-    bool IsByteAligned() const { return offset_ % 8 == 0; }
     size_t GetBitOffset() const { return offset_; }
     size_t BitsLeft() const { return bytes_.size() * 8 - offset_; }
     size_t BytesLeft() const { return BitsLeft() / 8; }

@@ -5,6 +5,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "common/number_text.h"
+
 namespace strevan {
 namespace {
 
@@ -84,6 +86,11 @@ std::optional<RfChannel> FindChannel(int source, uint32_t position) {
 
 std::string FormatMhz(uint32_t frequencyKhz) {
     return fmt::format("{}", frequencyKhz / 1000.0);
+}
+
+std::string FrequencyText(uint32_t frequencyKhz) {
+    return frequencyKhz % 1000 == 0 ? WithThousands(frequencyKhz / 1000) + " MHz"
+                                    : WithThousands(frequencyKhz) + " KHz";
 }
 
 }  // namespace strevan

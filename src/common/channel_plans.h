@@ -33,4 +33,7 @@ std::optional<RfChannel> FindChannel(int source, uint32_t position);
 // "474" or "205.5".
 std::string FormatMhz(uint32_t frequencyKhz);
 
+// "474 MHz" or "205,500 KHz".
+std::string FrequencyText(uint32_t frequencyKhz);
+
 }  // namespace strevan

@@ -101,6 +101,7 @@ std::vector<Bytes> SectionSeeds() {
         LongSection({TableId::Dccsct}, Hex("00 01 01 02 20 00 FC00 FC00")),
     };
     std::vector<Bytes> seeds;
+    seeds.reserve(dvb.size() + atsc.size());
     for (const Bytes& section : dvb) {
         seeds.push_back(Join({{static_cast<uint8_t>(AnalyzeMode::Dvb)}, section}));
     }

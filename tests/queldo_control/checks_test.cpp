@@ -49,7 +49,8 @@ TEST_P(CleanStream, RaisesNothingAndPassesItsChecks) {
 
     EXPECT_THAT(engine.ErrorLines(), IsEmpty());
     EXPECT_THAT(engine.LogText(), Not(testing::HasSubstr("Warnning")));
-    EXPECT_NEAR(engine.api->Get_Config()->u4_FileBitrate, kDefaultBitRate * packetSize / kPacketSize, 1);
+    EXPECT_NEAR(engine.api->Get_Config()->u4_FileBitrate, double{kDefaultBitRate} * packetSize / kPacketSize,
+                1);
     EXPECT_EQ(engine.api->Get_Status()->s8_FilePos, std::ssize(stream));
     EXPECT_NEAR(engine.api->get_BTR_Info()->totals.average, kDefaultBitRate, 20);
     const _TR_101290_t& tr = *engine.api->Get_TR_data();

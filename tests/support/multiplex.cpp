@@ -78,6 +78,7 @@ public:
         Announce(0x0004, kChannelEttPid, channelTexts, 1s);
         for (int slot = 0; slot < kEitSlots; ++slot) {
             std::vector<Bytes> events;
+            events.reserve(mux_.programs.size());
             for (const Program& program : mux_.programs) {
                 events.push_back(AtscEit(program.number, slot, "Test Pattern"));
             }

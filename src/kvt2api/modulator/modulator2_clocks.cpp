@@ -146,6 +146,7 @@ uint32_t CModulator2::ControlPhase() {
         KVT_TRY(GetStatus(&status));
     }
     const double mbaud = symbolRateKbaud_ / 1000;
-    return SetClkPhase(type_ == KVT_BC_DVB_S ? static_cast<int>(14 - 0.56 * mbaud + 0.5)
-                                             : 13 - static_cast<int>(mbaud + 0.5));
+    // Half up, then toward zero: a negative target is not rounded away from it.
+    return SetClkPhase(type_ == KVT_BC_DVB_S ? static_cast<int>(std::trunc(14 - 0.56 * mbaud + 0.5))
+                                             : 13 - static_cast<int>(std::trunc(mbaud + 0.5)));
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/printf.h>
 
+#include "common/bit_reader.h"
 #include "common/value_names.h"
 #include "kvt2api/driver/result.h"
 #include "kvt2api/receiver/i2c_port.h"
@@ -49,8 +50,7 @@ uint32_t BitField::From(ByteSpan bytes) const {
 }
 
 int32_t BitField::SignedFrom(ByteSpan bytes) const {
-    const int unused = 32 - width;
-    return static_cast<int32_t>(From(bytes) << unused) >> unused;
+    return static_cast<int32_t>(SignExtended(From(bytes), width));
 }
 
 void BitField::Into(Bytes& bytes, uint32_t value) const {

@@ -1,5 +1,6 @@
 #include "kvt2api/standards/isdb_t.h"
 
+#include "common/bit_reader.h"
 #include "common/transport_stream.h"
 #include "common/ts_packet.h"
 #include "kvt2api/standards/source_file.h"
@@ -19,8 +20,9 @@ bool HasTmccInformation(ByteSpan bytes, const PacketGrid& grid) {
     bool inFrame = false;
     for (size_t at = grid.firstSync; at + grid.packetSize <= bytes.size(); at += grid.packetSize) {
         if (bytes[at] != kSyncByte) continue;
-        inFrame = inFrame || (bytes[at + kPacketSize] & kFrameHead) != 0;
-        if (inFrame && bytes[at + kPacketSize + 1] >> 4 == kIipLayer) return true;
+        BitReader information(bytes.subspan(at + kPacketSize));
+        inFrame = inFrame || (information.Read<uint8_t>() & kFrameHead) != 0;
+        if (inFrame && information.Read<uint8_t>(4) == kIipLayer) return true;
     }
     return false;
 }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/bit_reader.h"
+
 namespace strevan {
 namespace {
 
@@ -57,8 +59,9 @@ public:
         size_t inLeft = bytes.size();
         size_t outLeft = units.size();
         if (!IsOpen() || iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) return 0;
-        const auto first = static_cast<char16_t>(units[0] << 8 | units[1]);
-        return first != 0 ? first : static_cast<char16_t>(units[2] << 8 | units[3]);
+        BitReader converted(units);
+        const auto first = converted.Read<char16_t>();
+        return first != 0 ? first : converted.Read<char16_t>();
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "queldo/decoders/descriptor_field.h"
 
+#include "common/bit_reader.h"
 #include "common/number_text.h"
 
 namespace strevan {
@@ -10,9 +11,7 @@ std::string FormatHexValue(size_t bits, uint64_t value) {
 }
 
 int64_t SignedValue(const DescriptorField& field) {
-    if (field.valueBits == 0) return 0;
-    const size_t unused = 64 - field.valueBits;
-    return static_cast<int64_t>(field.value << unused) >> unused;
+    return field.valueBits == 0 ? 0 : SignExtended(field.value, field.valueBits);
 }
 
 }  // namespace strevan

@@ -1,5 +1,6 @@
 #include "queldo/decoders/stream_text.h"
 
+#include "common/bit_reader.h"
 #include "platform/utf16.h"
 
 namespace strevan {
@@ -34,8 +35,9 @@ std::string Latin1Text(ByteSpan bytes) {
 
 std::string Utf16Text(ByteSpan bytes) {
     std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        text += Printable(static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]));
+    BitReader in(bytes);
+    for (size_t units = bytes.size() / 2; units > 0; --units) {
+        text += Printable(in.Read<char16_t>());
     }
     return ToUtf8(text);
 }

@@ -93,10 +93,9 @@ std::string RfText(const _QUELDO_CONFIG_t& config, BoardVariant boardVariant) {
     const int source = int(config.s4_RF_Source);
     const std::optional<RfChannel> channel = FindChannel(source, config.u4_RF_FreqOrChannel);
     if (!channel) return "RF Input: -";
-    const uint32_t khz = channel->frequencyKhz;
-    return text +
-           fmt::sprintf("%s %s Ch (%s)", NameOf(kPlans, source), FindChannelPlan(source)->Label(*channel),
-                        khz % 1000 == 0 ? WithThousands(khz / 1000) + " MHz" : WithThousands(khz) + " KHz");
+    return text + fmt::sprintf("%s %s Ch (%s)", NameOf(kPlans, source),
+                               FindChannelPlan(source)->Label(*channel),
+                               FrequencyText(channel->frequencyKhz));
 }
 
 }  // namespace

@@ -116,9 +116,8 @@ std::string RfText(const _QUELDO_CONFIG_t& config) {
     const auto channel = FindChannel(source, config.u4_RF_FreqOrChannel);
     if (!channel) return WithThousands(config.u4_RF_FreqOrChannel) + " KHz";
     const ChannelPlan& plan = *FindChannelPlan(source);
-    const uint32_t khz = channel->frequencyKhz;
     return fmt::sprintf("%s %s Ch (%s)", plan.name, plan.Label(*channel),
-                        khz % 1000 == 0 ? WithThousands(khz / 1000) + " MHz" : WithThousands(khz) + " KHz");
+                        FrequencyText(channel->frequencyKhz));
 }
 
 std::string InputLine(const _QUELDO_CONFIG_t& config) {

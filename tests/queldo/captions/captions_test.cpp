@@ -5,6 +5,7 @@
 
 #include "platform/utf16.h"
 #include "queldo/captions/caption_manager.h"
+#include "queldo/captions/character_sets.h"
 #include "support/files.h"
 #include "support/sections.h"
 
@@ -141,6 +142,14 @@ TEST(Cea708, APacketIsCompletedLaterAndGivesAllItsBlocks) {
     // Wrong marker bits drop the packet, and a ragged block is refused.
     EXPECT_EQ(decoder.Input(Hex("FE 41 00  00 00 00  FA 00 00"), 0), "");
     EXPECT_EQ(decoder.Input(Hex("FF 02 21  FE 41 00  FA 00 00  00"), 0), "");
+}
+
+TEST(Cea708, SixteenBitCodesAreKsX1001UnlessTheServiceSaysUnicode) {
+    EXPECT_EQ(Cea708P16(0xB0A1, false), u'\uAC00');
+    EXPECT_EQ(Cea708P16(0x0041, false), u'A');  // two characters, of which the first is NUL
+    EXPECT_EQ(Cea708P16(0xAC00, true), u'\uAC00');
+    EXPECT_EQ(Cea708P16(0xFFFF, false), 0);
+    EXPECT_EQ(Cea708P16(0x000A, true), 0);
 }
 
 TEST(CaptionManager, ListsServicesAndKeepsTheKoreanFlagThroughAReset) {

@@ -2,13 +2,7 @@
 
 namespace strevan {
 
-RfWorker::RfWorker() : thread_([this] { Run(); }) {}
-
-RfWorker::~RfWorker() {
-    const std::lock_guard lock(mutex_);
-    ending_ = true;
-    wake_.notify_one();
-}
+RfWorker::RfWorker() : thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 void RfWorker::Post(Job job) {
     const std::lock_guard lock(mutex_);
@@ -16,11 +10,10 @@ void RfWorker::Post(Job job) {
     wake_.notify_one();
 }
 
-void RfWorker::Run() {
+// A stop ends the wait, but not before the queue is empty.
+void RfWorker::Run(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
-    while (true) {
-        wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
+    while (wake_.wait(lock, stop, [this] { return !jobs_.empty(); })) {
         const Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();

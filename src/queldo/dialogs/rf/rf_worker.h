@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace strevan {
@@ -16,7 +17,7 @@ public:
     // Throws std::system_error when the thread cannot be started.
     RfWorker();
     // Finishes the jobs that are queued.
-    ~RfWorker();
+    ~RfWorker() = default;
     RfWorker(const RfWorker&) = delete;
     RfWorker& operator=(const RfWorker&) = delete;
 
@@ -24,12 +25,11 @@ public:
     void Post(Job job);
 
 private:
-    void Run();
+    void Run(const std::stop_token& stop);
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
     std::deque<Job> jobs_;
-    bool ending_ = false;
     std::jthread thread_;
 };
 
