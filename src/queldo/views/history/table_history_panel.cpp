@@ -83,6 +83,10 @@ void TableHistoryPanel::OnSectionTreeSelChanged() {
     OnSectionSyntaxClear();
     section_ = SectionSyntaxDecoder(context_.config).DecodeSection(stored->tableId, *stored->bytes);
     syntax_->SetRows({SyntaxRows(section_, stored->tableId, ModeOf(context_.config))});
+    // The name of the section is never cut; a width that the user chose stays.
+    const int chosenWidth = syntax_->columnWidth(0);
+    syntax_->resizeColumnToContents(0);
+    syntax_->setColumnWidth(0, std::max(chosenWidth, syntax_->columnWidth(0)));
     hexDump_->SetData(section_.bytes);
 }
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 
 #include "queldo/views/history/dump_view.h"
@@ -22,6 +23,14 @@ protected:
     void ShowSection(const std::string& table, const RowPath& section) {
         ClickRow(Tree("tableList"), {table});
         ClickRow(Tree("sectionHistory"), section);
+    }
+
+    static bool IsCut(const TreeView& tree, const QModelIndex& index) {
+        QStyleOptionViewItem option;
+        option.initFrom(&tree);
+        const int end =
+            tree.visualRect(index).left() + tree.itemDelegateForIndex(index)->sizeHint(option, index).width();
+        return end > tree.columnViewportPosition(0) + tree.columnWidth(0);
     }
 
     // What is highlighted on each line that has a highlight, after the line's address.
@@ -55,6 +64,7 @@ TEST_F(HistoryPanelTest, ANewVersionGreysTheOldOneAndKeepsTheSelection) {
     ShowSection("PMT", old);
     TreeView& history = Tree("sectionHistory");
     ASSERT_THAT(ChildTexts(history, {"Program"}), ElementsAre("[Current] Version : 0x03"));
+    EXPECT_FALSE(IsCut(Tree("sectionSyntax"), FindRow(Tree("sectionSyntax"), {"PMT - Transport"})));
     const uint32_t latestColor = history.SelectedRow()->label[0].style.color;
 
     WaitForStop();
