@@ -118,5 +118,23 @@ TEST_F(HistoryPanelTest, HoldsMoreThanTwoThousandSubTables) {
     EXPECT_EQ(Tree("sectionHistory").model()->rowCount(), kServices);
 }
 
+TEST_F(HistoryPanelTest, ATableThatIsOnlyAnnouncedHasNothingToOpen) {
+    SetMode(_QUELDO_ANALYZE_MODE_e::Atsc);
+    constexpr uint16_t kSentPid = 0x1E00;
+    constexpr uint16_t kMissingPid = 0x1E01;
+    const Bytes mgt = Mgt({{0x0200, kSentPid}, {0x0201, kMissingPid}});
+    Multiplex mux;
+    PlayToEnd(mux.Builder()
+                  .Section(kPsipBasePid, mgt, {100ms})
+                  .Section(kSentPid, Ett(1, 1, "Text"), {100ms})
+                  .Build(mux.length));
+    ClickRow(Tree("tableList"), {"ETT"});
+    TreeView& history = Tree("sectionHistory");
+    EXPECT_TRUE(history.model()->hasChildren(FindRow(history, {"[PID:0x1E00]"})));
+    const QModelIndex announced = FindRow(history, {"[PID:0x1E01]"});
+    ASSERT_TRUE(announced.isValid());
+    EXPECT_FALSE(history.model()->hasChildren(announced));
+}
+
 }  // namespace
 }  // namespace strevan::test
