@@ -86,7 +86,7 @@ std::string GetSubTableText(const PanelContext& context, const TableSlot& slot) 
 
 std::string GetVersionText(const TableSlot& slot, const TableVersion& version, NumberStyle numbers) {
     const uint32_t word = version.signature;
-    const std::string number =
+    std::string number =
         fmt::sprintf(numbers.IsDecimal() ? "Version : %02d" : "Version : 0x%02X", version.version);
     switch (slot.tableId) {
         case kMipTableId: return fmt::sprintf("%d.%d us", word / 10, word % 10);
