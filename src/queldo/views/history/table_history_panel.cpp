@@ -24,6 +24,13 @@ QComboBox* MakeBytesPerLineChoice(HexDumpView* dump) {
     return choice;
 }
 
+// The first column grows to what it holds; a width that the user chose stays.
+void FitFirstColumn(TreeView& tree) {
+    const int chosenWidth = tree.columnWidth(0);
+    tree.resizeColumnToContents(0);
+    tree.setColumnWidth(0, std::max(chosenWidth, tree.columnWidth(0)));
+}
+
 }  // namespace
 
 TableHistoryPanel::TableHistoryPanel(const PanelContext& context)
@@ -63,6 +70,7 @@ void TableHistoryPanel::OnTablesUpdate(bool /*rebuild*/) {
 
 void TableHistoryPanel::OnTableListUpdate() {
     tableList_->SetRows(TableListRows(context_));
+    FitFirstColumn(*tableList_);
     if (const auto tableId = tableList_->SelectedPayload<uint8_t>()) {
         history_->SetRows(SectionHistoryRows(context_, *tableId));
     }
@@ -83,10 +91,7 @@ void TableHistoryPanel::OnSectionTreeSelChanged() {
     OnSectionSyntaxClear();
     section_ = SectionSyntaxDecoder(context_.config).DecodeSection(stored->tableId, *stored->bytes);
     syntax_->SetRows({SyntaxRows(section_, stored->tableId, ModeOf(context_.config))});
-    // The name of the section is never cut; a width that the user chose stays.
-    const int chosenWidth = syntax_->columnWidth(0);
-    syntax_->resizeColumnToContents(0);
-    syntax_->setColumnWidth(0, std::max(chosenWidth, syntax_->columnWidth(0)));
+    FitFirstColumn(*syntax_);
     hexDump_->SetData(section_.bytes);
 }
 

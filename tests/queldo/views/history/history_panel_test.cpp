@@ -118,6 +118,18 @@ TEST_F(HistoryPanelTest, HoldsMoreThanTwoThousandSubTables) {
     EXPECT_EQ(Tree("sectionHistory").model()->rowCount(), kServices);
 }
 
+TEST_F(HistoryPanelTest, TheNamesOfTheTablesAreNotCut) {
+    const Multiplex mux;
+    PlayToEnd(mux.Builder()
+                  .Section(kEitPid, DvbEit({TableId::EitScheduleOtherFirst, 1}, "Title"), {100ms})
+                  .Build(mux.length));
+    TreeView& list = Tree("tableList");
+    const QModelIndex schedule =
+        FindRow(list, {Frame().Context().names.GetTableShortName(TableId::EitScheduleOtherFirst)});
+    ASSERT_TRUE(schedule.isValid());
+    EXPECT_FALSE(IsCut(list, schedule));
+}
+
 TEST_F(HistoryPanelTest, ATableThatIsOnlyAnnouncedHasNothingToOpen) {
     SetMode(_QUELDO_ANALYZE_MODE_e::Atsc);
     constexpr uint16_t kSentPid = 0x1E00;
