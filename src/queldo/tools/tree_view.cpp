@@ -163,6 +163,10 @@ void TreeView::resizeEvent(QResizeEvent* event) {
     if (event->size().width() != event->oldSize().width()) fitTimer_->start();
 }
 
+void TreeView::GrowColumnToContents(int column) {
+    setColumnWidth(column, std::max(columnWidth(column), sizeHintForColumn(column)));
+}
+
 // Only the visible rows are measured. What the user has scrolled to stays within reach.
 void TreeView::FitToRows() {
     if (!isHeaderHidden()) return;

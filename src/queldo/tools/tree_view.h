@@ -42,6 +42,9 @@ public:
     // Also fills the lazy rows, and then shows the selected row, or else the first.
     void ExpandAll();
 
+    // Widens the column to what its visible rows hold; a width that the user chose stays.
+    void GrowColumnToContents(int column);
+
 Q_SIGNALS:
     // Also when an update has removed the selected row; never in the middle of one.
     void SelectionChanged();

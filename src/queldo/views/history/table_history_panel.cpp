@@ -24,13 +24,6 @@ QComboBox* MakeBytesPerLineChoice(HexDumpView* dump) {
     return choice;
 }
 
-// The first column grows to what it holds; a width that the user chose stays.
-void FitFirstColumn(TreeView& tree) {
-    const int chosenWidth = tree.columnWidth(0);
-    tree.resizeColumnToContents(0);
-    tree.setColumnWidth(0, std::max(chosenWidth, tree.columnWidth(0)));
-}
-
 }  // namespace
 
 TableHistoryPanel::TableHistoryPanel(const PanelContext& context)
@@ -70,7 +63,7 @@ void TableHistoryPanel::OnTablesUpdate(bool /*rebuild*/) {
 
 void TableHistoryPanel::OnTableListUpdate() {
     tableList_->SetRows(TableListRows(context_));
-    FitFirstColumn(*tableList_);
+    tableList_->GrowColumnToContents(0);
     if (const auto tableId = tableList_->SelectedPayload<uint8_t>()) {
         history_->SetRows(SectionHistoryRows(context_, *tableId));
     }
@@ -91,7 +84,7 @@ void TableHistoryPanel::OnSectionTreeSelChanged() {
     OnSectionSyntaxClear();
     section_ = SectionSyntaxDecoder(context_.config).DecodeSection(stored->tableId, *stored->bytes);
     syntax_->SetRows({SyntaxRows(section_, stored->tableId, ModeOf(context_.config))});
-    FitFirstColumn(*syntax_);
+    syntax_->GrowColumnToContents(0);
     hexDump_->SetData(section_.bytes);
 }
 

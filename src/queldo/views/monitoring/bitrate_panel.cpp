@@ -10,6 +10,8 @@
 namespace strevan {
 namespace {
 
+constexpr int kTypeColumn = 1;
+
 std::vector<TreeColumn> Columns() {
     return {{"PID", 100, Qt::AlignHCenter},         {"type", 240, Qt::AlignHCenter},
             {"ratio(%)", 100, Qt::AlignRight},      {"btr(Kbps)", 100, Qt::AlignRight},
@@ -34,7 +36,12 @@ BitratePanel::BitratePanel(const PanelContext& context)
       pidList_(new TreeView("pidBitrates", Columns())),
       totalGraph_(new GraphWidget("totalGraph", GraphPreset::TotalBitrate)),
       serviceGraph_(new GraphWidget("serviceGraph", GraphPreset::ServiceBitrate)),
-      serviceListUpdate_(serviceList_, [this] { serviceList_->SetRows(ServiceBitrateRows(context_)); }),
+      serviceListUpdate_(serviceList_,
+                         [this] {
+                             serviceList_->SetRows(ServiceBitrateRows(context_));
+                             // The names of the services are not cut.
+                             serviceList_->GrowColumnToContents(kTypeColumn);
+                         }),
       pidListUpdate_(pidList_, [this] { pidList_->SetRows(PidBitrateRows(context_)); }) {
     auto* lists = new TabPages("bitrateTabs", TabPages::Look::Light);
     lists->AddPage("Service Bitrate", serviceList_);

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <QAbstractItemDelegate>
 #include <QComboBox>
 
 #include "queldo/views/history/dump_view.h"
@@ -23,14 +22,6 @@ protected:
     void ShowSection(const std::string& table, const RowPath& section) {
         ClickRow(Tree("tableList"), {table});
         ClickRow(Tree("sectionHistory"), section);
-    }
-
-    static bool IsCut(const TreeView& tree, const QModelIndex& index) {
-        QStyleOptionViewItem option;
-        option.initFrom(&tree);
-        const int end =
-            tree.visualRect(index).left() + tree.itemDelegateForIndex(index)->sizeHint(option, index).width();
-        return end > tree.columnViewportPosition(0) + tree.columnWidth(0);
     }
 
     // What is highlighted on each line that has a highlight, after the line's address.

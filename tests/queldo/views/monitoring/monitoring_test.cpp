@@ -169,11 +169,15 @@ TEST_F(MonitoringTest, ProgramsThatShareAPmtPidHaveTheirOwnHistories) {
 
 TEST_F(MonitoringTest, AConstantRateFillsTheListsAndBothGraphs) {
     Multiplex mux{.bitRate = 19'400'000};
+    mux.programs[0].name = "Test 1 with a name as long as the longest in a real multiplex";
     mux.programs[0].tracks.push_back({StreamType::PrivatePes, 0x0103});
     window_.PlayToEnd(mux.Build());
     window_.Press("Bitrate");
-    const std::vector<std::string> rows = ChildTexts(window_.Tree("serviceBitrates"));
-    EXPECT_THAT(rows.front(), StartsWith("Program | Test 1 (Program : 0x0001) | "));
+    TreeView& services = window_.Tree("serviceBitrates");
+    const std::vector<std::string> rows = ChildTexts(services);
+    EXPECT_THAT(rows.front(), StartsWith("Program | Test 1 with a name as long as the longest in a real "
+                                         "multiplex (Program : 0x0001) | "));
+    EXPECT_FALSE(IsCut(services, services.model()->index(0, 1)));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0101 | "), HasSubstr(" / PCR | "))));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0103 | "), EndsWith(" | 0.0 | 0 | 0 | 0 | 0 | 0"))));
     EXPECT_THAT(rows, Not(Contains(HasSubstr("4,294,967"))));
