@@ -167,6 +167,16 @@ TEST_F(MonitoringTest, ProgramsThatShareAPmtPidHaveTheirOwnHistories) {
     }
 }
 
+TEST_F(MonitoringTest, TheRowsOfAProgramWithALongNameAreNotCut) {
+    Multiplex mux;
+    mux.programs[0].name = "Test 1 with a name as long as the longest in a real multiplex";
+    window_.PlayToEnd(mux.Build());
+    window_.Press("TR101290");
+    TreeView& tree = window_.Tree("checkTree");
+    const QModelIndex stream = ExpandRow(tree, {"TR101290 Priority 2", "2.5 PTS Error", "PID"});
+    EXPECT_FALSE(IsCut(tree, stream));
+}
+
 TEST_F(MonitoringTest, AConstantRateFillsTheListsAndBothGraphs) {
     Multiplex mux{.bitRate = 19'400'000};
     mux.programs[0].name = "Test 1 with a name as long as the longest in a real multiplex";
