@@ -163,14 +163,14 @@ void TreeView::resizeEvent(QResizeEvent* event) {
     if (event->size().width() != event->oldSize().width()) fitTimer_->start();
 }
 
-void TreeView::GrowColumnToContents(int column) {
-    setColumnWidth(column, std::max(columnWidth(column), sizeHintForColumn(column)));
-}
-
 // Only the visible rows are measured. What the user has scrolled to stays within reach.
 void TreeView::FitToRows() {
-    if (!isHeaderHidden()) return;
-    setColumnWidth(0, std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
+    if (isHeaderHidden()) {
+        setColumnWidth(0,
+                       std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
+    } else if (fittedColumn_ >= 0) {
+        setColumnWidth(fittedColumn_, std::max(columnWidth(fittedColumn_), sizeHintForColumn(fittedColumn_)));
+    }
 }
 
 }  // namespace strevan

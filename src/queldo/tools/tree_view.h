@@ -42,8 +42,9 @@ public:
     // Also fills the lazy rows, and then shows the selected row, or else the first.
     void ExpandAll();
 
-    // Widens the column to what its visible rows hold; a width that the user chose stays.
-    void GrowColumnToContents(int column);
+    // The column widens to what the rows in view hold, as they change and as the view scrolls; a width
+    // that the user chose stays.
+    void SetFittedColumn(int column) { fittedColumn_ = column; }
 
 Q_SIGNALS:
     // Also when an update has removed the selected row; never in the middle of one.
@@ -65,6 +66,7 @@ private:
     TreeModel* model_;
     SegmentDelegate* delegate_;
     QTimer* fitTimer_;
+    int fittedColumn_ = -1;
     bool updating_ = false;
     bool selectionLost_ = false;
 };

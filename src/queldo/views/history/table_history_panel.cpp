@@ -36,6 +36,9 @@ TableHistoryPanel::TableHistoryPanel(const PanelContext& context)
       hexDump_(new HexDumpView),
       binaryDump_(new BinaryDumpView) {
     tableList_->setRootIsDecorated(false);
+    // The names of the tables and of the sections are not cut.
+    tableList_->SetFittedColumn(0);
+    syntax_->SetFittedColumn(0);
     tableList_->SetIconSource(LoadTreeIcon);
     syntax_->SetIconSource(LoadTreeIcon);
 
@@ -63,7 +66,6 @@ void TableHistoryPanel::OnTablesUpdate(bool /*rebuild*/) {
 
 void TableHistoryPanel::OnTableListUpdate() {
     tableList_->SetRows(TableListRows(context_));
-    tableList_->GrowColumnToContents(0);
     if (const auto tableId = tableList_->SelectedPayload<uint8_t>()) {
         history_->SetRows(SectionHistoryRows(context_, *tableId));
     }
@@ -84,7 +86,6 @@ void TableHistoryPanel::OnSectionTreeSelChanged() {
     OnSectionSyntaxClear();
     section_ = SectionSyntaxDecoder(context_.config).DecodeSection(stored->tableId, *stored->bytes);
     syntax_->SetRows({SyntaxRows(section_, stored->tableId, ModeOf(context_.config))});
-    syntax_->GrowColumnToContents(0);
     hexDump_->SetData(section_.bytes);
 }
 

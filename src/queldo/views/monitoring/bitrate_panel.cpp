@@ -10,6 +10,7 @@
 namespace strevan {
 namespace {
 
+// That of the names of the services.
 constexpr int kTypeColumn = 1;
 
 std::vector<TreeColumn> Columns() {
@@ -36,13 +37,9 @@ BitratePanel::BitratePanel(const PanelContext& context)
       pidList_(new TreeView("pidBitrates", Columns())),
       totalGraph_(new GraphWidget("totalGraph", GraphPreset::TotalBitrate)),
       serviceGraph_(new GraphWidget("serviceGraph", GraphPreset::ServiceBitrate)),
-      serviceListUpdate_(serviceList_,
-                         [this] {
-                             serviceList_->SetRows(ServiceBitrateRows(context_));
-                             // The names of the services are not cut.
-                             serviceList_->GrowColumnToContents(kTypeColumn);
-                         }),
+      serviceListUpdate_(serviceList_, [this] { serviceList_->SetRows(ServiceBitrateRows(context_)); }),
       pidListUpdate_(pidList_, [this] { pidList_->SetRows(PidBitrateRows(context_)); }) {
+    serviceList_->SetFittedColumn(kTypeColumn);
     auto* lists = new TabPages("bitrateTabs", TabPages::Look::Light);
     lists->AddPage("Service Bitrate", serviceList_);
     lists->AddPage("PID Bitrate", pidList_);

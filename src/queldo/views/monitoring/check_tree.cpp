@@ -18,12 +18,7 @@ CheckTree::CheckTree(const PanelContext& context, CheckDetail detail)
       context_(context),
       detail_(detail) {
     // The rows of a program with a long name are not cut.
-    connect(this, &QTreeView::expanded, this, [this] { GrowColumnToContents(0); });
-}
-
-void CheckTree::Refresh() {
-    SetRows(CheckRows(context_, detail_));
-    GrowColumnToContents(0);
+    SetFittedColumn(0);
 }
 
 void CheckTree::Reset() {

@@ -12,7 +12,7 @@ public:
 
     // Every row goes back to not checked. Without a selection, the groups open and the first is shown.
     void Reset();
-    void Refresh();
+    void Refresh() { SetRows(CheckRows(context_, detail_)); }
 
 private:
     PanelContext context_;

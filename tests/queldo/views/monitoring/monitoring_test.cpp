@@ -173,7 +173,10 @@ TEST_F(MonitoringTest, TheRowsOfAProgramWithALongNameAreNotCut) {
     window_.PlayToEnd(mux.Build());
     window_.Press("TR101290");
     TreeView& tree = window_.Tree("checkTree");
-    const QModelIndex stream = ExpandRow(tree, {"TR101290 Priority 2", "2.5 PTS Error", "PID"});
+    tree.ExpandAll();
+    const QModelIndex stream = FindRow(tree, {"TR101290 Priority 2", "2.5 PTS Error", "PID"});
+    tree.scrollTo(stream);
+    ProcessEvents();
     EXPECT_FALSE(IsCut(tree, stream));
 }
 
@@ -187,6 +190,7 @@ TEST_F(MonitoringTest, AConstantRateFillsTheListsAndBothGraphs) {
     const std::vector<std::string> rows = ChildTexts(services);
     EXPECT_THAT(rows.front(), StartsWith("Program | Test 1 with a name as long as the longest in a real "
                                          "multiplex (Program : 0x0001) | "));
+    ProcessEvents();
     EXPECT_FALSE(IsCut(services, services.model()->index(0, 1)));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0101 | "), HasSubstr(" / PCR | "))));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0103 | "), EndsWith(" | 0.0 | 0 | 0 | 0 | 0 | 0"))));
