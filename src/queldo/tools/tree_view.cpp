@@ -59,6 +59,7 @@ void TreeView::SetIconSource(IconSource source) {
 }
 
 void TreeView::SetRows(TreeRows rows) {
+    if (rows.empty()) widestFitted_ = 0;
     const QPersistentModelIndex top = verticalScrollBar()->value() > 0 ? indexAt({0, 0}) : QModelIndex();
     Apply([&] { return model_->SetRows(std::move(rows)); });
     // Rows that come or go above the visible ones must not push them about.
@@ -169,7 +170,10 @@ void TreeView::FitToRows() {
         setColumnWidth(0,
                        std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
     } else if (fittedColumn_ >= 0) {
-        setColumnWidth(fittedColumn_, std::max(columnWidth(fittedColumn_), sizeHintForColumn(fittedColumn_)));
+        const int width = sizeHintForColumn(fittedColumn_);
+        if (width <= widestFitted_) return;
+        widestFitted_ = width;
+        setColumnWidth(fittedColumn_, std::max(columnWidth(fittedColumn_), width));
     }
 }
 

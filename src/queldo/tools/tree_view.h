@@ -42,8 +42,8 @@ public:
     // Also fills the lazy rows, and then shows the selected row, or else the first.
     void ExpandAll();
 
-    // The column widens to what the rows in view hold, as they change and as the view scrolls; a width
-    // that the user chose stays.
+    // The column widens to what the rows in view hold, as they change and as the view scrolls. Only a row
+    // wider than any before widens it, so a width that the user chose stays until then.
     void SetFittedColumn(int column) { fittedColumn_ = column; }
 
 Q_SIGNALS:
@@ -67,6 +67,7 @@ private:
     SegmentDelegate* delegate_;
     QTimer* fitTimer_;
     int fittedColumn_ = -1;
+    int widestFitted_ = 0;  // since the view was last emptied
     bool updating_ = false;
     bool selectionLost_ = false;
 };
