@@ -1,5 +1,6 @@
 #include "support/widgets.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
@@ -120,6 +121,14 @@ std::vector<std::string> ChildTexts(TreeView& tree, const RowPath& path) {
         texts[row] = CellsOf(tree.model()->index(int(row), 0, parent));
     }
     return texts;
+}
+
+bool IsCut(const TreeView& tree, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    const int end =
+        tree.visualRect(index).left() + tree.itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return end > tree.columnViewportPosition(index.column()) + tree.columnWidth(index.column());
 }
 
 std::string DumpRows(const TreeView& tree) {

@@ -52,6 +52,9 @@ std::string RowText(TreeView& tree, const RowPath& path);
 // The same for each of its children; an empty path gives the top rows.
 std::vector<std::string> ChildTexts(TreeView& tree, const RowPath& path = {});
 
+// Whether the text of the cell is wider than its column.
+bool IsCut(const TreeView& tree, const QModelIndex& index);
+
 // A line for each row that is not folded away, indented by two blanks a level.
 std::string DumpRows(const TreeView& tree);
 

@@ -59,6 +59,7 @@ void TreeView::SetIconSource(IconSource source) {
 }
 
 void TreeView::SetRows(TreeRows rows) {
+    if (rows.empty()) widestFitted_ = 0;
     const QPersistentModelIndex top = verticalScrollBar()->value() > 0 ? indexAt({0, 0}) : QModelIndex();
     Apply([&] { return model_->SetRows(std::move(rows)); });
     // Rows that come or go above the visible ones must not push them about.
@@ -165,8 +166,15 @@ void TreeView::resizeEvent(QResizeEvent* event) {
 
 // Only the visible rows are measured. What the user has scrolled to stays within reach.
 void TreeView::FitToRows() {
-    if (!isHeaderHidden()) return;
-    setColumnWidth(0, std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
+    if (isHeaderHidden()) {
+        setColumnWidth(0,
+                       std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
+    } else if (fittedColumn_ >= 0) {
+        const int width = sizeHintForColumn(fittedColumn_);
+        if (width <= widestFitted_) return;
+        widestFitted_ = width;
+        setColumnWidth(fittedColumn_, std::max(columnWidth(fittedColumn_), width));
+    }
 }
 
 }  // namespace strevan

@@ -42,6 +42,10 @@ public:
     // Also fills the lazy rows, and then shows the selected row, or else the first.
     void ExpandAll();
 
+    // The column widens to what the rows in view hold, as they change and as the view scrolls. Only a row
+    // wider than any before widens it, so a width that the user chose stays until then.
+    void SetFittedColumn(int column) { fittedColumn_ = column; }
+
 Q_SIGNALS:
     // Also when an update has removed the selected row; never in the middle of one.
     void SelectionChanged();
@@ -62,6 +66,8 @@ private:
     TreeModel* model_;
     SegmentDelegate* delegate_;
     QTimer* fitTimer_;
+    int fittedColumn_ = -1;
+    int widestFitted_ = 0;  // since the view was last emptied
     bool updating_ = false;
     bool selectionLost_ = false;
 };

@@ -119,6 +119,26 @@ TEST(TreeView, ControlCharactersShiftNothing) {
     EXPECT_EQ(tree.columnWidth(0), 100);
 }
 
+TEST(TreeView, AFittedColumnWidensForAWiderRowAndOtherwiseKeepsTheUsersWidth) {
+    TreeView tree("tree", {{"Name", 150}, {"Value"}});
+    tree.SetFittedColumn(0);
+    tree.resize(800, 200);
+    tree.show();
+    const auto widthFor = [&](size_t length) {
+        tree.SetRows({Row(std::string(length, 'x'))});
+        ProcessEvents();
+        return tree.columnWidth(0);
+    };
+    const int fitted = widthFor(60);
+    EXPECT_GT(fitted, 150);
+    tree.setColumnWidth(0, 120);
+    EXPECT_EQ(widthFor(60), 120);
+    EXPECT_GT(widthFor(70), fitted);
+    tree.Clear();
+    tree.setColumnWidth(0, 150);
+    EXPECT_EQ(widthFor(60), fitted);
+}
+
 TEST(RatioSplitter, KeepsItsOwnRatioOrTheUsers) {
     RatioSplitter splitter(Qt::Horizontal, 0.35, new QWidget, new QWidget);
     const auto firstAt = [&](int width) {

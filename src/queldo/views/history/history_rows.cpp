@@ -189,6 +189,8 @@ TreeRows SectionHistoryRows(const PanelContext& context, uint8_t listedTableId) 
         TreeRow& row =
             rows.emplace_back(LookRow(kGroup, GetSubTableText(context, *slot),
                                       fmt::format("{}/{}/{}", slot->pid, slot->tableId, slot->extension)));
+        // A table that is only announced has no versions to open.
+        if (slot->versions.empty()) continue;
         row.fill = [slot, numbers = context.Numbers()] {
             return HasOneSection(slot->tableId) ? SingleSectionVersionRows(*slot, numbers)
                                                 : VersionRows(*slot, numbers);

@@ -36,6 +36,9 @@ TableHistoryPanel::TableHistoryPanel(const PanelContext& context)
       hexDump_(new HexDumpView),
       binaryDump_(new BinaryDumpView) {
     tableList_->setRootIsDecorated(false);
+    // The names of the tables and of the sections are not cut.
+    tableList_->SetFittedColumn(0);
+    syntax_->SetFittedColumn(0);
     tableList_->SetIconSource(LoadTreeIcon);
     syntax_->SetIconSource(LoadTreeIcon);
 

@@ -10,6 +10,9 @@
 namespace strevan {
 namespace {
 
+// That of the names of the services.
+constexpr int kTypeColumn = 1;
+
 std::vector<TreeColumn> Columns() {
     return {{"PID", 100, Qt::AlignHCenter},         {"type", 240, Qt::AlignHCenter},
             {"ratio(%)", 100, Qt::AlignRight},      {"btr(Kbps)", 100, Qt::AlignRight},
@@ -36,6 +39,7 @@ BitratePanel::BitratePanel(const PanelContext& context)
       serviceGraph_(new GraphWidget("serviceGraph", GraphPreset::ServiceBitrate)),
       serviceListUpdate_(serviceList_, [this] { serviceList_->SetRows(ServiceBitrateRows(context_)); }),
       pidListUpdate_(pidList_, [this] { pidList_->SetRows(PidBitrateRows(context_)); }) {
+    serviceList_->SetFittedColumn(kTypeColumn);
     auto* lists = new TabPages("bitrateTabs", TabPages::Look::Light);
     lists->AddPage("Service Bitrate", serviceList_);
     lists->AddPage("PID Bitrate", pidList_);

@@ -16,7 +16,10 @@ std::vector<TreeColumn> Columns(CheckDetail detail) {
 CheckTree::CheckTree(const PanelContext& context, CheckDetail detail)
     : TreeView(detail == CheckDetail::Tree ? "checkTree" : "checkSummary", Columns(detail)),
       context_(context),
-      detail_(detail) {}
+      detail_(detail) {
+    // The rows of a program with a long name are not cut.
+    SetFittedColumn(0);
+}
 
 void CheckTree::Reset() {
     SetRows(UncheckedRows(context_, detail_));

@@ -55,6 +55,8 @@ TEST_F(HistoryPanelTest, ANewVersionGreysTheOldOneAndKeepsTheSelection) {
     ShowSection("PMT", old);
     TreeView& history = Tree("sectionHistory");
     ASSERT_THAT(ChildTexts(history, {"Program"}), ElementsAre("[Current] Version : 0x03"));
+    ProcessEvents();
+    EXPECT_FALSE(IsCut(Tree("sectionSyntax"), FindRow(Tree("sectionSyntax"), {"PMT - Transport"})));
     const uint32_t latestColor = history.SelectedRow()->label[0].style.color;
 
     WaitForStop();
@@ -106,6 +108,37 @@ TEST_F(HistoryPanelTest, HoldsMoreThanTwoThousandSubTables) {
     PlayToEnd(mux.Builder().Sections(kEitPid, sections, {0s, 500ms}).Build(mux.length));
     ClickRow(Tree("tableList"), {Frame().Context().names.GetTableShortName(TableId::EitOther)});
     EXPECT_EQ(Tree("sectionHistory").model()->rowCount(), kServices);
+}
+
+TEST_F(HistoryPanelTest, TheNamesOfTheTablesAreNotCut) {
+    const Multiplex mux;
+    PlayToEnd(mux.Builder()
+                  .Section(kEitPid, DvbEit({TableId::EitScheduleOtherFirst, 1}, "Title"), {100ms})
+                  .Build(mux.length));
+    TreeView& list = Tree("tableList");
+    const QModelIndex schedule =
+        FindRow(list, {Frame().Context().names.GetTableShortName(TableId::EitScheduleOtherFirst)});
+    ASSERT_TRUE(schedule.isValid());
+    ProcessEvents();
+    EXPECT_FALSE(IsCut(list, schedule));
+}
+
+TEST_F(HistoryPanelTest, ATableThatIsOnlyAnnouncedHasNothingToOpen) {
+    SetMode(_QUELDO_ANALYZE_MODE_e::Atsc);
+    constexpr uint16_t kSentPid = 0x1E00;
+    constexpr uint16_t kMissingPid = 0x1E01;
+    const Bytes mgt = Mgt({{0x0200, kSentPid}, {0x0201, kMissingPid}});
+    Multiplex mux;
+    PlayToEnd(mux.Builder()
+                  .Section(kPsipBasePid, mgt, {100ms})
+                  .Section(kSentPid, Ett(1, 1, "Text"), {100ms})
+                  .Build(mux.length));
+    ClickRow(Tree("tableList"), {"ETT"});
+    TreeView& history = Tree("sectionHistory");
+    EXPECT_TRUE(history.model()->hasChildren(FindRow(history, {"[PID:0x1E00]"})));
+    const QModelIndex announced = FindRow(history, {"[PID:0x1E01]"});
+    ASSERT_TRUE(announced.isValid());
+    EXPECT_FALSE(history.model()->hasChildren(announced));
 }
 
 }  // namespace

@@ -167,13 +167,31 @@ TEST_F(MonitoringTest, ProgramsThatShareAPmtPidHaveTheirOwnHistories) {
     }
 }
 
+TEST_F(MonitoringTest, TheRowsOfAProgramWithALongNameAreNotCut) {
+    Multiplex mux;
+    mux.programs[0].name = "Test 1 with a name as long as the longest in a real multiplex";
+    window_.PlayToEnd(mux.Build());
+    window_.Press("TR101290");
+    TreeView& tree = window_.Tree("checkTree");
+    tree.ExpandAll();
+    const QModelIndex stream = FindRow(tree, {"TR101290 Priority 2", "2.5 PTS Error", "PID"});
+    tree.scrollTo(stream);
+    ProcessEvents();
+    EXPECT_FALSE(IsCut(tree, stream));
+}
+
 TEST_F(MonitoringTest, AConstantRateFillsTheListsAndBothGraphs) {
     Multiplex mux{.bitRate = 19'400'000};
+    mux.programs[0].name = "Test 1 with a name as long as the longest in a real multiplex";
     mux.programs[0].tracks.push_back({StreamType::PrivatePes, 0x0103});
     window_.PlayToEnd(mux.Build());
     window_.Press("Bitrate");
-    const std::vector<std::string> rows = ChildTexts(window_.Tree("serviceBitrates"));
-    EXPECT_THAT(rows.front(), StartsWith("Program | Test 1 (Program : 0x0001) | "));
+    TreeView& services = window_.Tree("serviceBitrates");
+    const std::vector<std::string> rows = ChildTexts(services);
+    EXPECT_THAT(rows.front(), StartsWith("Program | Test 1 with a name as long as the longest in a real "
+                                         "multiplex (Program : 0x0001) | "));
+    ProcessEvents();
+    EXPECT_FALSE(IsCut(services, services.model()->index(0, 1)));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0101 | "), HasSubstr(" / PCR | "))));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0103 | "), EndsWith(" | 0.0 | 0 | 0 | 0 | 0 | 0"))));
     EXPECT_THAT(rows, Not(Contains(HasSubstr("4,294,967"))));

@@ -174,8 +174,8 @@ TEST_F(Formatters, MipFunctions) {
         AllOf(HasSubstr("Synchronization Time Stamp : 1234.5 us"),
               HasSubstr("Transmission Identifier : 0x0001; 7 Functions {[0x00] Transmitter Time Offset "
                         "Function {Time Offset : -0x000A}; [0x01] Transmitter Frequency Offset Function "
-                        "{Frequency Offset : 0x00000010}; [0x02] Transmitter Power Offset Function "
-                        "{Transmitter Power : 0x0064}; [0x03] Private Data Function {Private Data : {0x01; "
+                        "{Frequency Power : 0x00000010}; [0x02] Transmitter Power Offset Function "
+                        "{Transmitter Offset : 0x0064}; [0x03] Private Data Function {Private Data : {0x01; "
                         "0x02 0x03 0x04 0x05 0x06; 0x07}}; [0x04] Cell ID Function {Cell ID : 0x0005; Wait "
                         "For Enable Flag : 1}; [0x10] Unknown Function; [0x05] Enable Function {Enabled "
                         "Function Tag 1 : 0x00}}")));

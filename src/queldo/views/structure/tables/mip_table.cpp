@@ -24,9 +24,9 @@ std::string MicrosecondText(uint32_t stepsOf100Ns) {
     return fmt::sprintf("%d.%d us", stepsOf100Ns / 10, stepsOf100Ns % 10);
 }
 
-TreeRow OffsetRow(const DescriptorField& field, int hexDigits, NumberStyle numbers) {
+TreeRow OffsetRow(std::string_view label, const DescriptorField& field, int hexDigits, NumberStyle numbers) {
     const int64_t offset = SignedValue(field);
-    return ValueRow(field.name,
+    return ValueRow(label,
                     fmt::sprintf("%s%s", offset < 0 ? "-" : "", numbers.Number(std::abs(offset), hexDigits)));
 }
 
@@ -42,8 +42,10 @@ TreeRow PrivateDataRow(ByteSpan bytes) {
 TreeRows ParameterRows(uint8_t tag, const DescriptorField& field, ByteSpan loop, NumberStyle numbers) {
     if (tag > MipFunction::Bandwidth || field.name == "Reserved") return {};
     switch (tag) {
-        case MipFunction::TimeOffset: return {OffsetRow(field, 4, numbers)};
-        case MipFunction::FrequencyOffset: return {OffsetRow(field, 8, numbers)};
+        case MipFunction::TimeOffset: return {OffsetRow(field.name, field, 4, numbers)};
+        // The tree has labels of its own for the frequency and the power.
+        case MipFunction::FrequencyOffset: return {OffsetRow("Frequency Power", field, 8, numbers)};
+        case MipFunction::Power: return {ValueRow("Transmitter Offset", numbers.Number(field.value, 4))};
         case MipFunction::PrivateData:
             return {PrivateDataRow(loop.subspan(field.bitOffset / 8, field.bitLength / 8))};
         default:
