@@ -6,6 +6,8 @@
 
 #include "common/bit_reader.h"
 #include "common/bit_writer.h"
+#include "common/crc32.h"
+#include "common/transport_stream.h"
 #include "common/ts_packet.h"
 
 namespace strevan {
@@ -19,6 +21,24 @@ constexpr uint64_t kPacketsPerRead = 1024;
 constexpr size_t kTimeStampSize = 5;
 constexpr size_t kPesHeaderSize = 9;
 constexpr uint8_t kCounterMask = 0x0F;
+constexpr size_t kCrcSize = 4;
+
+// ETSI TS 101 191: the CRC of a mega-frame initialization packet covers its packet header, so the
+// counter that a lap carries on would break it. The extent of the packet, 0 if it is none.
+size_t MipSize(std::span<const uint8_t> packet, const PacketHeader& header) {
+    constexpr size_t kSectionLengthOffset = 5;
+    const size_t size = kSectionLengthOffset + 1 + packet[kSectionLengthOffset];
+    const bool isMip = header.pid == kMipPid && header.unitStart && header.hasPayload &&
+                       header.payloadOffset == kPacketHeaderSize;
+    return isMip && size > kSectionLengthOffset + kCrcSize && size <= kPacketSize ? size : 0;
+}
+
+void WriteCrc(std::span<uint8_t> covered) {
+    const size_t data = covered.size() - kCrcSize;
+    BitWriter out;
+    out.Put(32, Crc32Mpeg2(covered.first(data)));
+    std::ranges::copy(out.Data(), covered.begin() + static_cast<ptrdiff_t>(data));
+}
 
 void WritePcr(std::span<uint8_t> packet, int64_t pcr) {
     BitWriter out;
@@ -166,9 +186,13 @@ void LoopedStream::ForEachPacket(uint64_t first, uint64_t count,
 void LoopedStream::CarryOn(std::span<uint8_t> packet, uint64_t lap) const {
     const PacketHeader header(packet);
     if (!header.valid) return;
+    const size_t mipSize = MipSize(packet, header);
+    // A MIP that is damaged in the file stays damaged.
+    const bool mipIntact = mipSize != 0 && Crc32Mpeg2(packet.first(mipSize)) == 0;
     uint8_t& counterByte = packet[kPacketHeaderSize - 1];
     counterByte = (counterByte & ~kCounterMask) |
                   ((header.counter + lap * survey_.counterStepPerLap[header.pid]) & kCounterMask);
+    if (mipIntact) WriteCrc(packet.first(mipSize));
 
     const auto ticks = static_cast<int64_t>(lap * survey_.pcrTicksPerLap % kPcrWrap);
     if (header.pcr) WritePcr(packet, (*header.pcr + ticks) % kPcrWrap);

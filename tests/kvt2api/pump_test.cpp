@@ -1,3 +1,4 @@
+#include "common/crc32.h"
 #include "kvt2api/board_test.h"
 #include "kvt2api/include/korvat_pci.h"
 #include "kvt2api/include/stream_ring.h"
@@ -159,6 +160,37 @@ TEST_F(Pump, TheSourceLoopsWithoutASeam) {
         }
     }
     EXPECT_GT(timeStamps, 75);
+}
+
+TEST_F(Pump, AMipKeepsItsCrcOnEveryLapAndADamagedOneStaysDamaged) {
+    // Two mega-frame initialization packets in place of null packets; the second one is damaged.
+    Bytes source = Multiplex{.length = 1s}.Build();
+    const std::vector<size_t> nulls = FindPackets(source, kNullPid);
+    ASSERT_GE(nulls.size(), 2u);
+    constexpr size_t kMipSize = 30;
+    for (const size_t index : {nulls[0], nulls[1]}) {
+        Packet packet = PacketAt(source, index);
+        std::ranges::fill(packet, 0xFF);
+        const uint8_t counter = index == nulls[0] ? 0 : 1;
+        const uint8_t header[] = {0x47, 0x60, 0x15, uint8_t(0x10 | counter), 0x00, kMipSize - 6};
+        std::ranges::copy(header, packet.begin());
+        std::fill(packet.begin() + 6, packet.begin() + kMipSize - 4, 0x5A);
+        const uint32_t crc = Crc32Mpeg2(ByteSpan(packet).first(kMipSize - 4)) ^ (index == nulls[1] ? 1 : 0);
+        for (int i = 0; i < 4; ++i)
+            packet[kMipSize - 4 + i] = uint8_t(crc >> (24 - 8 * i));
+    }
+    folder.Write("in.ts", source);
+    Open("board type=7 input=in.ts");
+    Bytes captured = Capture(3s);
+    ASSERT_EQ(captured.size(), 3 * source.size());
+
+    const std::vector<size_t> mips = FindPackets(captured, kMipPid);
+    ASSERT_EQ(mips.size(), 6u);
+    for (size_t i = 0; i < mips.size(); ++i) {
+        const ByteSpan packet = PacketAt(captured, mips[i]);
+        EXPECT_EQ(packet[3] & 0x0F, i % 16) << i;
+        EXPECT_EQ(Crc32Mpeg2(packet.first(kMipSize)) == 0, i % 2 == 0) << i;
+    }
 }
 
 TEST_F(Pump, AFullCaptureFifoDropsWhatArrives) {
