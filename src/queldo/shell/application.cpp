@@ -1,9 +1,14 @@
 #include "queldo/shell/application.h"
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <csignal>
+#include <optional>
 
 #include "queldo/shell/artwork.h"
 #include "queldo/shell/main_frame.h"
@@ -18,6 +23,47 @@ constexpr int kHighPriority = -5;
 QString LockPath() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/" + kProgramName + ".lock";
 }
+
+// A request to end, from the session or a terminal, closes the windows as their close boxes would,
+// so that the run stops and the settings are saved. A handler may only write to a descriptor.
+class EndRequests {
+public:
+    EndRequests() {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pipe_) != 0) return;
+        writeEnd_ = pipe_[1];
+        notifier_.emplace(pipe_[0], QSocketNotifier::Read);
+        QObject::connect(&*notifier_, &QSocketNotifier::activated, [this] {
+            char request = 0;
+            if (read(pipe_[0], &request, 1) == 1) QApplication::closeAllWindows();
+        });
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char request = 1;
+            [[maybe_unused]] const ssize_t written = write(writeEnd_, &request, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : kSignals)
+            sigaction(signal, &action, nullptr);
+    }
+    ~EndRequests() {
+        if (!notifier_) return;
+        for (const int signal : kSignals)
+            std::signal(signal, SIG_DFL);
+        notifier_.reset();
+        writeEnd_ = -1;
+        close(pipe_[0]);
+        close(pipe_[1]);
+    }
+    EndRequests(const EndRequests&) = delete;
+    EndRequests& operator=(const EndRequests&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    static inline volatile sig_atomic_t writeEnd_ = -1;
+    int pipe_[2] = {-1, -1};
+    std::optional<QSocketNotifier> notifier_;
+};
 
 }  // namespace
 
@@ -39,6 +85,7 @@ int CQUELDO_GUIApp::Run() {
         return EXIT_FAILURE;
     }
 
+    const EndRequests endRequests;
     CDlg_InitializeBoard splash;
     CMainFrame frame;
     frame.showMaximized();

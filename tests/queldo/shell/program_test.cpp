@@ -27,6 +27,14 @@ public:
     OtherInstance(const OtherInstance&) = delete;
     OtherInstance& operator=(const OtherInstance&) = delete;
 
+    // Returns whether it ended by itself, with success, after the signal.
+    bool End(int signal) {
+        const pid_t id = std::exchange(id_, 0);
+        int status = 0;
+        return id != 0 && kill(id, signal) == 0 && waitpid(id, &status, 0) == id && WIFEXITED(status) &&
+               WEXITSTATUS(status) == EXIT_SUCCESS;
+    }
+
     // Returns whether it was still running.
     bool Kill() {
         const pid_t id = std::exchange(id_, 0);
@@ -57,6 +65,25 @@ TEST(Program, RefusesASecondInstanceButNotOneAfterAKill) {
     closer.start(std::chrono::milliseconds(50));
     EXPECT_EQ(CQUELDO_GUIApp::Run(), EXIT_SUCCESS);
     EXPECT_THAT(prompts.TakeMessages(), testing::Not(testing::Contains("Already Run")));
+}
+
+TEST(Program, EndsAsFromItsCloseBoxOnARequestToEnd) {
+    const ScratchFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
+    qputenv("XDG_RUNTIME_DIR", folder.Path().c_str());
+    const auto removeSettings = [&] {
+        for (const std::filesystem::path& file : folder.Find("config"))
+            std::filesystem::remove(file);
+    };
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        removeSettings();
+        OtherInstance program;
+        // It writes its default settings when its engine has booted, and again as it ends.
+        ASSERT_TRUE(WaitUntil([&] { return !folder.Find("config").empty(); }));
+        removeSettings();
+        EXPECT_TRUE(program.End(signal)) << signal;
+        EXPECT_FALSE(folder.Find("config").empty()) << signal;
+    }
 }
 
 }  // namespace
