@@ -152,6 +152,7 @@ private:
         const std::optional<double> soundTime = SoundTime();
         const std::lock_guard lock(player_.mutex_);
         ++player_.statistics_.shownPictures;
+        if (output_) player_.statistics_.droppedSoundSeconds = output_->DroppedSeconds();
         player_.statistics_.pictureLead =
             pictureTime && soundTime ? std::optional(*pictureTime - *soundTime) : std::nullopt;
     }

@@ -110,6 +110,28 @@ TEST_F(PlayerTest, PlaysSoundThatStartsLongAfterThePictures) {
     controller.reset();
 }
 
+TEST_F(PlayerTest, StaysNearTheLiveInputWhenTheSoundDevicePlaysSlow) {
+    // The input arrives twice as fast as the dummy device plays.
+    const FastClock clock(2);
+    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 4s, {.width = 176, .height = 144}),
+                                    AudioTrack(kAudioPid, 4s, {AudioCodec::Mp2, 1000})},
+                                   4s);
+    source.emplace(stream, kDefaultBitRate).Loop();
+    controller.emplace(*source, sink).RequestStart({});
+    ASSERT_TRUE(AwaitPictures(1));
+    const TimePoint end = Now() + 16s;
+    size_t worstBacklog = 0;
+    while (Now() < end) {
+        SleepFor(100ms);
+        if (Now() > end - 8s) worstBacklog = std::max(worstBacklog, source->Backlog());
+    }
+    const PlayerStatistics statistics = controller->GetStatistics();
+    controller.reset();
+    EXPECT_LT(worstBacklog * 8.0 / kDefaultBitRate, 1.5) << "seconds behind the input";
+    EXPECT_GT(statistics.shownPictures, 150U);
+    EXPECT_GT(statistics.droppedSoundSeconds, 4);
+}
+
 TEST_F(PlayerTest, EndsWithItsSourceOrAfterASilence) {
     Play(ProgramOf({VideoTrack(kVideoPid, kLength)}));
     ASSERT_TRUE(AwaitPictures(1));
