@@ -132,6 +132,35 @@ TEST_F(PlayerTest, StaysNearTheLiveInputWhenTheSoundDevicePlaysSlow) {
     EXPECT_GT(statistics.droppedSoundSeconds, 4);
 }
 
+// Takes its time over the caption data of each picture, as a slow decoder would over the picture.
+class SlowSink final : public PlayerSink {
+public:
+    PixelSize ViewSize() override { return {176, 144}; }
+    void OnPicture(Picture /*picture*/) override {}
+    void OnWave(Wave /*wave*/) override {}
+    void OnCaptionData(ByteSpan /*triplets*/, uint64_t /*pts*/) override { SleepFor(50ms); }
+    void OnEnd() override {}
+};
+
+TEST_F(PlayerTest, PicturesThatDecodeSlowerThanTheStreamSkipAheadToAKeyFrame) {
+    const VideoOptions video{.width = 176, .height = 144, .captions = RollUpCaptions({"One"}, 120)};
+    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 4s, video), AudioTrack(kAudioPid, 4s)}, 4s);
+    StreamSource live(stream, kDefaultBitRate);
+    live.Loop();
+    SlowSink slow;
+    const Player player(live, slow, {}, {});
+    double worstLead = 0;
+    for (const TimePoint end = Now() + 10s; Now() < end;) {
+        SleepFor(100ms);
+        const PlayerStatistics statistics = player.GetStatistics();
+        if (Now() > end - 6s && statistics.pictureLead)
+            worstLead = std::min(worstLead, *statistics.pictureLead);
+    }
+    EXPECT_GT(worstLead, -1.2) << "seconds behind the sound";
+    EXPECT_GT(player.GetStatistics().droppedPictures, 30U);
+    EXPECT_LT(live.Backlog() * 8.0 / kDefaultBitRate, 1) << "seconds behind the input";
+}
+
 TEST_F(PlayerTest, EndsWithItsSourceOrAfterASilence) {
     Play(ProgramOf({VideoTrack(kVideoPid, kLength)}));
     ASSERT_TRUE(AwaitPictures(1));
