@@ -18,8 +18,10 @@ int32_t StreamSource::Available() {
 }
 
 size_t StreamSource::Backlog() const {
+    // First, or a read in between could take more than had arrived.
+    const size_t given = given_;
     const double seconds = std::chrono::duration<double>(Now() - start_).count();
-    return static_cast<size_t>(seconds * bitRate_ / 8) - given_;
+    return static_cast<size_t>(seconds * bitRate_ / 8) - given;
 }
 
 int32_t StreamSource::Read(std::span<uint8_t> buffer) {
