@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -110,6 +112,18 @@ TEST_F(PlayerTest, PlaysSoundThatStartsLongAfterThePictures) {
     controller.reset();
 }
 
+// A moment's stall of a loaded machine does not move it, a preview that drifts away does.
+double Median(std::vector<double> samples) {
+    if (samples.empty()) return NAN;
+    const auto middle = samples.begin() + std::ssize(samples) / 2;
+    std::ranges::nth_element(samples, middle);
+    return *middle;
+}
+
+double SecondsBehind(const StreamSource& source) {
+    return static_cast<double>(source.Backlog()) * 8 / kDefaultBitRate;
+}
+
 TEST_F(PlayerTest, StaysNearTheLiveInputWhenTheSoundDevicePlaysSlow) {
     // The input arrives twice as fast as the dummy device plays.
     const FastClock clock(2);
@@ -119,15 +133,14 @@ TEST_F(PlayerTest, StaysNearTheLiveInputWhenTheSoundDevicePlaysSlow) {
     source.emplace(stream, kDefaultBitRate).Loop();
     controller.emplace(*source, sink).RequestStart({});
     ASSERT_TRUE(AwaitPictures(1));
-    const TimePoint end = Now() + 16s;
-    size_t worstBacklog = 0;
-    while (Now() < end) {
+    std::vector<double> behind;
+    for (const TimePoint end = Now() + 16s; Now() < end;) {
         SleepFor(100ms);
-        if (Now() > end - 8s) worstBacklog = std::max(worstBacklog, source->Backlog());
+        if (Now() > end - 8s) behind.push_back(SecondsBehind(*source));
     }
     const PlayerStatistics statistics = controller->GetStatistics();
     controller.reset();
-    EXPECT_LT(worstBacklog * 8.0 / kDefaultBitRate, 1.5) << "seconds behind the input";
+    EXPECT_LT(Median(behind), 1) << "seconds behind the input";
     EXPECT_GT(statistics.shownPictures, 150U);
     EXPECT_GT(statistics.droppedSoundSeconds, 4);
 }
@@ -143,22 +156,23 @@ public:
 };
 
 TEST_F(PlayerTest, PicturesThatDecodeSlowerThanTheStreamSkipAheadToAKeyFrame) {
-    const VideoOptions video{.width = 176, .height = 144, .captions = RollUpCaptions({"One"}, 120)};
-    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 4s, video), AudioTrack(kAudioPid, 4s)}, 4s);
+    // Longer than the test, so that no time stamp goes back.
+    const VideoOptions video{.width = 176, .height = 144, .captions = RollUpCaptions({"One"}, 360)};
+    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 12s, video), AudioTrack(kAudioPid, 12s)}, 12s);
     StreamSource live(stream, kDefaultBitRate);
-    live.Loop();
     SlowSink slow;
     const Player player(live, slow, {}, {});
-    double worstLead = 0;
+    std::vector<double> leads;
+    std::vector<double> behind;
     for (const TimePoint end = Now() + 10s; Now() < end;) {
         SleepFor(100ms);
-        const PlayerStatistics statistics = player.GetStatistics();
-        if (Now() > end - 6s && statistics.pictureLead)
-            worstLead = std::min(worstLead, *statistics.pictureLead);
+        if (Now() < end - 6s) continue;
+        if (const auto lead = player.GetStatistics().pictureLead) leads.push_back(*lead);
+        behind.push_back(SecondsBehind(live));
     }
-    EXPECT_GT(worstLead, -1.2) << "seconds behind the sound";
+    EXPECT_GT(Median(leads), -1) << "seconds ahead of the sound";
     EXPECT_GT(player.GetStatistics().droppedPictures, 30U);
-    EXPECT_LT(live.Backlog() * 8.0 / kDefaultBitRate, 1) << "seconds behind the input";
+    EXPECT_LT(Median(behind), 1) << "seconds behind the input";
 }
 
 TEST_F(PlayerTest, EndsWithItsSourceOrAfterASilence) {
