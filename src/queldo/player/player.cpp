@@ -23,7 +23,6 @@ constexpr size_t kQueuedPictures = 4;
 // Pictures that the decoder delivers this far behind the sound skip ahead to the newest key frame that
 // waits, so that a decoder slower than the stream does not take the preview ever further from live.
 constexpr double kMaxPictureLagSeconds = 0.3;
-
 constexpr Duration kWavePeriod = 20ms;
 constexpr int kUsualSampleRate = 48'000;
 constexpr int kUsualChannels = 2;
@@ -171,9 +170,10 @@ private:
 
     void CountShown(std::optional<double> pictureTime) {
         const std::optional<double> soundTime = SoundTime();
+        const double droppedSound = output_ ? output_->DroppedSeconds() : 0;
         const std::lock_guard lock(player_.mutex_);
         ++player_.statistics_.shownPictures;
-        if (output_) player_.statistics_.droppedSoundSeconds = output_->DroppedSeconds();
+        player_.statistics_.droppedSoundSeconds = droppedSound;
         player_.statistics_.pictureLead =
             pictureTime && soundTime ? std::optional(*pictureTime - *soundTime) : std::nullopt;
     }
@@ -181,6 +181,9 @@ private:
     void ShowWaves() {
         while (SleepFor(kWavePeriod, stop_)) {
             sink_.OnWave(output_->GetWave(sink_.ViewSize().width));
+            const double droppedSound = output_->DroppedSeconds();
+            const std::lock_guard lock(player_.mutex_);
+            player_.statistics_.droppedSoundSeconds = droppedSound;
         }
     }
 

@@ -22,7 +22,7 @@ public:
     std::vector<VideoFrame> Decode(const AVPacket& packet);
     // Whether packets may be left out up to a key frame, after which decoding starts afresh.
     bool CanSkip() const { return !gate_; }
-    void Restart() { avcodec_flush_buffers(decoder_.get()); }
+    void Restart();
 
 private:
     std::vector<VideoFrame> ReceivePictures();
