@@ -1,5 +1,6 @@
 // Plays a minute of 1080i MPEG-2 at 19 Mbit/s, deinterlaced, in the real window, and reports how many
-// pictures were dropped and how far they strayed from the sound. A FILE takes the place of the built stream.
+// pictures and how much sound were dropped, and how far the pictures strayed from the sound. A FILE takes
+// the place of the built stream.
 #include <fmt/format.h>
 
 #include <QApplication>
@@ -67,9 +68,12 @@ bool Measure(const std::filesystem::path& file) {
     const uint64_t shown = end.shownPictures - start.shownPictures;
     const uint64_t dropped = end.droppedPictures - start.droppedPictures;
     const double droppedPercent = 100.0 * static_cast<double>(dropped) / static_cast<double>(shown + dropped);
-    fmt::print("pictures shown {}, dropped {} ({:.2f} %)\nworst offset from the sound {:.1f} ms\n", shown,
-               dropped, droppedPercent, worstOffsetMs);
-    return droppedPercent < kMaxDroppedPercent && worstOffsetMs < kMaxOffsetMs;
+    const double droppedSound = end.droppedSoundSeconds - start.droppedSoundSeconds;
+    fmt::print(
+        "pictures shown {}, dropped {} ({:.2f} %)\nsound dropped {:.3f} s\nworst offset from the sound "
+        "{:.1f} ms\n",
+        shown, dropped, droppedPercent, droppedSound, worstOffsetMs);
+    return droppedPercent < kMaxDroppedPercent && droppedSound == 0 && worstOffsetMs < kMaxOffsetMs;
 }
 
 }  // namespace

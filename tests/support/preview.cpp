@@ -17,6 +17,13 @@ int32_t StreamSource::Available() {
     return static_cast<int32_t>(limit - given_);
 }
 
+size_t StreamSource::Backlog() const {
+    // First, or a read in between could take more than had arrived.
+    const size_t given = given_;
+    const double seconds = std::chrono::duration<double>(Now() - start_).count();
+    return static_cast<size_t>(seconds * bitRate_ / 8) - given;
+}
+
 int32_t StreamSource::Read(std::span<uint8_t> buffer) {
     const int32_t count = std::clamp(Available(), 0, static_cast<int32_t>(buffer.size()));
     std::ranges::copy(std::span(stream_).subspan(given_ % stream_.size(), count), buffer.begin());

@@ -19,6 +19,8 @@ public:
     // Starts again at the end, so that a slow machine misses nothing.
     void Loop() { loops_ = true; }
     void End() { ended_ = true; }
+    // What has arrived by its bit rate and has not been read yet.
+    size_t Backlog() const;
 
     int32_t Available() override;
     int32_t Read(std::span<uint8_t> buffer) override;
@@ -27,7 +29,7 @@ private:
     const Bytes stream_;
     const uint32_t bitRate_;
     const TimePoint start_ = Now();
-    size_t given_ = 0;
+    std::atomic<size_t> given_ = 0;
     bool loops_ = false;
     std::atomic<bool> ended_ = false;
 };

@@ -13,6 +13,10 @@ constexpr double kQueuedSeconds = 0.25;
 // The clock runs on between two calls of the device, but not through a lasting silence.
 constexpr double kClockLifeSeconds = 0.2;
 
+// Beyond this the device is judged to play slower than the clock, and the sound skips ahead: a card that
+// runs slow, or SDL's dummy driver under load, would otherwise take the preview ever further from live.
+constexpr double kMaxLagSeconds = 0.3;
+
 constexpr int kMaxChannels = 8;
 // By the number of channels that was refused, the next to try.
 constexpr int kFallbackChannels[] = {0, 0, 1, 6, 2, 6, 4, 6};
@@ -64,6 +68,8 @@ void AudioOutput::OpenAudioDevice() {
 
 void AudioOutput::Play(SoundBlock block, const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
+    Drop(block);
+    if (block.samples.empty()) return;
     if (!drained_.wait(lock, stop, [this] { return SecondsOf(queuedSamples_) < kQueuedSeconds; })) return;
     queuedSamples_ += block.samples.size();
     queue_.push_back(std::move(block));
@@ -89,11 +95,40 @@ void AudioOutput::Fill(std::span<int16_t> buffer) {
     }
     std::ranges::fill(buffer.subspan(filled), 0);
     queuedSamples_ -= filled;
+    KeepPace(buffer.size(), filled < buffer.size());
     drained_.notify_one();
 
     heard_.insert(heard_.end(), buffer.begin(), buffer.end());
     const auto excess = std::ssize(heard_) - static_cast<ptrdiff_t>(kHeardFrames * channels_);
     if (excess > 0) heard_.erase(heard_.begin(), heard_.begin() + excess);
+}
+
+void AudioOutput::KeepPace(size_t taken, bool starved) {
+    const TimePoint now = Now();
+    // What was taken before has been played by now, if the device keeps pace with the clock.
+    const double lag =
+        paceStart_ ? std::chrono::duration<double>(now - *paceStart_).count() - SecondsOf(pacedSamples_) : 0;
+    if (lag > kMaxLagSeconds && !starved) owedSamples_ += static_cast<size_t>(lag * sampleRate_) * channels_;
+    // Sound that runs short keeps nothing of the stream waiting for the device.
+    if (!paceStart_ || starved || lag < 0 || lag > kMaxLagSeconds) {
+        paceStart_ = now;
+        pacedSamples_ = 0;
+    }
+    pacedSamples_ += taken;
+}
+
+void AudioOutput::Drop(SoundBlock& block) {
+    const size_t count = std::min(owedSamples_, block.samples.size());
+    if (count == 0) return;
+    block.samples.erase(block.samples.begin(), block.samples.begin() + static_cast<ptrdiff_t>(count));
+    if (block.seconds) *block.seconds += SecondsOf(count);
+    owedSamples_ -= count;
+    droppedSamples_ += count;
+}
+
+double AudioOutput::DroppedSeconds() const {
+    const std::lock_guard lock(mutex_);
+    return SecondsOf(droppedSamples_);
 }
 
 std::optional<double> AudioOutput::GetAudioClock() const {

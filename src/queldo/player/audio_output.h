@@ -30,8 +30,10 @@ public:
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
 
-    // Waits while enough is queued. When nothing is, the device plays silence.
+    // Waits while enough is queued. When nothing is, the device plays silence. What the device has fallen
+    // behind the clock by is left out, so that the sound keeps up with a live input.
     void Play(SoundBlock block, const std::stop_token& stop);
+    double DroppedSeconds() const;
 
     // The stream's time of what is heard now; nothing while no sound of the stream is.
     std::optional<double> GetAudioClock() const;
@@ -46,6 +48,8 @@ private:
 
     void OpenAudioDevice();
     void Fill(std::span<int16_t> buffer);
+    void KeepPace(size_t taken, bool starved);
+    void Drop(SoundBlock& block);
     double SecondsOf(size_t samples) const;
 
     const int sampleRate_;
@@ -60,6 +64,11 @@ private:
     size_t playedSamples_ = 0;
     size_t queuedSamples_ = 0;
     std::optional<ClockReading> clock_;
+    // Since when, and how much, the device has taken without running short of sound.
+    std::optional<TimePoint> paceStart_;
+    size_t pacedSamples_ = 0;
+    size_t owedSamples_ = 0;
+    size_t droppedSamples_ = 0;
     std::deque<int16_t> heard_;
 };
 

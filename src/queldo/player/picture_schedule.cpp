@@ -8,8 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Times that lie further apart belong to different time bases: a splice, or a file that has looped.
-constexpr double kNoSyncSeconds = 10;
 // After a longer wait for a picture, a program without sound goes on from there instead of hurrying.
 constexpr Duration kMaxBacklog = 100ms;
 

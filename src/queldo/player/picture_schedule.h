@@ -7,6 +7,9 @@
 
 namespace strevan {
 
+// Times that lie further apart belong to different time bases: a splice, or a file that has looped.
+inline constexpr double kNoSyncSeconds = 10;
+
 class PictureSchedule {
 public:
     struct Slot {

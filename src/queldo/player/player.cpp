@@ -20,6 +20,9 @@ constexpr size_t kAudioQueueBytes = kMebibyte;
 constexpr size_t kEnoughPackets = 5;
 constexpr Duration kReadPause = 10ms;
 constexpr size_t kQueuedPictures = 4;
+// Pictures that the decoder delivers this far behind the sound skip ahead to the newest key frame that
+// waits, so that a decoder slower than the stream does not take the preview ever further from live.
+constexpr double kMaxPictureLagSeconds = 0.3;
 constexpr Duration kWavePeriod = 20ms;
 constexpr int kUsualSampleRate = 48'000;
 constexpr int kUsualChannels = 2;
@@ -123,9 +126,26 @@ private:
     void DecodeVideo() {
         while (const auto packet = videoPackets_.Pop(stop_)) {
             for (VideoFrame& picture : video_->Decode(**packet)) {
+                if (IsFarBehindTheSound(picture.seconds)) SkipToTheNewestKeyFrame();
                 pictures_.Push(std::move(picture), stop_);
             }
         }
+    }
+
+    bool IsFarBehindTheSound(std::optional<double> pictureTime) const {
+        const std::optional<double> soundTime = SoundTime();
+        if (!pictureTime || !soundTime || !video_->CanSkip()) return false;
+        const double lag = *soundTime - *pictureTime;
+        return lag > kMaxPictureLagSeconds && lag < kNoSyncSeconds;
+    }
+
+    void SkipToTheNewestKeyFrame() {
+        const size_t skipped = videoPackets_.DropBeforeLast(
+            [](const PacketHandle& packet) { return (packet->flags & AV_PKT_FLAG_KEY) != 0; });
+        if (skipped == 0) return;
+        video_->Restart();
+        const std::lock_guard lock(player_.mutex_);
+        player_.statistics_.droppedPictures += skipped;
     }
 
     std::optional<double> SoundTime() const { return audio_ ? output_->GetAudioClock() : std::nullopt; }
@@ -150,8 +170,10 @@ private:
 
     void CountShown(std::optional<double> pictureTime) {
         const std::optional<double> soundTime = SoundTime();
+        const double droppedSound = output_ ? output_->DroppedSeconds() : 0;
         const std::lock_guard lock(player_.mutex_);
         ++player_.statistics_.shownPictures;
+        player_.statistics_.droppedSoundSeconds = droppedSound;
         player_.statistics_.pictureLead =
             pictureTime && soundTime ? std::optional(*pictureTime - *soundTime) : std::nullopt;
     }
@@ -159,6 +181,9 @@ private:
     void ShowWaves() {
         while (SleepFor(kWavePeriod, stop_)) {
             sink_.OnWave(output_->GetWave(sink_.ViewSize().width));
+            const double droppedSound = output_->DroppedSeconds();
+            const std::lock_guard lock(player_.mutex_);
+            player_.statistics_.droppedSoundSeconds = droppedSound;
         }
     }
 

@@ -70,6 +70,8 @@ using StreamChoice = std::array<std::optional<uint16_t>, kStreamKindCount>;
 struct PlayerStatistics {
     uint64_t shownPictures = 0;
     uint64_t droppedPictures = 0;
+    // Sound left out so that the preview keeps up with its input: the device played slower than the clock.
+    double droppedSoundSeconds = 0;
     // In seconds, how far the last picture was ahead of the sound.
     std::optional<double> pictureLead;
 };

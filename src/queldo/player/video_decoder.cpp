@@ -29,6 +29,12 @@ std::vector<VideoFrame> VideoDecoder::Decode(const AVPacket& packet) {
     return pictures;
 }
 
+void VideoDecoder::Restart() {
+    avcodec_flush_buffers(decoder_.get());
+    // Or it would weave the fields of the last picture before the gap into the first after it.
+    if (deinterlacer_) deinterlacer_.emplace(timeBase_);
+}
+
 std::vector<VideoFrame> VideoDecoder::ReceivePictures() {
     std::vector<VideoFrame> pictures;
     while (FrameHandle frame = ReceiveFrame(*decoder_)) {

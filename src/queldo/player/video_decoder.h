@@ -20,6 +20,9 @@ public:
     bool IsOpen() const { return decoder_ != nullptr; }
     // The pictures that the packet completes; a damaged one gives none.
     std::vector<VideoFrame> Decode(const AVPacket& packet);
+    // Whether packets may be left out up to a key frame, after which decoding starts afresh.
+    bool CanSkip() const { return !gate_; }
+    void Restart();
 
 private:
     std::vector<VideoFrame> ReceivePictures();

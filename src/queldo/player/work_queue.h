@@ -1,6 +1,7 @@
 // Hands items from one thread of the player to the next. A stop request ends every wait.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,23 @@ public:
         load_ -= entry.weight;
         changed_.notify_all();
         return std::move(entry.item);
+    }
+
+    // Drops every item before the last one that `wanted` accepts, and returns how many it dropped.
+    template <class Predicate>
+    size_t DropBeforeLast(Predicate wanted) {
+        const std::lock_guard lock(mutex_);
+        const auto last = std::find_if(entries_.rbegin(), entries_.rend(),
+                                       [&](const Entry& entry) { return wanted(entry.item); });
+        if (last == entries_.rend()) return 0;
+        const auto end = last.base() - 1;
+        for (auto entry = entries_.begin(); entry != end; ++entry) {
+            load_ -= entry->weight;
+        }
+        const auto count = static_cast<size_t>(end - entries_.begin());
+        entries_.erase(entries_.begin(), end);
+        changed_.notify_all();
+        return count;
     }
 
     size_t Size() const {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -108,6 +110,69 @@ TEST_F(PlayerTest, PlaysSoundThatStartsLongAfterThePictures) {
     Play(ProgramOf({VideoTrack(kVideoPid, 3s, {.width = 176, .height = 144}), sound}, 3s));
     EXPECT_TRUE(Eventually([] { return ToneOf("sound.raw") == 1000; }));
     controller.reset();
+}
+
+// A moment's stall of a loaded machine does not move it, a preview that drifts away does.
+double Median(std::vector<double> samples) {
+    if (samples.empty()) return NAN;
+    const auto middle = samples.begin() + std::ssize(samples) / 2;
+    std::ranges::nth_element(samples, middle);
+    return *middle;
+}
+
+double SecondsBehind(const StreamSource& source) {
+    return static_cast<double>(source.Backlog()) * 8 / kDefaultBitRate;
+}
+
+TEST_F(PlayerTest, StaysNearTheLiveInputWhenTheSoundDevicePlaysSlow) {
+    // The input arrives twice as fast as the dummy device plays.
+    const FastClock clock(2);
+    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 4s, {.width = 176, .height = 144}),
+                                    AudioTrack(kAudioPid, 4s, {AudioCodec::Mp2, 1000})},
+                                   4s);
+    source.emplace(stream, kDefaultBitRate).Loop();
+    controller.emplace(*source, sink).RequestStart({});
+    ASSERT_TRUE(AwaitPictures(1));
+    std::vector<double> behind;
+    for (const TimePoint end = Now() + 16s; Now() < end;) {
+        SleepFor(100ms);
+        if (Now() > end - 8s) behind.push_back(SecondsBehind(*source));
+    }
+    const PlayerStatistics statistics = controller->GetStatistics();
+    controller.reset();
+    EXPECT_LT(Median(behind), 1) << "seconds behind the input";
+    EXPECT_GT(statistics.shownPictures, 150U);
+    EXPECT_GT(statistics.droppedSoundSeconds, 4);
+}
+
+// Takes its time over the caption data of each picture, as a slow decoder would over the picture.
+class SlowSink final : public PlayerSink {
+public:
+    PixelSize ViewSize() override { return {176, 144}; }
+    void OnPicture(Picture /*picture*/) override {}
+    void OnWave(Wave /*wave*/) override {}
+    void OnCaptionData(ByteSpan /*triplets*/, uint64_t /*pts*/) override { SleepFor(50ms); }
+    void OnEnd() override {}
+};
+
+TEST_F(PlayerTest, PicturesThatDecodeSlowerThanTheStreamSkipAheadToAKeyFrame) {
+    // Longer than the test, so that no time stamp goes back.
+    const VideoOptions video{.width = 176, .height = 144, .captions = RollUpCaptions({"One"}, 360)};
+    const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 12s, video), AudioTrack(kAudioPid, 12s)}, 12s);
+    StreamSource live(stream, kDefaultBitRate);
+    SlowSink slow;
+    const Player player(live, slow, {}, {});
+    std::vector<double> leads;
+    std::vector<double> behind;
+    for (const TimePoint end = Now() + 10s; Now() < end;) {
+        SleepFor(100ms);
+        if (Now() < end - 6s) continue;
+        if (const auto lead = player.GetStatistics().pictureLead) leads.push_back(*lead);
+        behind.push_back(SecondsBehind(live));
+    }
+    EXPECT_GT(Median(leads), -1) << "seconds ahead of the sound";
+    EXPECT_GT(player.GetStatistics().droppedPictures, 30U);
+    EXPECT_LT(Median(behind), 1) << "seconds behind the input";
 }
 
 TEST_F(PlayerTest, EndsWithItsSourceOrAfterASilence) {

@@ -12,14 +12,17 @@
 #include "support/caption_data.h"
 #include "support/media.h"
 #include "support/preview.h"
+#include "support/test_clocks.h"
 #include "support/window_driver.h"
 
 namespace strevan::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
+using testing::Not;
 using testing::StartsWith;
 
 using Mode = _QUELDO_ANALYZE_MODE_e;
@@ -140,6 +143,18 @@ TEST_F(ServiceViewTest, PlaysTheTestSignal) {
     EXPECT_TRUE(ComesToSound(1000));
     Choose("serviceList", "TEST-SD");
     EXPECT_TRUE(ComesToSound(500));
+}
+
+TEST_F(ServiceViewTest, KeepsUpWithAnInputThatArrivesFasterThanTheSoundDevicePlays) {
+    const FastClock clock(3);
+    PlayLooped(TestSignalPath(), Mode::Atsc);
+    EXPECT_TRUE(ComesToShow({0, 191, 0})) << "the middle bar";
+    const auto end = std::chrono::steady_clock::now() + 12s;
+    EXPECT_TRUE(WaitUntil([&] { return std::chrono::steady_clock::now() > end; }));
+    EXPECT_THAT(ChildTexts(window.Tree("systemLog")), Not(Contains(HasSubstr("Packet Loss"))));
+    EXPECT_TRUE(ComesToShow({0, 191, 0}));
+    // Before time runs at its own pace again.
+    window.Quit();
 }
 
 TEST_F(ServiceViewTest, FollowsTheChoiceOfProgramAndStreams) {
