@@ -3,7 +3,9 @@
 //
 //   live_bench soak   [--minutes 20] [--every 30] [--input ts|udp] [--rate BPS] [--hd] [--screenshot PNG]
 //   live_bench cycles [--cycles 200] [--input file|ts|udp] [--engine]
+//   live_bench write FILE [--rate BPS] [--hd]   the stream of the live input, for a board description
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include "common/transport_stream.h"
 #include "live_stream.h"
+#include "platform/output_file.h"
 #include "queldo/tools/theme.h"
 #include "support/process_usage.h"
 #include "support/software_boards.h"
@@ -39,6 +42,7 @@ struct Options {
     bool engine = false;
     LiveStreamOptions stream;
     std::filesystem::path screenshot;
+    std::filesystem::path output;
 };
 
 template <class Number>
@@ -51,7 +55,9 @@ std::optional<Options> Parse(int argc, char** argv) {
     Options options;
     bool valid = argc > 1;
     if (valid) options.command = argv[1];
-    for (int i = 2; valid && i < argc; ++i) {
+    int first = 2;
+    if (options.command == "write" && argc > 2) options.output = argv[first++];
+    for (int i = first; valid && i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--engine") {
             options.engine = true;
@@ -77,13 +83,14 @@ std::optional<Options> Parse(int argc, char** argv) {
             valid = false;
         }
     }
-    valid = valid && (options.command == "soak" || options.command == "cycles") &&
+    valid = valid && (options.command == "soak" || options.command == "cycles" || !options.output.empty()) &&
             !(options.command == "soak" && (options.input == "file" || options.engine));
     if (valid) return options;
     fmt::print(stderr,
                "usage: {0} soak [--minutes M] [--every S] [--input ts|udp] [--rate BPS] [--hd] "
                "[--screenshot PNG]\n"
-               "       {0} cycles [--cycles N] [--input file|ts|udp] [--engine]\n",
+               "       {0} cycles [--cycles N] [--input file|ts|udp] [--engine]\n"
+               "       {0} write FILE [--rate BPS] [--hd]\n",
                argv[0]);
     return std::nullopt;
 }
@@ -101,15 +108,20 @@ public:
 
 private:
     void Send(const std::stop_token& stop, uint32_t bitRate) {
-        const size_t datagram = kPacketsPerDatagram * kPacketSize;
-        const size_t datagrams = stream_.size() / datagram;
+        Bytes datagram(kPacketsPerDatagram * kPacketSize);
         const TimePoint start = strevan::Now();
-        size_t sent = 0;
+        uint64_t sent = 0;
+        size_t offset = 0;
         while (!stop.stop_requested()) {
-            const auto due =
-                static_cast<size_t>(Seconds(strevan::Now() - start).count() * bitRate / (datagram * 8));
+            const auto due = static_cast<uint64_t>(Seconds(strevan::Now() - start).count() * bitRate /
+                                                   (double(datagram.size()) * 8));
             for (; sent < due; ++sent) {
-                sender_.Send(ByteSpan(stream_).subspan(sent % datagrams * datagram, datagram));
+                // Across the end of the stream, for its counters go on there.
+                for (uint8_t& byte : datagram) {
+                    byte = stream_[offset];
+                    offset = (offset + 1) % stream_.size();
+                }
+                sender_.Send(datagram);
             }
             SleepFor(1ms);
         }
@@ -123,6 +135,7 @@ private:
 // The longest time between two beats.
 class StallMeter {
 public:
+    void Restart() { last_ = Stopwatch::now(); }
     void Beat() {
         const auto now = Stopwatch::now();
         longest_ = std::max<Seconds>(longest_, now - last_);
@@ -146,7 +159,9 @@ public:
         fmt::print("building {} s of stream at {} bit/s...\n", kLiveStreamLength / 1s,
                    options.stream.bitRate);
         std::fflush(stdout);
-        const Bytes stream = LiveStream(options.stream);
+        Bytes stream = LiveStream(options.stream);
+        // What the encoders left behind is no part of what is measured.
+        malloc_trim(0);
         file_ = folder_.Write("live.ts", stream);
         if (kind_ == "ts") {
             boards_.emplace(fmt::format("board type=7 input=\"{}\"", file_.string()));
@@ -155,7 +170,7 @@ public:
         }
         if (kind_ == "udp") {
             if (!test::MayCapture()) throw std::runtime_error("UDP needs the right to capture");
-            feed_.emplace(stream, options.stream.bitRate);
+            feed_.emplace(std::move(stream), options.stream.bitRate);
         }
         bitRate_ = options.stream.bitRate;
     }
@@ -299,16 +314,24 @@ bool WindowCycles(const Options& options, const Input& input) {
     Usage settled;
     StallMeter stalls;
     double longestMs = 0;
+    double longestPressMs = 0;
+    const auto press = [&](const QString& button) {
+        stalls.Restart();
+        window.Press(button);
+        longestPressMs = std::max(longestPressMs, stalls.TakeLongestMs());
+    };
     for (int cycle = 1; cycle <= options.cycles; ++cycle) {
-        window.Press("Play");
+        press("Play");
+        stalls.Restart();
         RunEvents(500ms, [&] { stalls.Beat(); });
         longestMs = std::max(longestMs, stalls.TakeLongestMs());
-        window.Press("Stop");
+        press("Stop");
         window.WaitForStop();
         if (cycle == options.cycles / 10) settled = Usage::Now();
         if (cycle % 20 == 0) PrintUsage(fmt::format("cycle {}", cycle), Usage::Now());
     }
-    fmt::print("longest stall while playing: {:.0f} ms\n", longestMs);
+    fmt::print("longest stall while playing: {:.0f} ms; Play or Stop took at most {:.0f} ms\n", longestMs,
+               longestPressMs);
     return StayedFlat(settled, Usage::Now(), 16);
 }
 
@@ -323,6 +346,11 @@ bool Cycles(const Options& options) {
 int main(int argc, char** argv) try {
     const auto options = strevan::Parse(argc, argv);
     if (!options) return 2;
+    if (!options->output.empty()) {
+        if (const auto error = strevan::ReplaceFile(options->output, strevan::LiveStream(options->stream)))
+            throw std::system_error(error, options->output.string());
+        return EXIT_SUCCESS;
+    }
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", /*replace=*/0);
     setenv("SDL_AUDIODRIVER", "dummy", /*replace=*/0);

@@ -70,10 +70,12 @@ Bytes LiveStream(const LiveStreamOptions& options) {
     builder.ChangingSections(
         first.pmtPid,
         Changing(
-            [first](uint8_t version) mutable {
-                first.version = version;
-                if (version % 2 == 1) first.descriptors = test::Descriptor(0x05, Bytes{'S', 'O', 'A', 'K'});
-                return first.PmtSection();
+            [first](uint8_t version) {
+                // A new version that changes nothing but its number is not an update.
+                Program changed = first;
+                changed.version = version;
+                if (version % 2 == 1) changed.descriptors = test::Descriptor(0x05, Bytes{'L', 'I', 'V', 'E'});
+                return changed.PmtSection();
             },
             15s),
         {100ms, 3ms});

@@ -6,9 +6,9 @@
 
 namespace strevan {
 
-// Every 10 s the PAT gains or loses a second program, every 15 s the PMT of the first changes, every
-// 12 s the SDT renames it. Every 5 s a video packet is lost, every 10 s a PCR is 1 ms off and every 17 s
-// a sound packet has transport_error_indicator.
+// Every 10 s the PAT gains or loses a second program, every 15 s the PMT of the first gains or loses a
+// descriptor, every 12 s the SDT renames it. Every 5 s a video packet is lost, every 10 s a PCR is 1 ms
+// off and every 17 s a sound packet has transport_error_indicator.
 struct LiveStreamOptions {
     uint32_t bitRate = 6'000'000;
     int width = 320;
