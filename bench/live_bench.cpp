@@ -61,12 +61,16 @@ std::optional<Options> Parse(int argc, char** argv) {
         const std::string name = argv[i];
         if (name == "--engine") {
             options.engine = true;
-        } else if (name == "--hd") {
+            continue;
+        }
+        if (name == "--hd") {
             options.stream = {
                 .bitRate = 38'000'000, .width = 1280, .height = 720, .videoBitRate = 10'000'000};
-        } else if (++i >= argc) {
-            valid = false;
-        } else if (const std::string value = argv[i]; name == "--input") {
+            continue;
+        }
+        valid = ++i < argc;
+        const std::string value = valid ? argv[i] : "";
+        if (name == "--input") {
             options.input = value;
             valid = value == "ts" || value == "udp" || value == "file";
         } else if (name == "--minutes") {
@@ -102,7 +106,7 @@ class UdpFeed {
 public:
     UdpFeed(Bytes stream, uint32_t bitRate)
         : stream_(std::move(stream)),
-          thread_([this, bitRate](std::stop_token stop) { Send(stop, bitRate); }) {}
+          thread_([this, bitRate](const std::stop_token& stop) { Send(stop, bitRate); }) {}
 
     uint16_t Port() const { return sender_.Port(); }
 

@@ -17,7 +17,8 @@ uint8_t VersionAt(Duration now, Duration period) {
     return static_cast<uint8_t>(now / period % 32);
 }
 
-test::StreamBuilder::SectionSource Changing(std::function<Bytes(uint8_t version)> section, Duration period) {
+test::StreamBuilder::SectionSource Changing(const std::function<Bytes(uint8_t version)>& section,
+                                            Duration period) {
     return [=](Duration now) { return std::vector<Bytes>{section(VersionAt(now, period))}; };
 }
 
