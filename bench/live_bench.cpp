@@ -302,13 +302,24 @@ bool EngineCycles(const Options& options, const Input& input) {
     api.BootInit(&host);
     input.Choose(api);
     Usage settled;
+    Seconds longestPlay{};
+    Seconds longestStop{};
+    const auto timed = [](Seconds& longest, const std::function<void()>& call) {
+        const auto start = Stopwatch::now();
+        call();
+        longest = std::max<Seconds>(longest, Stopwatch::now() - start);
+    };
     for (int cycle = 1; cycle <= options.cycles; ++cycle) {
-        if (api.Play() != 0) throw std::runtime_error("Play fails in cycle " + std::to_string(cycle));
+        timed(longestPlay, [&] {
+            if (api.Play() != 0) throw std::runtime_error("Play fails in cycle " + std::to_string(cycle));
+        });
         SleepFor(200ms);
-        api.Stop();
+        timed(longestStop, [&] { api.Stop(); });
         if (cycle == options.cycles / 10) settled = Usage::Now();
         if (cycle % 20 == 0) PrintUsage(fmt::format("cycle {}", cycle), Usage::Now());
     }
+    fmt::print("Play took at most {:.0f} ms, Stop {:.0f} ms\n", longestPlay.count() * 1000,
+               longestStop.count() * 1000);
     return StayedFlat(settled, Usage::Now(), 8);
 }
 

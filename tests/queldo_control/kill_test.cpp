@@ -1,13 +1,10 @@
 // A kill -9 at any moment leaves recordings, logs and settings that load.
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <csignal>
 #include <random>
 
 #include "platform/program_folder.h"
 #include "platform/utf16.h"
 #include "queldo_control/engine_driver.h"
+#include "support/child_process.h"
 
 namespace strevan::test {
 namespace {
@@ -20,39 +17,10 @@ using testing::StartsWith;
 constexpr int kRounds = 3;
 
 // kill_target, with the board of `folder`.
-class Target {
-public:
-    Target(const char* command, const ScratchFolder& folder) {
-        std::string path = ProgramFolder() / "kill_target";
-        std::string folderPath = folder.Path();
-        char* const arguments[] = {path.data(), const_cast<char*>(command), folderPath.data(), nullptr};
-        std::vector<std::string> variables{"STREVAN_BOARD=" + (folder.Path() / "board.txt").string()};
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            if (!std::string_view(*variable).starts_with("STREVAN_BOARD=")) variables.emplace_back(*variable);
-        }
-        std::vector<char*> environment;
-        environment.reserve(variables.size() + 1);
-        for (std::string& variable : variables) {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-        if (posix_spawn(&id_, path.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) id_ = 0;
-    }
-    ~Target() { Kill(); }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    // Returns whether it was still running.
-    bool Kill() {
-        const pid_t id = std::exchange(id_, 0);
-        int status = 0;
-        return id != 0 && kill(id, SIGKILL) == 0 && waitpid(id, &status, 0) == id && WIFSIGNALED(status) &&
-               WTERMSIG(status) == SIGKILL;
-    }
-
-private:
-    pid_t id_ = 0;
-};
+ChildProcess Target(const char* command, const ScratchFolder& folder) {
+    return ChildProcess(ProgramFolder() / "kill_target", {command, folder.Path()},
+                        {"STREVAN_BOARD=" + (folder.Path() / "board.txt").string()});
+}
 
 class KillTest : public testing::Test {
 protected:
@@ -85,7 +53,7 @@ TEST_F(KillTest, LeavesRecordingsAndLogsThatLoad) {
         const ScratchFolder folder;
         folder.Write("input.ts", stream);
         folder.Write("board.txt", "board type=7 input=input.ts");
-        Target target("record", folder);
+        ChildProcess target = Target("record", folder);
         const auto written = [&](std::string_view prefix) {
             const auto files = folder.Find(prefix);
             return !files.empty() && file_size(files.back()) > kPacketSize;
@@ -113,7 +81,7 @@ TEST_F(KillTest, DuringASaveOfTheSettingsLeavesAFileThatLoads) {
     const ScratchFolder folder;
     folder.Write("board.txt", "board type=7");
     for (int round = 0; round < kRounds; ++round) {
-        Target target("save", folder);
+        ChildProcess target = Target("save", folder);
         ASSERT_TRUE(Eventually([&] { return exists(folder.Path() / "config_US.dat"); }));
         SleepFor(AnyMoment());
         ASSERT_TRUE(target.Kill());
@@ -123,6 +91,21 @@ TEST_F(KillTest, DuringASaveOfTheSettingsLeavesAFileThatLoads) {
     CQueldoAPI api;
     ASSERT_EQ(api.BootInit(&host), 0U);
     EXPECT_THAT(host.TakeMessages(), IsEmpty());
+}
+
+// What a kill in the middle of a save leaves: the settings as they were, and half of the new ones beside.
+TEST(Kill, InTheMiddleOfASaveKeepsTheLastSettings) {
+    EngineDriver engine("board type=7");
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.display.s4_RefreshSec = 7; });
+    engine.Reboot([&] {
+        const Bytes saved = ReadFile("config_US.dat");
+        engine.folder.Write("config_US.dat.new", ByteSpan(saved).first(saved.size() / 2));
+    });
+    EXPECT_THAT(engine.host.TakeMessages(), IsEmpty());
+    EXPECT_EQ(engine.api->Get_Config()->display.s4_RefreshSec, 7);
+    engine.Reboot();
+    EXPECT_THAT(engine.folder.Find("config_US.dat"),
+                testing::ElementsAre(engine.folder.Path() / "config_US.dat"));
 }
 
 }  // namespace
