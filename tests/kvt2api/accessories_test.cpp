@@ -14,6 +14,7 @@ TEST_F(Modules, TheSkyBandModuleExtendsTheBand) {
     Start("board type=1 skyband=fitted", KVT_BC_DVB_T);
     EXPECT_EQ(api.ModulatorSetRF(1'472'000'000), KVT_BAD_ARGUMENT);
     ASSERT_TRUE(api.SkyBandGetExistence());
+    EXPECT_EQ(Get(&CKvtAPI::AttenGetOutLevel), -200);
     ASSERT_EQ(api.AttenSetOutLevel(-1100), KVT_OK);
 
     ASSERT_EQ(api.ModulatorSetRF(1'472'000'000), KVT_OK);

@@ -37,8 +37,10 @@ TEST_F(Devices, ListsAtMostFourAndIdentifiesThemWithoutKeepingThemOpen) {
 
     ASSERT_EQ(api.OpenDevice(2), KVT_OK);
     EXPECT_EQ(api.GetDeviceIndex(), 2);
-    ASSERT_EQ(api.PumpGetID(1, &id), KVT_OK);
-    EXPECT_EQ(id.u2_BoardType, 6);
+    for (const int index : {1, 7}) {
+        ASSERT_EQ(api.PumpGetID(index, &id), KVT_OK);
+        EXPECT_EQ(id.u2_BoardType, 6);
+    }
     EXPECT_EQ((*boards)[2].Register(0x04), 0x330u);
 
     Fit("board type=none");

@@ -67,6 +67,18 @@ TEST_P(Parameters, CableAndAtscRatesAreThoseOfTheStandards) {
     EXPECT_EQ(Get(&CKvtAPI::ATSC_GetSymRate), 10'762'238u);
 }
 
+// The first generation reads the constellation back before it takes a cable channel's width.
+TEST_F(ModulatorTest, AFailedReadLeavesTheCableSymbolRate) {
+    Start("board type=1", KVT_BC_DVB_C);
+    ASSERT_EQ(api.DVB_TH_SetBandWidth(8), KVT_OK);
+    EXPECT_EQ(Get(&CKvtAPI::DVB_C_GetSymRate), 6'956'522u);
+    ASSERT_EQ(api.DVB_C_SetSymRate(6'875'000), KVT_OK);
+    boards->Break(BoardRequest::FpgaBar0Read);
+    EXPECT_NE(api.DVB_TH_SetBandWidth(8), KVT_OK);
+    boards->Repair();
+    EXPECT_EQ(Get(&CKvtAPI::DVB_C_GetSymRate), 6'875'000u);
+}
+
 TEST_F(ModulatorTest, DvbSNeedsTheSecondGeneration) {
     Start("board type=2", KVT_BC_DVB_S);
     ASSERT_EQ(api.DVB_S_SetCodeRate(KVT_DVB_S_CR_3_4), KVT_OK);

@@ -232,6 +232,12 @@ TEST_F(Pump, BusFailuresAreReported) {
     boards->Break(BoardRequest::FpgaBar0Read);
     EXPECT_EQ(api.PumpGetState(&state), 0x81011008u);
     EXPECT_EQ(api.GetFreeSizeOfBuffer(&free), 0x81011008u);
+
+    Open("board type=2");
+    boards->Break(BoardRequest::FpgaBar0Read, 0x290);
+    EXPECT_EQ(api.PumpSetState(KVT_PUMP_RUN), 0x81011008u);
+    EXPECT_EQ(Get(&CKvtAPI::PumpGetState), KVT_PUMP_FLUSH);
+    EXPECT_EQ(Board().Register(0x210) & 0x2, 0u);
 }
 
 TEST_F(Pump, TheFifoHoldsWholeFrames) {

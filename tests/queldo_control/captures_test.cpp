@@ -122,6 +122,7 @@ TEST_F(Captures, BadReception) {
     EXPECT_GT(engine.api->Get_TR_data()->continuity.count, 0);
     Analyse("dvb-sync-loss.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->syncByte.count, 2);
+    EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);
 }
 
 }  // namespace

@@ -150,6 +150,11 @@ std::vector<Fault> Faults() {
          {"TR101290 \t1.2 \tTS Sync Byte Error", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByte", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"}, &R::syncByte},
+        // Bytes lost from a packet move the next sync byte away from where it is expected.
+        {"SyncSlip", Dvb, {Damage([](Bytes& s) {
+             const auto start = s.begin() + static_cast<std::ptrdiff_t>(QuietPacket(s) * kPacketSize);
+             s.erase(start + 134, start + kPacketSize); }), Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByteIn204", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); s = WithPacketSize(s, 204); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"}, &R::syncByte},
         {"PatRepetition", Dvb, {Every(TableId::Pat, 600ms)},
@@ -348,6 +353,55 @@ TEST(Checks, ASummaryHoldsTheLastErrorAndCountsAllUntilTheAlarmsAreCleared) {
     EXPECT_EQ(engine.api->get_BTR_Info()->FindPid(0x777), nullptr);
     EXPECT_FALSE(engine.api->Get_SectionRepetition(kPatPid, TableId::Pat)->HasExtremes());
     EXPECT_EQ(engine.api->Get_TableRepetition(kPatPid, TableId::Pat)->maximum, 600U);
+}
+
+// Whichever tables are analysed, the PIDs that the standards assign or reserve are no one's to announce.
+TEST(Checks, AnAssignedPidIsNeverUnreferenced) {
+    Multiplex mux;
+    const Bytes stream = mux.Builder()
+                             .Section(kRstPid, ShortSection(TableId::Rst, Bytes(9)), {500ms})
+                             .Payload(0x0005, Bytes(1), {500ms})
+                             .Payload(0x001F, Bytes(1), {500ms})
+                             .Payload(0x0020, Bytes(1), {500ms})
+                             .Build(mux.length);
+    EngineDriver engine;
+    engine.Analyse(stream, Mode::Mpeg2);
+
+    const auto lines = engine.ErrorLines();
+    const auto unannounced = StartsWith("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0020]");
+    EXPECT_THAT(lines, Contains(unannounced));
+    EXPECT_THAT(lines, Each(unannounced));
+    EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
+}
+
+// The items of a program follow its PMT: new content starts them anew, a repetition leaves them be.
+TEST(Checks, AProgramsItemsStartAnewWithNewContentOfItsPmt) {
+    Multiplex mux{.pcrPeriod = 60ms};
+    mux.periods[TableId::Pmt] = 0s;
+    Program changed = mux.programs[0];
+    changed.version = 1;
+    changed.tracks.push_back({StreamType::PrivatePes, 0x1A0});
+    const Bytes stream =
+        mux.Builder()
+            .ChangingSections(
+                kPmtPid,
+                [&](Duration now) {
+                    return std::vector<Bytes>{(now < 1500ms ? mux.programs[0] : changed).PmtSection()};
+                },
+                {100ms})
+            .Build(mux.length);
+    EngineDriver engine;
+    engine.Analyse(stream);
+
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines, Each(StartsWith("TR101290 \t2.3 \tPCR Repetition Error")));
+    const _TR_101290_t& tr = *engine.api->Get_TR_data();
+    ASSERT_EQ(tr.ptsStreams.size(), 3U);
+    EXPECT_EQ(tr.pcrs.at(0).repetition.state, TrState::Error);
+    EXPECT_GT(tr.pcrs[0].repetition.count, 0);
+    EXPECT_LT(tr.pcrs[0].repetition.count, std::ssize(lines) / 2 + 2);
+    EXPECT_EQ(tr.pcrSummary.count, tr.pcrs[0].repetition.count);
+    EXPECT_EQ(tr.ptsStreams[2].item.state, TrState::NotSeen);
 }
 
 }  // namespace

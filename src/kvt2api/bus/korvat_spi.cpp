@@ -179,9 +179,11 @@ uint32_t CKorvat2SPI::Write2(uint32_t address, uint32_t low, uint32_t high) {
 
 uint32_t CKorvat2SPI::StepClockPhase(int direction) {
     using namespace ControlWord;
-    KVT_TRY(pci_->KorvatBar0Update(Register::ControlWord, PhaseStrobe | PhaseUp,
-                                   PhaseStrobe | (direction > 0 ? PhaseUp : 0)));
-    KVT_TRY(pci_->KorvatBar0Update(Register::ControlWord, PhaseStrobe, 0));
+    uint32_t word = 0;
+    KVT_TRY(pci_->KorvatBar0Read(Register::ControlWord, &word));
+    word = (word & ~(PhaseStrobe | PhaseUp)) | PhaseStrobe | (direction > 0 ? PhaseUp : 0);
+    KVT_TRY(pci_->KorvatBar0Write(Register::ControlWord, word));
+    KVT_TRY(pci_->KorvatBar0Write(Register::ControlWord, word & ~PhaseStrobe));
     clockPhase_ += direction;
     return KVT_OK;
 }

@@ -126,8 +126,8 @@ int32_t CKvtAPI::GetDeviceIndex() const {
 }
 
 uint32_t CKvtAPI::PumpGetID(int32_t index, KVT_PumpID_u* id) {
-    if (!IsDeviceIndex(index)) return KVT_BAD_ARGUMENT;
     if (CheckDevice()) return PumpGetID(id);
+    if (!IsDeviceIndex(index)) return KVT_BAD_ARGUMENT;
     return WithBoard(index, [&] { return PumpGetID(id); });
 }
 

@@ -659,7 +659,8 @@ private:
     uint32_t convertedRate_ = 0;
 
     uint32_t modulatorHz_ = 474'000'000;
-    int16_t outputLevel_ = 0;
+    // -20 dBm until a level is set: never full power by default.
+    int16_t outputLevel_ = -200;
     // All zero until one is found.
     KVT_AttenuatorID_u attenuatorId_{};
     bool hasSkyBand_ = false;

@@ -8,6 +8,7 @@
 #include "kvt2api/driver/result.h"
 #include "kvt2api/modulator/fpga_image.h"
 #include "kvt2api/modulator/modulator_codes.h"
+#include "kvt2api/modulator/standard_rates.h"
 #include "kvt2api/modulator/type_table.h"
 #include "kvt2api/rf_modules/module_commands.h"
 
@@ -164,6 +165,12 @@ uint32_t CModulator::GetRF(double* khz) {
 }
 
 uint32_t CModulator::SetBandWidth(double mhz) {
+    // Here a cable channel's width sets only the symbol rate, and only once the modulator has answered.
+    if (type_ == KVT_BC_DVB_C) {
+        uint32_t constellation = 0;
+        KVT_TRY(ReadMode(&constellation));
+        return Set(symbolRateKbaud_, mhz / kDvbCRollOff * 1000);
+    }
     KVT_TRY(CModulatorBase::SetBandWidth(mhz));
     if (!IsDvbTh()) return KVT_OK;
     KVT_TRY(SetLevelOffset(LevelOffset(type_, mhz)));

@@ -176,14 +176,18 @@ uint32_t CKvtAPI::SetSecondGenerationState(KVT_PumpState_e state) {
         case KVT_PUMP_FLUSH:
             KVT_TRY(controlWord.Update(kKeptByStop, 0));
             return gc_KorvatPCI.Korvat2TxRxBufferClear();
-        case KVT_PUMP_RUN:
+        case KVT_PUMP_RUN: {
             if (broadcastType_ == KVT_BC_DVB_S2) {
                 KVT_TRY(ResyncModulator());
                 if (pumpState_ == KVT_PUMP_FLUSH) KVT_TRY(gc_KorvatPCI.Korvat2TxRxBufferClear());
             }
             KVT_TRY(gc_KorvatPCI.KorvatBar0Write(Register::LastPacketByte, SizeOf(firstFormat_) - 1));
+            // The packet sizes are only read: a board that cannot tell them is not started.
+            uint32_t sizes = 0;
+            KVT_TRY(gc_KorvatPCI.KorvatBar0Read(Register::PacketSizes, &sizes));
             return controlWord.Update(PatternOf(pumpMode_).keptByRun,
                                       PatternOf(pumpMode_).running | ControlWord::Run);
+        }
     }
     return KVT_OK;
 }

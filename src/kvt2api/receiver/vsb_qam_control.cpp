@@ -107,7 +107,10 @@ uint32_t APlusFE_DemodSetIf(DemodMode mode, bool inverted) {
 
 uint32_t LoadModeSettings(DemodMode mode) {
     const bool vsb = mode == DemodMode::Vsb;
-    KVT_TRY(vsb ? SetBits(kMode, true) : APlusFE_DemodWriteReg(kMode.reg, static_cast<uint8_t>(mode)));
+    // QAM replaces the whole register, but not on a demodulator that does not answer.
+    uint8_t held = 0;
+    KVT_TRY(APlusFE_DemodReadReg(kMode.reg, &held));
+    KVT_TRY(APlusFE_DemodWriteReg(kMode.reg, vsb ? held | kMode.mask : static_cast<uint8_t>(mode)));
     for (const ModeSetting& setting : kModeSettings) {
         const uint8_t qam = mode == DemodMode::Qam64 ? setting.qam64 : setting.qam256;
         KVT_TRY(APlusFE_DemodWriteReg(setting.reg, vsb ? setting.vsb : qam));

@@ -96,22 +96,19 @@ std::function<void(CMainFrame&)> With(void (CMainFrame::*handler)(Argument), Arg
     return [=](CMainFrame& frame) { (frame.*handler)(argument); };
 }
 
+// A page of one of the two panes, checked while it is shown.
+Command Page(const char* group, void (CMainFrame::*show)(int), int FrameState::*shown, int mode,
+             const char* name, Look look) {
+    const auto isShown = [shown, mode](const FrameState& state) { return state.*shown == mode; };
+    return {group, name, look, With(show, mode), {}, isShown};
+}
+
 Command Left(int mode, const char* name, Look look) {
-    return {kLeftWindowGroup,
-            name,
-            look,
-            With(&CMainFrame::OnLeftWindow, mode),
-            {},
-            [mode](const FrameState& state) { return state.leftMode == mode; }};
+    return Page(kLeftWindowGroup, &CMainFrame::OnLeftWindow, &FrameState::leftMode, mode, name, look);
 }
 
 Command Right(int mode, const char* name, Look look) {
-    return {kRightWindowGroup,
-            name,
-            look,
-            With(&CMainFrame::OnRightWindow, mode),
-            {},
-            [mode](const FrameState& state) { return state.rightMode == mode; }};
+    return Page(kRightWindowGroup, &CMainFrame::OnRightWindow, &FrameState::rightMode, mode, name, look);
 }
 
 }  // namespace

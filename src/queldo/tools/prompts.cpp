@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include "queldo/tools/theme.h"
 
@@ -10,6 +13,10 @@ namespace strevan {
 namespace {
 
 constexpr int kMessageIconSize = 32;
+// A short message would make a box too narrow for the window manager to show its title.
+constexpr int kMessageMinWidth = 240;
+// Room for the name, size, type and date columns of a chooser without eliding them.
+constexpr QSize kChooserSize(820, 480);
 
 class DialogPrompts : public Prompts {
 public:
@@ -17,6 +24,10 @@ public:
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
         box.setTextFormat(Qt::PlainText);
         box.setIconPixmap(LoadIcon("notice").pixmap(kMessageIconSize));
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            grid->addItem(new QSpacerItem(kMessageMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
     }
 
@@ -27,6 +38,12 @@ public:
             case FileRequest::Kind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
             case FileRequest::Kind::Save: dialog.setAcceptMode(QFileDialog::AcceptSave); break;
             case FileRequest::Kind::Folder: dialog.setFileMode(QFileDialog::Directory); break;
+        }
+        dialog.resize(kChooserSize);
+        for (auto* files : dialog.findChildren<QTreeView*>()) {
+            files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+            files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+            files->header()->setStretchLastSection(false);
         }
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }

@@ -35,7 +35,7 @@ protected:
         painter.fillRect(rect(), dark_ ? theme::kChromeRaised : theme::kShade);
         if (!dark_) painter.fillRect(0, height() - 1, width(), 1, theme::kBorder);
         for (int index = 0; index < count(); ++index) {
-            if (isTabVisible(index)) PaintTab(painter, index);
+            PaintTab(painter, index);
         }
     }
 
@@ -88,10 +88,6 @@ TabPages::TabPages(const QString& objectName, Look look, QWidget* parent)
 void TabPages::AddPage(const QString& title, QWidget* page) {
     pages_->addWidget(page);
     bar_->addTab(title);
-}
-
-void TabPages::SetPageVisible(int index, bool visible) {
-    bar_->setTabVisible(index, visible);
 }
 
 int TabPages::Count() const {

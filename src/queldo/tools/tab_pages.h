@@ -18,8 +18,6 @@ public:
     explicit TabPages(const QString& objectName, Look look = Look::Dark, QWidget* parent = nullptr);
 
     void AddPage(const QString& title, QWidget* page);
-    // The page lives on without its tab.
-    void SetPageVisible(int index, bool visible);
 
     int Count() const;
     int Current() const;

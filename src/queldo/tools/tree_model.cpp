@@ -65,9 +65,8 @@ void TreeModel::Reconcile(Node& parent, TreeRows rows) {
 TreeModel::Matches TreeModel::Match(const Node& parent, const TreeRows& rows) {
     // The nodes of each key, the first one last.
     std::unordered_map<std::string_view, std::vector<Node*>> unclaimed;
-    for (auto child = parent.children.rbegin(); child != parent.children.rend(); ++child) {
-        unclaimed[(*child)->row.key].push_back(child->get());
-    }
+    std::for_each(parent.children.rbegin(), parent.children.rend(),
+                  [&](const auto& child) { unclaimed[child->row.key].push_back(child.get()); });
     Matches matches(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto found = unclaimed.find(rows[i].key);

@@ -1,6 +1,13 @@
 #include "queldo_control/monitor/unreferenced_pids.h"
 
 namespace strevan {
+namespace {
+
+// ETSI TR 101 290, 5.2.3: the PIDs below 0x0020 are assigned by ISO/IEC 13818-1 and EN 300 468, or reserved,
+// whatever the tables announce and whichever tables are analysed.
+constexpr uint16_t kLastAssignedPid = 0x001F;
+
+}  // namespace
 
 void UnreferencedPids::BeforeTables(const Pass& pass) {
     suspects_.clear();
@@ -20,7 +27,7 @@ void UnreferencedPids::AfterTables() {
 
 bool UnreferencedPids::IsReferenced(uint16_t pid) const {
     const _PID_Property_t_ property = tables_.Classify(pid);
-    return pid <= kTsdtPid || property.kind != PidKind::Unknown || property.carriesPcr;
+    return pid <= kLastAssignedPid || property.kind != PidKind::Unknown || property.carriesPcr;
 }
 
 }  // namespace strevan

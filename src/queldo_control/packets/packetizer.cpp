@@ -6,6 +6,7 @@ namespace strevan {
 namespace {
 
 constexpr int kStarvedBuffersForSyncLoss = 5;
+constexpr auto kPacketStride = static_cast<int64_t>(kPacketSize);
 // Another core wrote the buffer, and the stride of the headers outruns the processor's own prefetch.
 constexpr size_t kPrefetchDistance = 24 * kPacketSize;
 
@@ -40,7 +41,12 @@ void Packetizer::FindPackets(ByteSpan buffer) {
             if (buffer.size() - offset < kLeftoverLimit) break;
             const auto found = FindSync(buffer.subspan(offset), kPacketSize);
             offset += found.value_or(kPacketSize);
-            Enter(found ? SyncState::Locked : SyncState::Lost, offset);
+            // ETSI TR 101 290, 5.2.1: two corrupted sync bytes in a row lose sync. A packet that lost bytes
+            // shifts the packets after it, so the sync byte expected after the bad one is corrupted too.
+            const bool slipped = state_ == SyncState::ByteError &&
+                                 consumed_ + static_cast<int64_t>(offset) != badSyncByteAt_ + kPacketStride;
+            if (!found || slipped) Enter(SyncState::Lost, offset);
+            if (found) Enter(SyncState::Locked, offset);
         } else if (buffer[offset] == kSyncByte) {
             __builtin_prefetch(buffer.data() + std::min(offset + kPrefetchDistance, buffer.size()));
             pass_.packets.push_back(ReadPacketHeader(&buffer[offset]));
@@ -48,11 +54,13 @@ void Packetizer::FindPackets(ByteSpan buffer) {
         } else {
             // Bytes may be missing from the packet before.
             if (!pass_.packets.empty()) pass_.packets.pop_back();
+            badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
             Enter(SyncState::ByteError, offset, buffer[offset]);
             ++offset;
         }
     }
     pass_.length = static_cast<int64_t>(offset);
+    consumed_ += pass_.length;
 }
 
 void Packetizer::Enter(SyncState state, size_t offset, uint8_t byte) {

@@ -41,6 +41,9 @@ private:
     TrMonitor& monitor_;
     Pass pass_;
     SyncState state_ = SyncState::Lost;
+    // Bytes of the input consumed before the present buffer, and where the last bad sync byte stood.
+    int64_t consumed_ = 0;
+    int64_t badSyncByteAt_ = 0;
     int starvedBuffers_ = 0;
     uint16_t pcrPid_ = kNullPid;
     std::array<PidState, kPidCount> pids_{};

@@ -152,7 +152,8 @@ TEST(Descriptors, Dvb) {
             {0x77, "BB 01 23", "Max Burst Duration=1 Max Average Rate=2 Time Slice FEC ID=3"},
             {0x79, "DF FC0001 02", "Scrambling Sequence Index=1 Input Stream Identifier=2"},
             {0x7A, "81 C4 03",
-             "Mix Info Exists=0 Substream 1 Flag=0 Substream 2 Flag=0 Substream 3 Flag=1 Component Type=C4 "
+             "Mix Info Exists=0<Control Mixing With Another AC-3 or Enhanced AC-3 Stream> Substream 1 Flag=0 "
+             "Substream 2 Flag=0 Substream 3 Flag=1 Component Type=C4 "
              "Substream 3=3"},
             {0x7B, "D3 C7 87 FE 4C",
              "<768 kbps> nblks=F fsize=3FF Surround Mode=9<5/ C+L+R+SL+SR> LFE Flag=1<ON>"},
@@ -194,8 +195,9 @@ TEST(Descriptors, Atsc) {
                       {0x38, "02 20000000 900000000000 99 9F F8 FE",
                        "<Lv 5.1/ 3840x2160@60p> Temporal Layer Subset Flag=1"},
                       {0x3F, "03 7F 7F 00000001 00000002 00000003", "N=1 K=2 Num Units In Tick=3"},
-                      {0x7B, "80 05 06E0 000C00 AA", "Asset - 0/24{"},
-                      {0x7B, "40 0B 26E0 000C00 008C00 656E67", "Asset - 1/48{"},
+                      {0x7B, "80 06 26E0 000C00", "Substream Core/48{Substream Length=6 Num Assets=1"},
+                      {0x7B, "80 06 26E0 000C00", "Asset - 0/24{"},
+                      {0x7B, "40 0C 46E0 000C00 008C00 656E67", "Asset - 1/48{"},
                       {0x81, "08 3C 05", "Sample Rate Code=0<48 kHz> BS ID=8 Bitrate Code=F<448 kbps>"},
                       {0x81, "08 BC E3 FF 80",
                        "<Upper limit 448 kbps> Surround Mode=0<Not indicated> BS Mode=7<Associated service "
@@ -210,14 +212,15 @@ TEST(Descriptors, Atsc) {
                       {0xA0, "01 6B6F72 01 00 3F 05 D55C000A FF", "Segment Info/64=0<'한 '>"},
                       {0xA0, "01 656E67 01 00 3E 02 4142", "Compressed String Bytes=4142<Unknown>"},
                       {0xA1, "E031 01 81 E034 656E67", "ES Info/48=81<AC-3 Audio>{"},
-                      {0xA2, "E1 FC3C F01C01", "Service Info/40=3C{"},
+                      {0xA2, "E1 FC3C F01C01", "Service Info/40=3F<'11111'>{"},
                       {0xA8, "01 00", "DCC Departing Request Text Length=0"},
                       {0xAD, "54544130 02 01 03 82AABB 01 00",
                        "Private Info Details/24=1{Hidden=1 Hide Guide=0 Service Type=2 Private Data/16{"},
-                      {0xAD, "47413934 FFFF", "Format Identifier=47413934 Private Data/16{"},
+                      {0xAD, "47413934 01 02 01 AA",
+                       "Format Identifier=47413934 Private Info Count=1 Private Info/24=2{"},
                       {0xB6, "00 02 AABB", "Content ID Structure/32=0<ISAN (ISO 15706[1]>{"},
-                      {0xBB, "02 1B 00000000 02 FFFF 23 00000000 02 FD22",
-                       "Leftview Flag=1 -8}} Component Info/64=23<Alternate>{"},
+                      {0xBB, "02 1B 00000000 01 FF 23 00000000 02 FD22",
+                       "Leftview Flag=1}} Component Info/64=23<Alternate>{"},
                       {0xBB, "01 1B 00000000 02 A81F",
                        "<Main (profile_idc = 77)> Level IDC=28 Caption Data Rate=0<9600 bps>"},
                   });
@@ -273,6 +276,8 @@ TEST(Descriptors, APayloadThatBreaksItsSyntaxIsOnlyDumped) {
         {Dvb, General, 0x74, "00"},
         {Dvb, General, 0x83, "0D49 FC01 0D4A"},
         {Atsc, General, 0x7B, "80 06 06E0 000C00 AA"},
+        {Atsc, General, 0x7B, "80 00"},
+        {Atsc, General, 0xBB, "02 1B 00000000 02 FFFF 23 00000000 01 FD"},  // a left view has no factors
         {Dvb, Ait, 0x00, "07 0001 010203 0000 FF 04"},
         {Dvb, Splice, 0x00, "43554549 00000135 00"},
         {Dvb, Rnt, 0x42, "0001 0002 03 00"},

@@ -4,6 +4,7 @@
 #include "platform/utf16.h"
 #include "queldo/dialogs/settings/tr_checks.h"
 #include "support/multiplex.h"
+#include "support/software_boards.h"
 
 namespace strevan::test {
 namespace {
@@ -71,6 +72,14 @@ TEST(TrChecks, OnlyTheLimitsOfRunningChecksAreValidated) {
     EXPECT_EQ(ValidateTrLimits(config), "PAT Repetition Value Range : 100~5,000 ms\n");
     config.s4_Chk_1_3 = 0;
     EXPECT_EQ(ValidateTrLimits(config), "");
+
+    config.s4_MinMs_3_1_1 = -1;
+    EXPECT_EQ(ValidateTrLimits(config),
+              "NIT Actual Repetition Min Value Range : 0~50 ms\n"
+              "NIT Actual Repetition Value : Must be 'Min < Max'.\n");
+    config.s4_MinMs_3_1_1 = 0;
+    config.s1_RfMinDbm = -91;
+    EXPECT_EQ(ValidateTrLimits(config), "RF Power Value Range : -90~10 dBm\n");
 }
 
 TEST(TrChecks, TheTableHoldsEveryCellOnce) {
@@ -158,6 +167,16 @@ TEST_F(SettingsTest, AcceptedValuesSurviveARestartAndChangeTheVerdict) {
     EXPECT_EQ(FieldText(Config().record.sz_TsRecordPath), Folder().Path() / "mine.ts");
     PlayToEnd(mux.Build());
     EXPECT_EQ(Api().Get_TR_data()->patRepetition.state, TrState::Ok);
+}
+
+TEST(SettingsInfo, NamesTheBoard) {
+    const SoftwareBoards boards("board type=8 revision=3");
+    DialogDriver window;
+    window.Press("Settings");
+    ClickRow(window.Control<TreeView>("pages"), {"Info"});
+    EXPECT_EQ(window.Text("H/W Type"), "KORVAT-A Plus(EU)");
+    EXPECT_EQ(window.Text("H/W ID"), "SOFTWARE1");
+    EXPECT_EQ(window.Text("H/W Version"), "3.00");
 }
 
 TEST_F(SettingsTest, UserPidsAreCheckedListedAndStored) {

@@ -86,8 +86,8 @@ void DecodeTimeShiftedService(FieldCursor& in) {
     in.Reserved(3, "'111'");
     for (uint64_t services = in.Count("Number Of Services", 5); services > 0; --services) {
         const auto entry = in.Group("Service Info");
-        in.Reserved(6, "'11111'");
-        entry.ShowValueOf(in.Value("Time Shift", 10));
+        entry.ShowValueOf(in.Reserved(6, "'11111'"));
+        in.Value("Time Shift", 10);
         in.Reserved(4, "'1111'");
         in.Value("Major Channel Number", 10);
         in.Value("Minor Channel Number", 10);
@@ -130,8 +130,7 @@ void DecodePrivateInfoDetails(FieldCursor& in, uint64_t type, size_t length) {
 void DecodePrivateInformation(FieldCursor& in) {
     constexpr uint64_t kTta0 = 0x54544130;
     const Field format = in.Value("Format Identifier", 32);
-    if (format != kTta0) return RemainingPrivateData(in);
-    format.SetText("TTA0");
+    if (format == kTta0) format.SetText("TTA0");
     for (uint64_t entries = in.Count("Private Info Count", 8); entries > 0; --entries) {
         const auto entry = in.Group("Private Info");
         const Field type = in.Value("Private Info Type", 8);

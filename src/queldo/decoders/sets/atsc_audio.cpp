@@ -126,14 +126,17 @@ void DecodeDtsHdAsset(FieldCursor& in, uint64_t number) {
 
 void DecodeDtsHdSubstream(FieldCursor& in, std::string_view name) {
     const auto substream = in.Group(name);
-    const auto limit = in.Limit(in.Length("Substream Length"));
-    const uint64_t lastAsset = in.Count("Num Assets", 3);
+    // The length counts its own byte.
+    const size_t length = in.Length("Substream Length");
+    if (length == 0) return in.Fail();
+    const auto limit = in.Limit(length - 1);
+    const uint64_t assets = in.Count("Num Assets", 3);
     in.Count("Channel Count", 5);
     in.Flag("LFE Flag");
     in.Value("Sampling Frequency", 4, kDtsSampleRates);
     in.Value("Sample Resolution", 1);
     in.Reserved(2);
-    for (uint64_t i = 0; i <= lastAsset; ++i) {
+    for (uint64_t i = 0; i < assets; ++i) {
         DecodeDtsHdAsset(in, i);
     }
 }

@@ -101,7 +101,6 @@ void DecodeStereoscopicDetails(FieldCursor& in) {
     in.Reserved(6, "'111111'");
     if (in.Flag("Base Video Flag")) {
         in.Flag("Leftview Flag");
-        if (in.HasMore()) in.Reserved(8);
     } else {
         in.Flag("Usable As 2D");
         if (in.HasMore()) DecodeUpsamplingFactors(in);

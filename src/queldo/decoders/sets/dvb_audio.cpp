@@ -4,7 +4,8 @@
 namespace strevan {
 namespace {
 
-constexpr ValueName kMixInfo[] = {{1, "Contain Metadata In Independent Substream"}};
+constexpr ValueName kMixInfo[] = {{1, "Contain Metadata In Independent Substream"},
+                                  Otherwise("Control Mixing With Another AC-3 or Enhanced AC-3 Stream")};
 
 constexpr ValueName kDtsSampleRates[] = {
     {0, "Invalid"},    {1, "8 kHz"},     {2, "16 kHz"},   {3, "32 kHz"},    {4, "64 kHz"},     {5, "128 kHz"},

@@ -68,7 +68,8 @@ void DecodeSegmentation(FieldCursor& in) {
     if (!wholeProgram) DecodeComponentOffsets(in);
     if (hasDuration) in.Value("Segmentation Duration", 40);
     in.Value("Segmentation UPID Type", 8, kUpidTypes);
-    OptionalBytes(in, "Segmentation UPID Length", "Segmentation UPID");
+    if (const size_t length = in.Length("Segmentation UPID Length"))
+        in.Read("Segmentation UPID", length * 8, FieldKind::Length);
     in.Value("Segmentation Type ID", 8, kSegmentationTypes);
     in.Value("Segmentation Num", 8);
     in.Value("Segmentation Expected", 8);

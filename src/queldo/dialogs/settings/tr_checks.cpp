@@ -195,16 +195,23 @@ std::vector<TrCheck> MeasurementChecks() {
 }
 // clang-format on
 
+// Milliseconds, which take digits only, compare unsigned: a negative one, from a file, is too large.
+int64_t Comparable(const TrLimit& limit, const TrConfig& config) {
+    const int value = limit.Read(config);
+    const bool milliseconds = limit.digitsOnly && std::holds_alternative<int32_t TrConfig::*>(limit.field);
+    return milliseconds ? int64_t(uint32_t(value)) : value;
+}
+
 std::string ValidateLimits(const TrCheck& check, const TrConfig& config) {
     std::string lines;
     for (const TrLimit& limit : check.limits) {
-        const int value = limit.Read(config);
+        const int64_t value = Comparable(limit, config);
         if (!limit.message || (limit.least <= value && value <= limit.most)) continue;
         // The two ends of a window may share their line.
         const std::string line = std::string(limit.message) + '\n';
         if (lines != line) lines += line;
     }
-    if (check.orderMessage && check.limits[0].Read(config) > check.limits[1].Read(config)) {
+    if (check.orderMessage && Comparable(check.limits[0], config) > Comparable(check.limits[1], config)) {
         lines += std::string(check.orderMessage) + '\n';
     }
     return lines;
