@@ -24,7 +24,7 @@ QString LockPath() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/" + kProgramName + ".lock";
 }
 
-// A request to end, from the session or a terminal, closes the windows as their close boxes would,
+// A request to end, from the desktop or a terminal, closes the windows as their close boxes would,
 // so that the run stops and the settings are saved. A handler may only write to a descriptor.
 class EndRequests {
 public:
