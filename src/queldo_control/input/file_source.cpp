@@ -95,7 +95,10 @@ void PacedFileSource::Begin() {
 }
 
 Source::State PacedFileSource::Poll() {
-    if (AtEnd() && loops_) Rewind();
+    if (AtEnd() && loops_) {
+        Rewind();
+        output_.Restart();
+    }
     if (AtEnd()) return State::Ended;
     const auto queued = board_.QueuedForOutput();
     return queued && *queued < kChunksInBoard * chunk_ ? State::Due : State::Idle;
@@ -103,7 +106,9 @@ Source::State PacedFileSource::Poll() {
 
 void PacedFileSource::Read(InputSlot& slot) {
     FileSource::Read(slot);
-    board_.Write(slot.Data());
+    // The slot keeps what lies between packets, for the checks; the output gets whole packets only.
+    board_.Write(output_.Take(slot.Data()));
+    if (AtEnd() && !loops_) board_.Write(output_.Finish());
 }
 
 }  // namespace strevan
