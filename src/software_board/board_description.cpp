@@ -282,7 +282,8 @@ std::vector<BoardDescription> ConfiguredBoards(std::string* note) {
         throw DescriptionError(fmt::sprintf("%s, %s", name, fault.what()));
     }
     const std::string why = WhyNoBoardIsUsable(text.str(), boards);
-    if (note != nullptr && !why.empty()) *note = fmt::sprintf("%s%s%s", name, why.starts_with(',') ? "" : " ", why);
+    if (note != nullptr && !why.empty())
+        *note = fmt::sprintf("%s%s%s", name, why.starts_with(',') ? "" : " ", why);
     std::erase_if(boards, [](const BoardDescription& board) { return board.type == 0; });
     return boards;
 }

@@ -74,6 +74,20 @@ TEST(RfLevels, OutsideTheirWindowsRaiseTheirErrors) {
     EXPECT_THAT(engine.LogText(), HasSubstr("\r\nRF Input: 521,000 KHz\r\n"));
 }
 
+TEST(RfLevels, TheLogNamesTheKoreanPlansShort) {
+    EngineDriver engine("board type=7\ncarrier khz=473000 standard=8vsb stream=test-signal");
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogEnable = 1; });
+    engine.api->Set_Input_Port(Port::Rf);
+    for (const auto& [plan, line] : {std::pair(_QUELDO_INPUT_HW_RF_SOURCE_e::KorT, "KOR-T 14 Ch (473 MHz)"),
+                                     {_QUELDO_INPUT_HW_RF_SOURCE_e::KorC, "KOR-C 14 Ch (123 MHz)"}}) {
+        engine.api->Set_HW_RF_Freq_US({}, plan, 12, {});
+        ASSERT_EQ(engine.api->Play(), 0U);
+        engine.Tick();
+        engine.api->Stop();
+        EXPECT_THAT(engine.LogText(), HasSubstr(std::string("\r\nRF Input: ") + line + "\r\n"));
+    }
+}
+
 TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
     const Bytes stream = Multiplex{.length = 10s}.Build();
     for (const size_t packetSize : {188, 204}) {

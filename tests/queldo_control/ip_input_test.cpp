@@ -126,7 +126,8 @@ TEST(IpInput, MeasuresItsRateOverTheTimeOfEachHandOver) {
                 engine.Advance(500ms);
             }
             ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) > passes; }));
-            const double sent = double(datagrams * kDatagramSize * 8) / std::chrono::duration<double>(span).count();
+            const double sent =
+                double(datagrams * kDatagramSize * 8) / std::chrono::duration<double>(span).count();
             EXPECT_NEAR(engine.api->Get_Status()->u4_IpRxRate, sent, sent * 0.02) << megabits;
         }
         engine.api->Stop();
