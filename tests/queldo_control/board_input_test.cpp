@@ -18,10 +18,11 @@ void PlayFor(EngineDriver& engine, Duration length) {
     const size_t passes = engine.host.Count(EV_DATA_PARSED);
     while (Now() - start < length && !engine.IsStopped()) {
         engine.Advance(250ms);
-        // A chunk is read for each that has left the board, but for the first of the prefill.
+        // A chunk is read for each that has left the board, but for the first of the prefill, and one more
+        // when the output was a few bytes short of whole chunks before a pause.
         const size_t due = passes + (Now() - start) / 500ms;
         ASSERT_TRUE(
-            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 1 >= due || engine.IsStopped(); }));
+            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 2 >= due || engine.IsStopped(); }));
     }
 }
 
@@ -105,6 +106,26 @@ TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
         const Bytes expected = Join({Bytes(4 * kChunk, kSyncByte), stream});
         EXPECT_GT(played.size(), expected.size() - 5 * kChunk);
         EXPECT_EQ(std::ranges::mismatch(played, expected).in1 - played.begin(), std::ssize(played));
+    }
+}
+
+// A receiver downstream would take the bytes before a packet for a torn one.
+TEST(PlayOut, SendsWholePacketsOnly) {
+    const Bytes stream = Multiplex{.length = 3s}.Build();
+    // Packet size, start location, and the first packet that is whole after it.
+    for (const auto& [packetSize, start, first] : {std::tuple(192, 0, 0), {188, 1000, 6}, {204, 1027, 6}}) {
+        EngineDriver engine(kPlayingBoard);
+        engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
+        engine.api->Set_File_StartLoc(start);
+        ASSERT_EQ(engine.api->Play(), 0U);
+        PlayFor(engine, 4s);
+        engine.api->Stop();
+        const Bytes played = ReadFile("played.ts");
+        const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), 4 * kChunk));
+        const ByteSpan expected = ByteSpan(stream).subspan(first * kPacketSize);
+        EXPECT_GE(packets.size(), expected.size() / 4) << packetSize;
+        EXPECT_TRUE(std::ranges::equal(packets, expected.first(std::min(packets.size(), expected.size()))))
+            << packetSize;
     }
 }
 

@@ -97,7 +97,8 @@ void PacedFileSource::Begin() {
 Source::State PacedFileSource::Poll() {
     if (AtEnd() && loops_) {
         Rewind();
-        output_.Restart();
+        // The last packet of a lap is whole if it is long enough; what is left of it belongs to no packet.
+        board_.Write(output_.Finish());
     }
     if (AtEnd()) return State::Ended;
     const auto queued = board_.QueuedForOutput();
