@@ -183,6 +183,28 @@ TEST(MainFrame, ClosesWithoutABoard) {
     EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Device Disconnected"));
 }
 
+TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoard) {
+    const ScratchFolder folder;
+    const std::pair<const char*, const char*> cases[] = {
+        {"board type=7 type=7", ", line 1: \"type\" is given twice"},
+        {"", " is empty"},
+        {"# the bench\n\n", " holds only comments"},
+        {"board type=none", ", line 1: the board is type=none"},
+        {"board type=4", ", line 1: board type 4 is not supported"},
+    };
+    for (const auto& [text, fault] : cases) {
+        const std::filesystem::path file = folder.Write("boards.txt", text);
+        ::setenv("STREVAN_BOARD", file.c_str(), 1);
+        SoftwareDriver driver;
+        const Replacement<BoardDriver> inForce(driver);
+        WindowDriver window;
+        ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
+        EXPECT_THAT(window.Prompts().TakeMessages(),
+                    ElementsAre("Device Disconnected\n\n" + file.string() + fault));
+    }
+    ::unsetenv("STREVAN_BOARD");
+}
+
 TEST(MainFrame, LoadsTheDefaultsInPlaceOfSettingsThatThePagesWouldRefuse) {
     WindowDriver window;
     window.Quit();
