@@ -61,11 +61,9 @@ constexpr auto kEuDigital = [] {
 }();
 
 constexpr ChannelPlan kPlans[] = {
-    {"KOR-Terrestrial", "%d", kKorTerrestrial},
-    {"KOR-Cable", "%d", kKorCable},
-    {"EU-Normal", "%d", kEuNormal},
-    {"EU-Special", "S%02d", kEuSpecial},
-    {"EU-Digital", "D%d", kEuDigital},
+    {"KOR-Terrestrial", "KOR-T", "%d", kKorTerrestrial}, {"KOR-Cable", "KOR-C", "%d", kKorCable},
+    {"EU-Normal", "EU-Normal", "%d", kEuNormal},         {"EU-Special", "EU-Special", "S%02d", kEuSpecial},
+    {"EU-Digital", "EU-Digital", "D%d", kEuDigital},
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ struct RfChannel {
 
 struct ChannelPlan {
     std::string_view name;
+    // In the log and the status bar: "KOR-T".
+    std::string_view shortName;
     std::string_view labelFormat;
     // In ascending channel number; the configuration stores a position in this list.
     std::span<const RfChannel> channels;

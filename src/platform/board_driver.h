@@ -45,6 +45,9 @@ public:
 
     // The device paths of the boards that are present; nothing when they cannot be read.
     virtual std::optional<std::vector<std::string>> Enumerate() = 0;
+    // After Enumerate: why it offers no board that can be used, in words for the user; empty when it
+    // has nothing to say.
+    virtual std::string Fault() { return {}; }
     // Fails while somebody else holds the board open.
     virtual std::optional<BoardHandle> Open(const std::string& path) = 0;
     virtual bool Close(BoardHandle handle) = 0;

@@ -43,7 +43,7 @@ std::error_code OutputFile::CreateStamped(const std::filesystem::path& stem, con
     }
 }
 
-std::error_code OutputFile::Write(ByteSpan bytes) {
+std::error_code OutputFile::WriteAll(ByteSpan bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
@@ -54,10 +54,33 @@ std::error_code OutputFile::Write(ByteSpan bytes) {
     return {};
 }
 
+void OutputFile::CutBackTo(uint64_t size) {
+    if (size == size_) return;
+    const auto length = static_cast<off_t>(size);
+    // Should even this fail, the size stays as written, and so does the place of the next write.
+    if (::ftruncate(descriptor_, length) == 0 && ::lseek(descriptor_, length, SEEK_SET) == length)
+        size_ = size;
+}
+
+std::error_code OutputFile::Write(ByteSpan bytes, size_t unit) {
+    const uint64_t start = size_;
+    const std::error_code error = WriteAll(bytes);
+    if (error) CutBackTo(unit == 0 ? start : start + (size_ - start) / unit * unit);
+    return error;
+}
+
 std::error_code OutputFile::WriteUtf16(std::string_view utf8) {
     static_assert(std::endian::native == std::endian::little);
     const std::u16string text = (size_ == 0 ? u"\uFEFF" : u"") + ToUtf16(utf8);
-    return Write({reinterpret_cast<const uint8_t*>(text.data()), text.size() * sizeof(char16_t)});
+    const uint64_t start = size_;
+    const std::error_code error =
+        WriteAll({reinterpret_cast<const uint8_t*>(text.data()), text.size() * sizeof(char16_t)});
+    if (error) {
+        const std::u16string_view written(text.data(), (size_ - start) / sizeof(char16_t));
+        const size_t lineEnd = written.rfind(u'\n');
+        CutBackTo(start + (lineEnd == std::u16string_view::npos ? 0 : (lineEnd + 1) * sizeof(char16_t)));
+    }
+    return error;
 }
 
 std::error_code OutputFile::Sync() const {

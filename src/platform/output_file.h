@@ -27,9 +27,12 @@ public:
     [[nodiscard]] std::error_code CreateStamped(const std::filesystem::path& stem, const LocalTime& time,
                                                 std::string_view extension);
 
-    [[nodiscard]] std::error_code Write(ByteSpan bytes);
+    // `bytes` is made of units of `unit` bytes (0: it is one unit). When it cannot be written whole, as on
+    // a full disk, the file is cut back to the end of its last whole unit.
+    [[nodiscard]] std::error_code Write(ByteSpan bytes, size_t unit = 0);
 
-    // Writes the text as UTF-16LE, after a byte-order mark if the file is still empty.
+    // Writes the text as UTF-16LE, after a byte-order mark if the file is still empty. When it cannot be
+    // written whole, the file is cut back to the end of its last whole line.
     [[nodiscard]] std::error_code WriteUtf16(std::string_view utf8);
 
     // Returns when the bytes are on the disk.
@@ -44,6 +47,9 @@ public:
 
 private:
     std::error_code Open(const std::filesystem::path& path, int flags);
+    // Leaves Size() at what was written.
+    std::error_code WriteAll(ByteSpan bytes);
+    void CutBackTo(uint64_t size);
 
     int descriptor_ = -1;
     uint64_t size_ = 0;

@@ -138,6 +138,19 @@ std::string TableEventText(const _EventLogUnit_t& event, NumberStyle numbers, st
                           program(event.p3));
 }
 
+std::string RecordEventText(const _EventLogUnit_t& event) {
+    if (event.code == EV_EVENT_RECORD) {
+        return fmt::sprintf(IsRecordFailure(event) ? "Event Record Stop : Cannot Write (%d/%d)"
+                                                   : "Event Record Activation (%d/%d)",
+                            event.p1, event.p2);
+    }
+    switch (event.p1) {
+        case kRecordStarted: return "TS Record Start";
+        case kRecordFailed: return "TS Record Stop : Cannot Write";
+        default: return "TS Record Stop";
+    }
+}
+
 std::string FileTimeText(uint32_t seconds) {
     const std::string rest = fmt::sprintf("%02u:%02u", seconds / 60 % 60, seconds % 60);
     return seconds >= 3600 ? fmt::sprintf("%u:%s", seconds / 3600, rest) : rest;

@@ -28,6 +28,10 @@ const _QUELDO_STATUS_t* CQueldoAPI::Get_Status() {
     return &state_->status;
 }
 
+std::string CQueldoAPI::Get_Device_Fault() {
+    return state_->engine.Board().Fault();
+}
+
 const _EventLogUnit_t* CQueldoAPI::GetEventUnit(uint32_t slot) {
     return &(state_->events[slot % EventLogger::kRingSize] = state_->engine.Lock()->log.Unit(slot));
 }

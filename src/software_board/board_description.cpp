@@ -216,7 +216,10 @@ void AddPlp(Line& line, CarrierDescription& carrier) {
 
 }  // namespace
 
-std::vector<BoardDescription> ParseBoards(const std::string& text, const std::filesystem::path& folder) {
+namespace {
+
+// With the boards of type none.
+std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std::filesystem::path& folder) {
     std::vector<BoardDescription> boards;
     std::istringstream in(text);
     int number = 0;
@@ -224,6 +227,7 @@ std::vector<BoardDescription> ParseBoards(const std::string& text, const std::fi
         Line line(++number, content, folder);
         if (line.Keyword() == "board") {
             boards.push_back(ParseBoard(line, boards.size() + 1));
+            boards.back().line = number;
         } else if (line.Keyword() == "carrier") {
             if (boards.empty() || !boards.back().hasFrontEnd)
                 line.Fail("a carrier must follow a receiver board");
@@ -236,11 +240,31 @@ std::vector<BoardDescription> ParseBoards(const std::string& text, const std::fi
         }
         line.RefuseTheRest();
     }
+    return boards;
+}
+
+bool IsSupported(const BoardDescription& board) {
+    return board.type != 0 && (board.type <= kLastModulatorType || board.type >= kFirstReceiverType);
+}
+
+std::string WhyNoBoardIsUsable(const std::string& text, const std::vector<BoardDescription>& boards) {
+    if (std::ranges::any_of(boards, IsSupported)) return {};
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "is empty";
+    if (boards.empty()) return "holds only comments";
+    const BoardDescription& first = boards.front();
+    if (first.type == 0) return fmt::sprintf(", line %d: the board is type=none", first.line);
+    return fmt::sprintf(", line %d: board type %d is not supported", first.line, first.type);
+}
+
+}  // namespace
+
+std::vector<BoardDescription> ParseBoards(const std::string& text, const std::filesystem::path& folder) {
+    std::vector<BoardDescription> boards = ParseAllBoards(text, folder);
     std::erase_if(boards, [](const BoardDescription& board) { return board.type == 0; });
     return boards;
 }
 
-std::vector<BoardDescription> ConfiguredBoards() {
+std::vector<BoardDescription> ConfiguredBoards(std::string* note) {
     const char* name = std::getenv(kVariable);
     if (name == nullptr || *name == '\0') return ParseBoards(kDefaultBoard, {});
 
@@ -251,11 +275,17 @@ std::vector<BoardDescription> ConfiguredBoards() {
     if (!file.is_open() || std::filesystem::is_directory(name, error)) {
         throw DescriptionError(fmt::sprintf("%s: cannot read %s", kVariable, name));
     }
+    std::vector<BoardDescription> boards;
     try {
-        return ParseBoards(text.str(), std::filesystem::absolute(name).parent_path());
+        boards = ParseAllBoards(text.str(), std::filesystem::absolute(name).parent_path());
     } catch (const DescriptionError& fault) {
         throw DescriptionError(fmt::sprintf("%s, %s", name, fault.what()));
     }
+    const std::string why = WhyNoBoardIsUsable(text.str(), boards);
+    if (note != nullptr && !why.empty())
+        *note = fmt::sprintf("%s%s%s", name, why.starts_with(',') ? "" : " ", why);
+    std::erase_if(boards, [](const BoardDescription& board) { return board.type == 0; });
+    return boards;
 }
 
 }  // namespace strevan

@@ -58,6 +58,8 @@ struct BoardDescription {
     StreamFile input;
     std::filesystem::path output;
     std::vector<CarrierDescription> carriers;
+    // Where the description has it; 0 for the default board.
+    int line = 0;
 };
 
 // Its text names the line.
@@ -68,7 +70,9 @@ class DescriptionError : public std::runtime_error {
 // Relative paths start at `folder`. Throws DescriptionError.
 std::vector<BoardDescription> ParseBoards(const std::string& text, const std::filesystem::path& folder);
 
-// Those of the file that STREVAN_BOARD names, or else the default board. Throws DescriptionError.
-std::vector<BoardDescription> ConfiguredBoards();
+// Those of the file that STREVAN_BOARD names, or else the default board. Throws DescriptionError. When
+// the file gives no board that can be used, `note` gets why: "boards.txt is empty", "boards.txt, line 1:
+// the board is type=none".
+std::vector<BoardDescription> ConfiguredBoards(std::string* note = nullptr);
 
 }  // namespace strevan

@@ -24,9 +24,13 @@ SoftwareDriver::Slot* SoftwareDriver::SlotOf(BoardHandle handle) {
 std::optional<std::vector<std::string>> SoftwareDriver::Enumerate() {
     const std::lock_guard lock(mutex_);
     try {
-        if (!fitted_) Fit(ConfiguredBoards());
+        if (!fitted_) {
+            Fit(ConfiguredBoards(&fault_));
+            if (!fault_.empty()) fmt::fprintf(stderr, "Software board: %s\n", fault_);
+        }
     } catch (const DescriptionError& error) {
-        fmt::fprintf(stderr, "Software board: %s\n", error.what());
+        fault_ = error.what();
+        fmt::fprintf(stderr, "Software board: %s\n", fault_);
         return std::nullopt;
     }
     std::vector<std::string> paths;
@@ -34,6 +38,11 @@ std::optional<std::vector<std::string>> SoftwareDriver::Enumerate() {
         if (slot.present) paths.push_back(slot.path);
     }
     return paths;
+}
+
+std::string SoftwareDriver::Fault() {
+    const std::lock_guard lock(mutex_);
+    return fault_;
 }
 
 std::optional<BoardHandle> SoftwareDriver::Open(const std::string& path) {

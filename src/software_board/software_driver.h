@@ -18,6 +18,7 @@ public:
     explicit SoftwareDriver(const std::vector<BoardDescription>& boards) { Fit(boards); }
 
     std::optional<std::vector<std::string>> Enumerate() override;
+    std::string Fault() override;
     std::optional<BoardHandle> Open(const std::string& path) override;
     bool Close(BoardHandle handle) override;
     std::optional<uint32_t> Request(BoardHandle handle, BoardRequest request, ByteSpan input,
@@ -41,6 +42,7 @@ private:
 
     std::mutex mutex_;
     bool fitted_ = false;
+    std::string fault_;
     std::vector<Slot> slots_;
     BoardHandle lastHandle_ = 0;
 };

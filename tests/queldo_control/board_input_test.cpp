@@ -18,10 +18,11 @@ void PlayFor(EngineDriver& engine, Duration length) {
     const size_t passes = engine.host.Count(EV_DATA_PARSED);
     while (Now() - start < length && !engine.IsStopped()) {
         engine.Advance(250ms);
-        // A chunk is read for each that has left the board, but for the first of the prefill.
+        // A chunk is read for each that has left the board, but for the first of the prefill, and one more
+        // when the output was a few bytes short of whole chunks before a pause.
         const size_t due = passes + (Now() - start) / 500ms;
         ASSERT_TRUE(
-            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 1 >= due || engine.IsStopped(); }));
+            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 2 >= due || engine.IsStopped(); }));
     }
 }
 
@@ -74,6 +75,20 @@ TEST(RfLevels, OutsideTheirWindowsRaiseTheirErrors) {
     EXPECT_THAT(engine.LogText(), HasSubstr("\r\nRF Input: 521,000 KHz\r\n"));
 }
 
+TEST(RfLevels, TheLogNamesTheKoreanPlansShort) {
+    EngineDriver engine("board type=7\ncarrier khz=473000 standard=8vsb stream=test-signal");
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogEnable = 1; });
+    engine.api->Set_Input_Port(Port::Rf);
+    for (const auto& [plan, line] : {std::pair(_QUELDO_INPUT_HW_RF_SOURCE_e::KorT, "KOR-T 14 Ch (473 MHz)"),
+                                     {_QUELDO_INPUT_HW_RF_SOURCE_e::KorC, "KOR-C 14 Ch (123 MHz)"}}) {
+        engine.api->Set_HW_RF_Freq_US({}, plan, 12, {});
+        ASSERT_EQ(engine.api->Play(), 0U);
+        engine.Tick();
+        engine.api->Stop();
+        EXPECT_THAT(engine.LogText(), HasSubstr(std::string("\r\nRF Input: ") + line + "\r\n"));
+    }
+}
+
 TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
     const Bytes stream = Multiplex{.length = 10s}.Build();
     for (const size_t packetSize : {188, 204}) {
@@ -91,6 +106,26 @@ TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
         const Bytes expected = Join({Bytes(4 * kChunk, kSyncByte), stream});
         EXPECT_GT(played.size(), expected.size() - 5 * kChunk);
         EXPECT_EQ(std::ranges::mismatch(played, expected).in1 - played.begin(), std::ssize(played));
+    }
+}
+
+// A receiver downstream would take the bytes before a packet for a torn one.
+TEST(PlayOut, SendsWholePacketsOnly) {
+    const Bytes stream = Multiplex{.length = 3s}.Build();
+    // Packet size, start location, and the first packet that is whole after it.
+    for (const auto& [packetSize, start, first] : {std::tuple(192, 0, 0), {188, 1000, 6}, {204, 1027, 6}}) {
+        EngineDriver engine(kPlayingBoard);
+        engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
+        engine.api->Set_File_StartLoc(start);
+        ASSERT_EQ(engine.api->Play(), 0U);
+        PlayFor(engine, 4s);
+        engine.api->Stop();
+        const Bytes played = ReadFile("played.ts");
+        const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), 4 * kChunk));
+        const ByteSpan expected = ByteSpan(stream).subspan(first * kPacketSize);
+        EXPECT_GE(packets.size(), expected.size() / 4) << packetSize;
+        EXPECT_TRUE(std::ranges::equal(packets, expected.first(std::min(packets.size(), expected.size()))))
+            << packetSize;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "queldo_control/engine_driver.h"
 #include "queldo_control/input/udp_capture.h"
+#include "support/packets.h"
 #include "support/udp_sender.h"
 
 namespace strevan::test {
@@ -52,6 +53,85 @@ TEST(IpInput, TakesThePacketsOfItsPortWithOrWithoutRtp) {
     EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
     EXPECT_THAT(engine.LogText(),
                 HasSubstr("Input : IP Input: udp:\\\\127.0.0.1:" + std::to_string(sender.Port())));
+}
+
+// RFC 3550, 5.1, with payload type 33, MP2T.
+Bytes RtpDatagram(ByteSpan packets, size_t csrcCount, std::optional<size_t> extensionWords, size_t padding) {
+    Bytes datagram{uint8_t(0x80 | (padding != 0 ? 0x20 : 0) | (extensionWords ? 0x10 : 0) | csrcCount), 33};
+    datagram.resize(12 + 4 * csrcCount, 0xA5);
+    if (extensionWords) {
+        const Bytes extension{0xBE, 0xDE, uint8_t(*extensionWords >> 8), uint8_t(*extensionWords)};
+        datagram = Join({datagram, extension, Bytes(4 * *extensionWords, 0x47)});
+    }
+    datagram.insert(datagram.end(), packets.begin(), packets.end());
+    datagram.resize(datagram.size() + padding, 0x47);
+    if (padding != 0) datagram.back() = uint8_t(padding);
+    return datagram;
+}
+
+TEST(IpInput, UnpacksRtpByItsHeader) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    Bytes stream = Multiplex{.length = 1500ms}.Build();
+    stream.resize(stream.size() / kDatagramSize * kDatagramSize);
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    const std::optional<size_t> extensions[] = {std::nullopt, 0, 44, 500};
+    const size_t paddings[] = {0, 1, 255};
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
+        sender.Send(RtpDatagram(packets, index % 16, extensions[index % 4], paddings[index % 3]));
+    }
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+}
+
+// The clock stands still but when the test moves it, so the rate is that of the bytes that the test sends
+// in each span of its time, however fast the machine is.
+TEST(IpInput, MeasuresItsRateOverTheTimeOfEachHandOver) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    Bytes packets(kDatagramSize);
+    for (size_t at = 0; at < packets.size(); at += kPacketSize) {
+        MakeNull(PacketAt(packets, at / kPacketSize));
+    }
+    // A bank is handed over early when it holds more than two thirds of its 8 MiB.
+    constexpr size_t kEarlyDatagrams = 8 * 1024 * 1024 * 2 / 3 / kDatagramSize + 1;
+    for (const uint32_t megabits : {50, 110, 200, 400}) {
+        const uint64_t rate = megabits * uint64_t{1'000'000};
+        const bool isEarly = kEarlyDatagrams * kDatagramSize * 8 * 2 < rate;
+        const size_t datagrams = isEarly ? kEarlyDatagrams : rate / 16 / kDatagramSize;
+        const Duration span(datagrams * kDatagramSize * 8 * uint64_t{1'000'000'000} / rate);
+        UdpSender sender;
+        EngineDriver engine;
+        ChooseLoopback(engine, sender.Port());
+        ASSERT_EQ(engine.api->Play(), 0U);
+        // Each hand-over but the first counts from the one before.
+        for (Duration elapsed = span; elapsed <= 500ms; elapsed += span) {
+            const size_t passes = engine.host.Count(EV_DATA_PARSED);
+            if (isEarly) engine.Advance(span);
+            for (size_t index = 0; index < datagrams; ++index) {
+                sender.Send(packets);
+            }
+            if (!isEarly) {
+                // What libpcap holds back, it hands over within 20 ms.
+                std::this_thread::sleep_for(200ms);
+                engine.Advance(500ms);
+            }
+            ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) > passes; }));
+            const double sent =
+                double(datagrams * kDatagramSize * 8) / std::chrono::duration<double>(span).count();
+            EXPECT_NEAR(engine.api->Get_Status()->u4_IpRxRate, sent, sent * 0.02) << megabits;
+        }
+        engine.api->Stop();
+    }
 }
 
 TEST(IpInput, TrustsNoLengthInAFrame) {

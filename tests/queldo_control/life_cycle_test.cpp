@@ -56,7 +56,11 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
           with([](_QUELDO_CONFIG_t& c) { c.pids.u1_UserPidCount = 11; }),
           with([](_QUELDO_CONFIG_t& c) { c.dvbT2.s4_Bandwidth = -1; }),
           with([](_QUELDO_CONFIG_t& c) { c.s4_RF_Source = _QUELDO_INPUT_HW_RF_SOURCE_e::KorT; }),
-          with([](_QUELDO_CONFIG_t& c) { c.record.sz_LogPath.fill(u'x'); })}) {
+          with([](_QUELDO_CONFIG_t& c) { c.record.sz_LogPath.fill(u'x'); }),
+          // Limits that the settings pages refuse.
+          with([](_QUELDO_CONFIG_t& c) { c.tr.s4_Ms_2_3_1 = 0; }), with([](_QUELDO_CONFIG_t& c) {
+              c.record.s4_TsRecordTimeLimitOn = 1, c.record.u1_TsRecordMaxMinutes = 255;
+          })}) {
         engine.Reboot([&] { engine.folder.Write("config.dat", file); });
         EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load"));
         EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));

@@ -39,10 +39,16 @@ TEST(Log, FollowsItsSwitchesAndNeverOverwrites) {
     });
     engine.PlayToEnd();
     EXPECT_THAT(engine.LogText(), AllOf(HasSubstr("STT Updated"), Not(HasSubstr("Sync Lock"))));
+    // No kind of line is on, so there is no file.
     engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogSystem = 0; });
     engine.PlayToEnd();
-    EXPECT_THAT(engine.LogText(), testing::EndsWith("Message\r\n"));
     // The clock has stood still.
+    EXPECT_THAT(engine.folder.Find("Log_"), SizeIs(2));
+    // A line of a check is enough.
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogTr = 1; });
+    engine.PlayToEnd();
+    EXPECT_THAT(engine.LogText(),
+                testing::EndsWith("Message\r\n00:00 (0) \tTR101290 \t1.1 \tTS Sync Lock\r\n"));
     EXPECT_THAT(engine.folder.Find("Log_"), SizeIs(3));
 }
 

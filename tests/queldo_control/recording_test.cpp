@@ -20,6 +20,32 @@ constexpr size_t kPacketsPerTick = 3200;
 constexpr size_t kTickSize = kPacketsPerTick * kPacketSize;
 constexpr uint32_t kLiveBitRate = 2 * kPacketsPerTick * kPacketBits;
 
+// As good as a full disk: no file of the process grows beyond `size`.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t size) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit limit{size, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*handler_)(int);
+};
+
+// The whole packets of `stream` from its start, and nothing else.
+bool IsWholePacketsOf(ByteSpan file, ByteSpan stream) {
+    return !file.empty() && file.size() % kPacketSize == 0 && file.size() <= stream.size() &&
+           std::ranges::equal(file, stream.first(file.size()));
+}
+
 std::vector<int> RecordEvents(EngineDriver& engine) {
     std::vector<int> states;
     for (const _EventLogUnit_t& event : engine.host.Events(EV_TS_RECORD)) {
@@ -75,18 +101,16 @@ TEST(TsRecording, EndsAtItsLimitsOrWhenItIsSwitchedOff) {
 
 TEST(TsRecording, ThatCannotBeWrittenEndsAndSaysSoOnce) {
     EngineDriver engine;
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogEnable = 1; });
     engine.Choose(Multiplex().Build());
     engine.api->Record();
-    // As good as a full disk.
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    const rlimit small{300'000, before.rlim_max};
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    engine.PlayToEnd();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, handler);
+    {
+        const FileSizeLimit full(300'001);
+        engine.PlayToEnd();
+    }
     EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(HasSubstr("Cannot write the recording out/Record_")));
+    EXPECT_TRUE(IsWholePacketsOf(ReadFile(engine.folder.Find("Record_").at(0)), ReadFile("stream.ts")));
+    EXPECT_THAT(engine.LogText(), HasSubstr("\tSystem \tError \tTS Record Stop : Cannot Write\r\n"));
 
     engine.Configure([](_QUELDO_CONFIG_t& config) {
         ASSERT_TRUE(SetFieldText(config.record.sz_TsRecordPath, "input.ts/x.ts"));
@@ -94,7 +118,7 @@ TEST(TsRecording, ThatCannotBeWrittenEndsAndSaysSoOnce) {
     engine.api->Record();
     engine.PlayToEnd();
     EXPECT_THAT(engine.host.TakeMessages(), SizeIs(1));
-    EXPECT_THAT(RecordEvents(engine), ElementsAre(kRecordStarted, kRecordStopped, kRecordStopped));
+    EXPECT_THAT(RecordEvents(engine), ElementsAre(kRecordStarted, kRecordFailed, kRecordFailed));
 }
 
 class PinRecorder final : public DigitalIo {
@@ -125,7 +149,8 @@ class EventRecording : public testing::Test {
 protected:
     // Plays buffers 1 to 12, of which those in `alarmed` hold an error, and returns the pin's level after
     // each.
-    std::string Play(const std::vector<size_t>& alarmed, const char* path = "out/Event.ts") {
+    std::string Play(const std::vector<size_t>& alarmed, const char* path = "out/Event.ts",
+                     std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         stream = Multiplex{.standard = Standard::Atsc, .length = 6500ms, .bitRate = kLiveBitRate}.Build();
         const auto nulls = FindPackets(stream, kNullPid);
         for (const size_t buffer : alarmed) {
@@ -138,7 +163,10 @@ protected:
             config.record.u1_EventRecordSeconds = 2;
             config.record.u2_EventRecordMaxFiles = 1;
             ASSERT_TRUE(SetFieldText(config.record.sz_EventRecordPath, path));
+            config.record.s4_LogEnable = 1;
         });
+        std::optional<FileSizeLimit> full;
+        if (fileSizeLimit) full.emplace(*fileSizeLimit);
         EXPECT_EQ(engine->api->Play(), 0U);
         std::string levels;
         for (int buffer = 1; buffer <= 12; ++buffer) {
@@ -170,6 +198,30 @@ TEST_F(EventRecording, HoldsTheBuffersBeforeAndDuringTheAlarms) {
 TEST_F(EventRecording, LeavesOutTheQuietBuffersBetweenAlarms) {
     Play({5, 10});
     EXPECT_TRUE(EventFile() == Join({Buffers(3, 5), Buffers(10, 10)}));
+}
+
+TEST_F(EventRecording, ThatCannotBeWrittenEndsOnAWholePacketAndSaysWhy) {
+    Play({5, 6}, "out/Event.ts", 1'000'001);
+    EXPECT_TRUE(IsWholePacketsOf(EventFile(), Buffers(3, 6)));
+    EXPECT_THAT(engine->host.Events(EV_EVENT_RECORD),
+                ElementsAre(Field(&_EventLogUnit_t::p3, kRecordFailed)));
+    EXPECT_THAT(engine->LogText(),
+                HasSubstr("\tSystem \tError \tEvent Record Stop : Cannot Write (1/1)\r\n"));
+}
+
+TEST(LogFile, ThatCannotBeWrittenEndsOnAWholeLine) {
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    engine.Choose(Multiplex{.length = 2s}.Build());
+    {
+        const FileSizeLimit full(1001);
+        engine.PlayToEnd();
+    }
+    EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(HasSubstr("Cannot write the log out/Log_")));
+    const Bytes file = ReadFile(engine.folder.Find("Log_").at(0));
+    EXPECT_LT(file.size(), 1001U);
+    EXPECT_THAT(engine.LogText(),
+                AllOf(testing::StartsWith("Strevan Log Data\r\n"), testing::EndsWith("\r\n")));
 }
 
 TEST_F(EventRecording, ThatCannotBeWrittenSaysSoOnce) {

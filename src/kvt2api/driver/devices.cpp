@@ -53,6 +53,10 @@ int32_t CKvtAPI::CountDevice() {
     return static_cast<int32_t>(count);
 }
 
+std::string CKvtAPI::GetDriverFault() {
+    return CurrentBoardDriver().Fault();
+}
+
 uint32_t CKvtAPI::GetDevicePath(int32_t index, char* path) const {
     if (!IsDeviceIndex(index)) return KVT_BAD_ARGUMENT;
     path[paths_[index].copy(path, DEVICE_PATH_SIZE - 1)] = '\0';

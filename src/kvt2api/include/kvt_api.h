@@ -45,6 +45,9 @@ public:
 
     // 0 to MAX_DEVICES, or KVT_ENUMERATION_FAILED, which is no count. Fills the list that `index` means.
     int32_t CountDevice();
+    // After CountDevice: why there is no board that can be used, for the user; empty when the driver
+    // has nothing to say.
+    std::string GetDriverFault();
     uint32_t GetDevicePath(int32_t index, char* path) const;
     // A board of an unsupported type gives KVT_UNSUPPORTED and stays open.
     uint32_t OpenDevice(int32_t index);

@@ -84,9 +84,10 @@ CMainFrame::CMainFrame()
     BroadcastStreamReset();
     UpdateControls();
     if (status_.hardware.s4_DeviceOpen != 1) {
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, fault = api_->Get_Device_Fault()] {
             closing_ = true;
-            Tell("Device Disconnected");
+            Tell(fault.empty() ? QString("Device Disconnected")
+                               : QString("Device Disconnected\n\n%1").arg(QString::fromStdString(fault)));
         });
     }
 }

@@ -25,8 +25,6 @@ constexpr ValueName kLockModes[] = {
 constexpr ValueName kConstellations[] = {{0, "QAM:Auto"}, {1, "16 QAM"},   {2, "32 QAM"},       {3, "64 QAM"},
                                          {4, "128 QAM"},  {5, "256 QAM"},  {6, "QPSK"},         {7, "8PSK"},
                                          {8, "1024 QAM"}, {9, "4096 QAM"}, Otherwise("Unknown")};
-constexpr ValueName kPlans[] = {
-    {1, "KOR-T"}, {2, "KOR-C"}, {3, "EU-Normal"}, {4, "EU-Special"}, {5, "EU-Digital"}};
 
 constexpr int64_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerDay = 24 * kSecondsPerHour;
@@ -93,8 +91,8 @@ std::string RfText(const _QUELDO_CONFIG_t& config, BoardVariant boardVariant) {
     const int source = int(config.s4_RF_Source);
     const std::optional<RfChannel> channel = FindChannel(source, config.u4_RF_FreqOrChannel);
     if (!channel) return "RF Input: -";
-    return text + fmt::sprintf("%s %s Ch (%s)", NameOf(kPlans, source),
-                               FindChannelPlan(source)->Label(*channel),
+    const ChannelPlan& plan = *FindChannelPlan(source);
+    return text + fmt::sprintf("%s %s Ch (%s)", plan.shortName, plan.Label(*channel),
                                FrequencyText(channel->frequencyKhz));
 }
 

@@ -8,6 +8,7 @@
 #include "common/crc32.h"
 #include "common/transport_stream.h"
 #include "platform/output_file.h"
+#include "queldo_control/config/accepted_limits.h"
 
 namespace strevan {
 namespace {
@@ -67,7 +68,7 @@ bool IsSound(const _QUELDO_CONFIG_t& config) {
            UpTo(config.display.s4_HevcDecodeMode, 3) && HasSoundRfSettings(config) &&
            HasSoundPids(config.pids) && IsTerminated(config.sz_FilePath) &&
            IsTerminated(config.record.sz_TsRecordPath) && IsTerminated(config.record.sz_LogPath) &&
-           IsTerminated(config.record.sz_EventRecordPath);
+           IsTerminated(config.record.sz_EventRecordPath) && HasAcceptedLimits(config);
 }
 
 }  // namespace

@@ -21,6 +21,15 @@ QUELDO_API std::string TrEventText(const TrItem& item, NumberStyle numbers, std:
 QUELDO_API std::string TableEventText(const _EventLogUnit_t& event, NumberStyle numbers,
                                       std::string_view tableName);
 
+// EV_TS_RECORD as "TS Record Start", "TS Record Stop" or "TS Record Stop : Cannot Write", and
+// EV_EVENT_RECORD as "Event Record Activation (1/1000)" or "Event Record Stop : Cannot Write (1/1000)".
+QUELDO_API std::string RecordEventText(const _EventLogUnit_t& event);
+
+inline bool IsRecordFailure(const _EventLogUnit_t& event) {
+    return (event.code == EV_TS_RECORD && event.p1 == kRecordFailed) ||
+           (event.code == EV_EVENT_RECORD && event.p3 == kRecordFailed);
+}
+
 // A place in a file as "02:05" or "1:02:05".
 QUELDO_API std::string FileTimeText(uint32_t seconds);
 

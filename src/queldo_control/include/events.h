@@ -10,8 +10,8 @@ enum EventCode : int32_t {
     EV_RESUME = 2,
     EV_PAUSE = 3,
     EV_STOP = 4,
-    EV_TS_RECORD = 5,     // p1: kRecordStarted or kRecordStopped
-    EV_EVENT_RECORD = 6,  // p1 the number of the recording, p2 the limit
+    EV_TS_RECORD = 5,     // p1: kRecordStarted, kRecordStopped, or kRecordFailed
+    EV_EVENT_RECORD = 6,  // p1 the number of the recording, p2 the limit; p3 kRecordFailed when it ended so
 
     EV_DATA_PARSED = 0x1001,  // ends every pass
     EV_PCR_PREDICTION_ACTIVE = 0x1002,
@@ -106,6 +106,8 @@ constexpr bool IsFatal(EventCode code) {
 
 constexpr int32_t kRecordStarted = 0;
 constexpr int32_t kRecordStopped = 255;
+// The recording stopped because its file could not be written, as on a full disk.
+constexpr int32_t kRecordFailed = 254;
 
 // When something happened: the local time for a live input, the place in the file for a file.
 struct EventTime {

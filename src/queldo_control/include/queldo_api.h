@@ -87,6 +87,8 @@ public:
     // Either getter brings both copies up to date, as do all the calls above and Update_Table_ES_GUIAccess.
     const _QUELDO_CONFIG_t* Get_Config();
     const _QUELDO_STATUS_t* Get_Status();
+    // Why no board was opened at boot, in words for the user; empty when there is nothing more to say.
+    std::string Get_Device_Fault();
 
     // Any thread. Sets the board up from the configuration; each step is taken when its flag is 1.
     void RF_Play_Ready(int tune, int initialiseStandard, int applyDemodulator, int setInputPath);

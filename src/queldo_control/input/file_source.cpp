@@ -95,7 +95,11 @@ void PacedFileSource::Begin() {
 }
 
 Source::State PacedFileSource::Poll() {
-    if (AtEnd() && loops_) Rewind();
+    if (AtEnd() && loops_) {
+        Rewind();
+        // The last packet of a lap is whole if it is long enough; what is left of it belongs to no packet.
+        board_.Write(output_.Finish());
+    }
     if (AtEnd()) return State::Ended;
     const auto queued = board_.QueuedForOutput();
     return queued && *queued < kChunksInBoard * chunk_ ? State::Due : State::Idle;
@@ -103,7 +107,9 @@ Source::State PacedFileSource::Poll() {
 
 void PacedFileSource::Read(InputSlot& slot) {
     FileSource::Read(slot);
-    board_.Write(slot.Data());
+    // The slot keeps what lies between packets, for the checks; the output gets whole packets only.
+    board_.Write(output_.Take(slot.Data()));
+    if (AtEnd() && !loops_) board_.Write(output_.Finish());
 }
 
 }  // namespace strevan

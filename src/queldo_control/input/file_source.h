@@ -4,6 +4,7 @@
 #include "queldo_control/input/file_probe.h"
 #include "queldo_control/input/front_end.h"
 #include "queldo_control/input/source.h"
+#include "queldo_control/input/whole_packets.h"
 
 namespace strevan {
 
@@ -48,6 +49,7 @@ private:
     FrontEnd& board_;
     bool loops_;
     size_t chunk_;
+    WholePackets output_;
 };
 
 // The rate of the 188-byte packets alone.

@@ -14,6 +14,7 @@ _KvtAPlus_PortType_e PortType(bool isSmpte) {
 
 FrontEnd::FrontEnd(_QUELDO_STATUS_t& status, std::function<void()> onRemoval) {
     if (!Open(status)) {
+        fault_ = device_.GetDriverFault();
         device_.CloseDevice();
         return;
     }

@@ -40,6 +40,8 @@ public:
 
     // In bytes.
     uint32_t BufferSize() const { return bufferSize_; }
+    // Why no board could be opened, as the device library gives it; empty when it says nothing.
+    const std::string& Fault() const { return fault_; }
     uint32_t Captured();
     std::optional<uint32_t> QueuedForOutput();
     size_t Read(std::span<uint8_t> buffer);
@@ -58,6 +60,7 @@ public:
     }
 
 private:
+    std::string fault_;
     // What the receiver was last brought up for.
     struct Standard {
         KVT_TunerStandard_e standard = KVT_TUNER_NONE;

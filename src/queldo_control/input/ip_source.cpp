@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <climits>
 
 #include "queldo_control/thread_priority.h"
 
@@ -26,8 +27,15 @@ void IpSource::Read(InputSlot& slot) {
         const std::lock_guard lock(mutex_);
         std::swap(slot, bank_);
     }
+    const TimePoint now = Now();
+    const Duration elapsed = now - std::exchange(lastHandOver_, now);
     const auto state = shared_.Lock();
-    state->status.u4_IpRxRate = slot.Size() * kBitsPerSecondPerTickByte;
+    // A bank that fills up is handed over before the tick, so the rate is measured over the time it took.
+    if (elapsed > Duration::zero()) {
+        const auto bitsPerSecond =
+            uint64_t(slot.Size()) * CHAR_BIT * std::nano::den / uint64_t(elapsed.count());
+        state->status.u4_IpRxRate = static_cast<uint32_t>(std::min<uint64_t>(bitsPerSecond, UINT32_MAX));
+    }
     state->status.st_IpLastRead = LocalNow();
     // A switch that has dropped the group sends it again after a new join.
     const bool hasLostGroup = endpoint_.IsMulticast() && slot.Size() == 0 &&

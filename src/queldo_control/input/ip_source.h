@@ -26,6 +26,7 @@ private:
     const UdpEndpoint endpoint_;
     SharedState& shared_;
     Ticker ticker_;
+    TimePoint lastHandOver_ = Now();
     // Empty from a failure until the next tick.
     std::optional<UdpCapture> capture_;
     FileDescriptor wakeUp_;

@@ -35,6 +35,29 @@ bool CanBeEthernet(const std::string& name) {
     return request.ifr_hwaddr.sa_family == ARPHRD_ETHER || request.ifr_hwaddr.sa_family == ARPHRD_LOOPBACK;
 }
 
+constexpr unsigned kRtpVersion = 2;
+
+// RFC 3550, 5.1: the fixed header, the CSRC list, the extension, and padding at the end.
+ByteSpan PacketsInRtp(ByteSpan payload) {
+    constexpr size_t kFixedHeaderSize = 12;
+    constexpr size_t kWordSize = 4;
+    BitReader in(payload);
+    in.SkipBits(2);
+    const bool hasPadding = in.ReadBits(1) == 1;
+    const bool hasExtension = in.ReadBits(1) == 1;
+    const size_t csrcCount = in.ReadBits(4);
+    in.SkipBytes(kFixedHeaderSize - 1 + csrcCount * kWordSize);
+    if (hasExtension) {
+        in.SkipBits(16);
+        in.SkipBytes(in.ReadBits(16) * kWordSize);
+    }
+    const size_t headerSize = payload.size() - in.BytesLeft();
+    const size_t paddingSize = hasPadding && !payload.empty() ? payload.back() : 0;
+    if (in.Overrun() || headerSize + paddingSize > payload.size()) return {};
+    const ByteSpan packets = payload.subspan(headerSize, payload.size() - headerSize - paddingSize);
+    return packets.first(packets.size() - packets.size() % kPacketSize);
+}
+
 }  // namespace
 
 std::vector<CaptureAdapter> ListCaptureAdapters() {
@@ -75,7 +98,10 @@ ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
     if (in.ReadBits(16) != endpoint.port) return {};
     in.SkipBits(16 + 16);
     const ByteSpan payload = in.ReadBytes(totalSize - headerSize - kUdpHeaderSize);
-    return in.Overrun() ? ByteSpan() : payload.subspan(payload.size() % kPacketSize);
+    if (in.Overrun()) return {};
+    // A transport packet begins with 0x47, which is no RTP version.
+    if (!payload.empty() && payload[0] >> 6 == kRtpVersion) return PacketsInRtp(payload);
+    return payload.subspan(payload.size() % kPacketSize);
 }
 
 void UdpCapture::Closer::operator()(pcap* handle) const {

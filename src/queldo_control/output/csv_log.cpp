@@ -94,9 +94,8 @@ std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& con
     };
     switch (event.code) {
         case EV_TS_RECORD:
-            return event.p1 != kRecordStarted ? "Normal \tTS Record Stop" : "Normal \tTS Record Start";
         case EV_EVENT_RECORD:
-            return fmt::sprintf("Normal \tEvent Record Activation (%d/%d)", event.p1, event.p2);
+            return (IsRecordFailure(event) ? "Error \t" : "Normal \t") + RecordEventText(event);
         case EV_TABLE_UPDATED: return "Normal \t" + tableText();
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "Warnning \t" + tableText();
@@ -116,7 +115,7 @@ std::string RfText(const _QUELDO_CONFIG_t& config) {
     const auto channel = FindChannel(source, config.u4_RF_FreqOrChannel);
     if (!channel) return WithThousands(config.u4_RF_FreqOrChannel) + " KHz";
     const ChannelPlan& plan = *FindChannelPlan(source);
-    return fmt::sprintf("%s %s Ch (%s)", plan.name, plan.Label(*channel),
+    return fmt::sprintf("%s %s Ch (%s)", plan.shortName, plan.Label(*channel),
                         FrequencyText(channel->frequencyKhz));
 }
 
@@ -140,14 +139,12 @@ std::string InputLine(const _QUELDO_CONFIG_t& config) {
 }  // namespace
 
 void CsvLog::Write(const _EventLogUnit_t& event) {
-    if (config_.record.s4_LogEnable != 1 || failed_) return;
-    Begin();
-    if (IsWanted(event, config_.record)) AddLine(event.when, "System \t" + SystemText(event, config_));
+    if (config_.record.s4_LogEnable != 1 || failed_ || !IsWanted(event, config_.record)) return;
+    AddLine(event.when, "System \t" + SystemText(event, config_));
 }
 
 void CsvLog::Write(const TrItem& item) {
     if (config_.record.s4_LogEnable != 1 || config_.record.s4_LogTr != 1 || failed_) return;
-    Begin();
     AddLine(item.when,
             fmt::sprintf("%s \t%s", NameOf(kCheckColumns, item.code),
                          TrEventText(item, NumbersOf(config_), TableName(item.p2, config_.s4_AnalyzeMode))));
@@ -162,7 +159,9 @@ void CsvLog::Begin() {
         config_.IsFileInput() ? "Time (File Pos)" : "Date Time");
 }
 
+// The header comes with the first line, so a run that logs nothing leaves no file.
 void CsvLog::AddLine(const EventTime& when, const std::string& text) {
+    Begin();
     const LocalTime& time = when.localTime;
     waiting_ += config_.IsFileInput()
                     ? fmt::sprintf("%s (%d)", FileTimeText(when.fileSeconds), when.filePosition)

@@ -1,5 +1,6 @@
 #include "queldo_control/output/event_recorder.h"
 
+#include "common/transport_stream.h"
 #include "platform/clock.h"
 #include "queldo_control/output/stamped_file.h"
 
@@ -14,9 +15,13 @@ void EventRecorder::Update(ByteSpan buffer, bool alarm) {
     if (!alarm) return Keep(buffer);
 
     std::error_code error = file_.IsOpen() ? std::error_code() : Begin();
-    if (!error) error = file_.Write(buffer);
+    if (!error) error = file_.Write(buffer, kPacketSize);
     if (error) {
         log_.TellFileError("event recording", file_, error);
+        if (file_.IsOpen()) {
+            log_.Log(EV_EVENT_RECORD, 0, completedFiles_ + 1, config_.record.u2_EventRecordMaxFiles,
+                     kRecordFailed);
+        }
         failed_ = true;
         Stop();
     } else if (++alarmedBuffers_ >= 2 * BuffersBeforeAlarm()) {
@@ -46,7 +51,7 @@ void EventRecorder::Keep(ByteSpan buffer) {
 std::error_code EventRecorder::Begin() {
     std::error_code error = CreateStampedFile(file_, config_.record.sz_EventRecordPath, LocalNow(), ".ts");
     for (; !error && !kept_.empty(); kept_.pop_front()) {
-        error = file_.Write(kept_.front());
+        error = file_.Write(kept_.front(), kPacketSize);
     }
     alarmedBuffers_ = 0;
     if (!error) log_.Log(EV_EVENT_RECORD, 0, completedFiles_ + 1, config_.record.u2_EventRecordMaxFiles);

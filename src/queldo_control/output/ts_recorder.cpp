@@ -11,14 +11,14 @@ void TsRecorder::Update(const Pass& pass) {
     if (!error) error = Write(pass);
     status_.s8_RecordLength = static_cast<int64_t>(file_.Size());
     if (error) log_.TellFileError("recording", file_, error);
-    if (error || HasReachedLimit()) Stop();
+    if (error || HasReachedLimit()) Stop(error ? kRecordFailed : kRecordStopped);
 }
 
-void TsRecorder::Stop() {
+void TsRecorder::Stop(int32_t reason) {
     settings_.s4_TsRecord = 0;
     if (!std::exchange(recording_, false)) return;
     file_.Close();
-    log_.Log(EV_TS_RECORD, 0, kRecordStopped);
+    log_.Log(EV_TS_RECORD, 0, reason);
 }
 
 std::error_code TsRecorder::Start() {
@@ -39,7 +39,9 @@ std::error_code TsRecorder::Write(const Pass& pass) {
     for (auto first = pass.packets.begin(); first != pass.packets.end();) {
         const auto last =
             std::min(std::adjacent_find(first, pass.packets.end(), hasGap), pass.packets.end() - 1);
-        if (const auto error = file_.Write({first->bytes, last->bytes + kPacketSize})) return error;
+        if (const auto error = file_.Write({first->bytes, last->bytes + kPacketSize}, kPacketSize)) {
+            return error;
+        }
         first = last + 1;
     }
     return {};

@@ -13,8 +13,8 @@ public:
         : settings_(settings), status_(status), log_(log) {}
 
     void Update(const Pass& pass);
-    // Closes the file and turns the switch off.
-    void Stop();
+    // Closes the file and turns the switch off. `reason` is kRecordStopped or kRecordFailed.
+    void Stop(int32_t reason = kRecordStopped);
 
 private:
     std::error_code Start();

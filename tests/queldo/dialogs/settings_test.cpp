@@ -2,7 +2,9 @@
 
 #include "dialog_driver.h"
 #include "platform/utf16.h"
+#include "queldo/dialogs/settings/record_pages.h"
 #include "queldo/dialogs/settings/tr_checks.h"
+#include "queldo_control/config/accepted_limits.h"
 #include "support/multiplex.h"
 #include "support/software_boards.h"
 
@@ -212,6 +214,46 @@ TEST_F(SettingsTest, UserPidsAreCheckedListedAndStored) {
     EXPECT_EQ(Config().pids.u1_UserPidCount, 9);
     EXPECT_EQ(Config().pids.u2_UserProgram[1], 10);
     EXPECT_EQ(Config().pids.u2_UserPid[1], 0x100);
+}
+
+// A settings file that holds what these pages would refuse is not loaded, so the two must agree.
+TEST(SettingsFile, IsAcceptedWithTheLimitsThatThePagesAccept) {
+    _QUELDO_CONFIG_t all{};
+    CQueldoAPI::Default_Load_Config(&all);
+    for (const TrCheckPage& page : TrCheckPages()) {
+        for (const TrCheck& check : page.checks) {
+            all.tr.*check.field = 1;
+        }
+    }
+    const auto agree = [](const _QUELDO_CONFIG_t& config) {
+        return HasAcceptedLimits(config) ==
+               (ValidateTrLimits(config.tr).empty() && ValidateRecordLimits(config.record).empty());
+    };
+    ASSERT_TRUE(HasAcceptedLimits(all));
+    for (const TrCheckPage& page : TrCheckPages()) {
+        for (const TrCheck& check : page.checks) {
+            for (const TrLimit& limit : check.limits) {
+                if (limit.message == nullptr) continue;
+                for (const int64_t value : {limit.least - 1, limit.least, limit.most, limit.most + 1, -1}) {
+                    _QUELDO_CONFIG_t config = all;
+                    limit.Write(config.tr, value);
+                    EXPECT_TRUE(agree(config)) << check.label << " " << value;
+                    config.tr.*check.field = 0;
+                    EXPECT_TRUE(HasAcceptedLimits(config)) << check.label << " off";
+                }
+            }
+        }
+    }
+    for (const int on : {0, 1}) {
+        for (const int value : {0, 1, 99, 100, 120, 121, 255, 1000, 1001, 10240, 10241}) {
+            _QUELDO_CONFIG_t config = all;
+            _QUELDO_RECORD_Config_t& record = config.record;
+            record.s4_TsRecordTimeLimitOn = record.s4_TsRecordSizeLimitOn = record.s4_EventRecordEnable = on;
+            record.u1_TsRecordMaxMinutes = static_cast<uint8_t>(std::min(value, 255));
+            record.u2_TsRecordMaxMiB = record.u2_EventRecordMaxFiles = static_cast<uint16_t>(value);
+            EXPECT_TRUE(agree(config)) << value;
+        }
+    }
 }
 
 }  // namespace

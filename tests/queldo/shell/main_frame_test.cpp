@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include "common/crc32.h"
+#include "queldo/dialogs/settings/tr_checks.h"
 #include "queldo/tools/tab_pages.h"
 #include "support/faults.h"
 #include "support/multiplex.h"
@@ -179,6 +181,52 @@ TEST(MainFrame, ClosesWithoutABoard) {
     WindowDriver window;
     ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
     EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Device Disconnected"));
+}
+
+TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoard) {
+    const ScratchFolder folder;
+    const std::pair<const char*, const char*> cases[] = {
+        {"board type=7 type=7", ", line 1: \"type\" is given twice"},
+        {"", " is empty"},
+        {"# the bench\n\n", " holds only comments"},
+        {"board type=none", ", line 1: the board is type=none"},
+        {"board type=4", ", line 1: board type 4 is not supported"},
+    };
+    for (const auto& [text, fault] : cases) {
+        const std::filesystem::path file = folder.Write("boards.txt", text);
+        ::setenv("STREVAN_BOARD", file.c_str(), 1);
+        SoftwareDriver driver;
+        const Replacement<BoardDriver> inForce(driver);
+        WindowDriver window;
+        ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
+        EXPECT_THAT(window.Prompts().TakeMessages(),
+                    ElementsAre("Device Disconnected\n\n" + file.string() + fault));
+    }
+    ::unsetenv("STREVAN_BOARD");
+}
+
+TEST(MainFrame, LoadsTheDefaultsInPlaceOfSettingsThatThePagesWouldRefuse) {
+    WindowDriver window;
+    window.Quit();
+    _QUELDO_CONFIG_t config{};
+    CQueldoAPI::Default_Load_Config(&config);
+    for (const TrCheckPage& page : TrCheckPages()) {
+        for (const TrCheck& check : page.checks) {
+            for (const TrLimit& limit : check.limits) {
+                limit.Write(config.tr, 0);
+            }
+        }
+    }
+    config.record.s4_TsRecordTimeLimitOn = 1;
+    config.record.u1_TsRecordMaxMinutes = 255;
+    const auto record = std::bit_cast<std::array<uint8_t, sizeof config>>(config);
+    const auto crc = std::bit_cast<std::array<uint8_t, 4>>(Crc32Mpeg2(record));
+    window.Folder().Write("config_US.dat", Join({{record.begin(), record.end()}, {crc.begin(), crc.end()}}));
+
+    window.Restart();
+    EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Configuration Failed :: default load"));
+    EXPECT_EQ(window.Config().tr.s4_Ms_1_3_1, 200);
+    EXPECT_EQ(window.Config().record.u1_TsRecordMaxMinutes, 1);
 }
 
 TEST(MainFrame, ClosesWithItsSettingsSavedWhenTheBoardIsRemoved) {

@@ -29,8 +29,8 @@ std::string FormatSystemEvent(const PanelContext& context, const _EventLogUnit_t
                               context.names.GetTableShortName(static_cast<uint8_t>(event.p1)));
     };
     switch (event.code) {
-        case EV_TS_RECORD: return event.p1 != kRecordStarted ? "TS Record Stop" : "TS Record Start";
-        case EV_EVENT_RECORD: return fmt::sprintf("Event Record Activation (%d/%d)", event.p1, event.p2);
+        case EV_TS_RECORD:
+        case EV_EVENT_RECORD: return (IsRecordFailure(event) ? "<Error> " : "") + RecordEventText(event);
         case EV_TABLE_UPDATED: return tableText();
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "<Warning> " + tableText();
