@@ -66,6 +66,9 @@ TEST_F(Captures, AWholeMultiplex) {
     const _TR_101290_t& tr = *engine.api->Get_TR_data();
     EXPECT_THAT((std::array{tr.continuity, tr.crc, tr.pcrAccuracySummary}),
                 Each(Field(&TrItem::state, TrState::Ok)));
+    // Its EIT p/f sections of different services lie 22.6 ms apart, but those of one sub-table at least
+    // 347 ms, as a script that reads the packets finds.
+    EXPECT_THAT(engine.ErrorLines(), Each(Not(HasSubstr("\t3.6 \t"))));
 }
 
 TEST_F(Captures, ServiceInformation) {

@@ -251,6 +251,9 @@ std::vector<Fault> Faults() {
          {"TR101290 \t3.5 \tSDT Actual Table ID Error [Correct:0x42/Read:0x40]"}, &R::sdtTableId},
         {"EitRepetition", Dvb, {Every(TableId::Eit, 0s), Send(kEitPid, DvbEit({TableId::Eit, 1}, "x"), {2100ms, 10ms})},
          {"TR101290 \t3.6 \tEIT Actual P/F Repetition Error"}, &R::eitActualPfRepetition},
+        // EN 300 468, 5.1.4: the least interval is that between sections of one sub-table.
+        {"EitSubTableTooSoon", Dvb, {Send(kEitPid, DvbEit({TableId::Eit, 1, 0, 0, 1}, "Now"), {.start = 1050ms})},
+         {"TR101290 \t3.6 \tEIT Actual P/F Repetition Error [10 ms]"}, &R::eitActualPfRepetition},
         {"EitOther", Dvb, {Send(kEitPid, DvbEit({TableId::EitOther, 1}, "x"), each900ms), Limit(&Tr::s4_Ms_3_6_2, 800)},
          {"TR101290 \t3.6 \tEIT Other P/F Repetition Error"}, &R::eitOtherPfRepetition},
         {"EitTableId", Dvb, {Send(kEitPid, Nit("N"))},
@@ -294,6 +297,7 @@ std::vector<Fault> Faults() {
              ShiftCounters(s, MiddlePcr(s), 5);
              SetDiscontinuityIndicator(s, MiddlePcr(s)); })}, {}},
         {"NoTimeLine", Dvb, {[](Recipe& r) { r.mux.programs[0].pcrPid = kNullPid; }}, {}},
+        {"EitOfAnotherServiceSoonAfter", Dvb, {Send(kEitPid, DvbEit({TableId::Eit, 2}, "x"), {1s, 50ms})}, {}},
         {"CheckSwitchedOff", Dvb, {Every(TableId::Pat, 600ms), Limit(&Tr::s4_Chk_1_3, 0)}, {}},
     };
     // clang-format on

@@ -2,6 +2,7 @@
 
 #include "common/crc32.h"
 #include "common/table_id.h"
+#include "queldo_control/monitor/table_checks.h"
 
 namespace strevan {
 namespace {
@@ -82,6 +83,12 @@ void TableStore::Close(const SlotKey& key) {
     const uint16_t programNumber = PlaceOf(key, 0).programNumber;
     context_.tableRepetitions.Forget(key.pid, key.tableId, programNumber);
     context_.sectionRepetitions.Forget(key.pid, key.tableId, programNumber);
+    const auto isOfSlot = [&](const auto& item) {
+        const auto& [pid, tableId, extension] = item.first;
+        return pid == key.pid && tableId == key.tableId &&
+               (key.extension == SlotKey::kAnyExtension || extension == key.extension);
+    };
+    std::erase_if(subTableArrivals_, isOfSlot);
     std::erase(inOrder_, &slot->second);
     slots_.erase(slot);
     ++revision_;
@@ -205,6 +212,12 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
     if (const auto interval =
             context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time)) {
         context_.monitor.CheckRepetition(place, *interval);
+    }
+    const TableCheck* check = FindRepetitionCheck(key.tableId);
+    if (check == nullptr || check->minimumMs == nullptr) return;
+    StreamTime& last = subTableArrivals_[{key.pid, key.tableId, parsed.extension}];
+    if (const auto interval = ElapsedMs(std::exchange(last, section.time), section.time)) {
+        context_.monitor.CheckSubTableInterval(place, *interval);
     }
 }
 

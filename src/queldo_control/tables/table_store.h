@@ -69,6 +69,8 @@ private:
     std::map<SlotKey, TableVersions> slots_;
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
+    // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
+    std::map<std::tuple<uint16_t, uint8_t, uint16_t>, StreamTime> subTableArrivals_;
     uint32_t revision_ = 0;
     bool reportedFull_ = false;
 };
