@@ -103,7 +103,8 @@ public:
         in.SkipBits(8 + 4);
         const size_t size = kSectionHeaderSize + in.ReadBits(12);
         if (collected->second.size() < size) return;
-        const Bytes section(collected->second.begin(), collected->second.begin() + static_cast<ptrdiff_t>(size));
+        const Bytes section(collected->second.begin(),
+                            collected->second.begin() + static_cast<ptrdiff_t>(size));
         partial_.erase(collected);
         if (size >= kLongHeaderSize + kCrcSize && Crc32Mpeg2(section) == 0) Read(section);
     }

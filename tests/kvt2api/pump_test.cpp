@@ -2,8 +2,8 @@
 #include "kvt2api/board_test.h"
 #include "kvt2api/include/korvat_pci.h"
 #include "kvt2api/include/stream_ring.h"
-#include "support/multiplex.h"
 #include "support/faults.h"
+#include "support/multiplex.h"
 #include "support/packets.h"
 
 namespace strevan::test {

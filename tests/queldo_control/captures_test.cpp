@@ -100,6 +100,10 @@ TEST_F(Captures, RawSections) {
     EXPECT_EQ(std::u16string(channel.shortName.data(), 7), u"S06 SM2");
     analyse("atsc-rrt.bin", Mode::Atsc, [](uint8_t) { return kPsipBasePid; });
     EXPECT_THAT(engine.Records<RrtRecord>().at(0).dimensions, SizeIs(8));
+    // A satellite's NIT: 104 transport streams in 3 sections, as its independent decoding lists.
+    analyse("dvbs-astra.bin", Mode::Dvb,
+            [](uint8_t tableId) { return tableId == TableId::Nit ? kNitPid : kNullPid; });
+    EXPECT_THAT(engine.Records<NitRecord>().at(0).transportStreams, SizeIs(104));
 
     const Bytes packet = ReadFile(CapturePath("scte35-unspecified-length.ts"));
     Multiplex mux{.length = 200ms};

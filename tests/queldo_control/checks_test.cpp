@@ -123,7 +123,8 @@ size_t PlainVideoPacket(Bytes& stream) {
     for (size_t i = packets.size() / 2;; ++i) {
         const ByteSpan bytes = PacketAt(stream, packets[i]);
         constexpr uint8_t kUnitStart = 0x40;
-        if ((bytes[1] & kUnitStart) == 0 && !PcrOf(bytes) && packets[i + 1] == packets[i] + 1) return packets[i];
+        if ((bytes[1] & kUnitStart) == 0 && !PcrOf(bytes) && packets[i + 1] == packets[i] + 1)
+            return packets[i];
     }
 }
 

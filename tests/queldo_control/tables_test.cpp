@@ -280,11 +280,12 @@ TEST(Capacities, NoLegalTableIsRefusedForItsSize) {
     for (uint16_t i = 0; i < kTransportStreams; ++i) {
         transportStreams.Put(16, i + 1).Put(16, kNetworkId).Reserved(4).Put(12, 0);
     }
-    const Bytes pmt = LongSection({TableId::Pmt, 1},
-                                  Join({BitWriter().Reserved(3).Put(13, kNullPid).Reserved(4).Put(12, 0).Data(),
-                                        streams.Data()}));
-    const Bytes sdt = LongSection({TableId::Sdt, kTransportStreamId},
-                                  Join({BitWriter().Put(16, kNetworkId).Reserved(8).Data(), services.Data()}));
+    const Bytes pmt = LongSection(
+        {TableId::Pmt, 1},
+        Join({BitWriter().Reserved(3).Put(13, kNullPid).Reserved(4).Put(12, 0).Data(), streams.Data()}));
+    const Bytes sdt =
+        LongSection({TableId::Sdt, kTransportStreamId},
+                    Join({BitWriter().Put(16, kNetworkId).Reserved(8).Data(), services.Data()}));
     const Bytes nit = LongSection(
         {TableId::Nit, kNetworkId},
         Join({BitWriter().Reserved(4).Put(12, 0).Reserved(4).Put(12, transportStreams.Data().size()).Data(),
@@ -346,7 +347,8 @@ TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
     EXPECT_GT(eits.size(), kPool - 1000);
     EXPECT_LE(eits.size(), kPool);
     // Beside the EITs: the SDT, NIT, EIT p/f, TDT and TOT.
-    EXPECT_LE(engine.api->Get_TableHistory_TableInfo(TableId::EitScheduleFirst)->slots.size(), eits.size() + 5);
+    EXPECT_LE(engine.api->Get_TableHistory_TableInfo(TableId::EitScheduleFirst)->slots.size(),
+              eits.size() + 5);
     EXPECT_EQ(engine.Records<SdtRecord>().at(0).extension, kTransportStreamId);
     EXPECT_EQ(engine.Slot(TableId::Sdt).versions.back().version, 30);
     EXPECT_EQ(engine.host.Count(EV_TABLE_UPDATE_FAILED), 1U);
