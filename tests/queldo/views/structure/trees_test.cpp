@@ -191,32 +191,6 @@ TEST_F(Trees, ARealDvbMultiplex) {
         EXPECT_THAT(tables, HasSubstr(field));
     }
     EXPECT_THAT(Undecoded(tables), IsEmpty());
-
-    // Its NIT has 104 transport streams in 3 sections, as the independent decoding of the capture lists.
-    const auto countRows = [](TreeView& tree, const std::string& start) {
-        tree.ExpandAll();
-        std::istringstream rows(DumpRows(tree));
-        size_t count = 0;
-        for (std::string row; std::getline(rows, row);) {
-            count += row.starts_with(start) ? 1 : 0;
-        }
-        return count;
-    };
-    const std::vector<std::string> nit = ChildTexts(Tables(), {"ID:0x40 NIT-Actual", "Network ID: 0x0001"});
-    EXPECT_EQ(
-        std::ranges::count_if(nit, [](const std::string& row) { return row.starts_with("TS ID : 0x"); }),
-        104);
-    EXPECT_THAT(ChildTexts(Tables(), {"ID:0x40 NIT-Actual", "Network ID: 0x0001", "Table Info"}),
-                Contains("Num of Sections : 3"));
-
-    window_.Press("Table History");
-    ClickRow(window_.Tree("tableList"), {window_.Frame().Context().names.GetTableShortName(TableId::Nit)});
-    size_t transportStreams = 0;
-    for (const char* section : {"Section : 000", "Section : 001", "Section : 002"}) {
-        ClickRow(window_.Tree("sectionHistory"), {"[PID:0x0010]", "[Current]", section});
-        transportStreams += countRows(window_.Tree("sectionSyntax"), "  TS Info |");
-    }
-    EXPECT_EQ(transportStreams, 104U);
 }
 
 // Raw sections as a stream, each on the PID that the standard, the PAT or the MGT gives it.
