@@ -179,7 +179,8 @@ TEST_F(Pump, EachProgramLoopsOnTheLapOfItsOwnClock) {
         if ((packet[1] & 0x40) == 0) continue;
         const size_t payloadStart = kPacketSize - PayloadOf(packet).size();
         const std::span<uint8_t> stamp = packet.subspan(payloadStart + 9, 5);
-        const Bytes shifted = TimeStampField(stamp[0] >> 4, ReadTimeStamp(stamp) + ahead / 300);
+        const Bytes shifted =
+            TimeStampField(stamp[0] >> 4, ReadTimeStamp(stamp) + ahead / kPcrTicksPerPtsTick);
         std::ranges::copy(shifted, stamp.begin());
     }
     folder.Write("in.ts", source);
@@ -199,8 +200,9 @@ TEST_F(Pump, EachProgramLoopsOnTheLapOfItsOwnClock) {
             ++pcrs;
         }
         if ((packet[1] & 0x40) != 0 && PidOf(packet) > 0x100 && PidOf(packet) % 0x100 != 0) {
+            const int64_t lapStamps = lap * lapTicks / kPcrTicksPerPtsTick;
             EXPECT_NEAR(ReadTimeStamp(PayloadOf(packet).subspan(9)),
-                        ReadTimeStamp(PayloadOf(inFile).subspan(9)) + lap * lapTicks / 300, 1)
+                        ReadTimeStamp(PayloadOf(inFile).subspan(9)) + lapStamps, 1)
                 << index;
             ++timeStamps;
         }

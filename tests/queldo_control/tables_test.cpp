@@ -6,7 +6,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
-using testing::IsEmpty;
 using testing::SizeIs;
 
 // One program, with the tables of `leftOut` left to the test.

@@ -260,6 +260,7 @@ TEST_F(Trees, RealSatelliteSections) {
         EXPECT_THAT(tables, HasSubstr(field));
     }
     EXPECT_THAT(Undecoded(tables), IsEmpty());
+
     // Its NIT has 104 transport streams in 3 sections, as the independent decoding of the capture lists.
     const RowPath nit = {"Table Information", "ID:0x40 NIT-Actual", "Network ID: 0x0001"};
     const std::vector<std::string> streams = ChildTexts(Tables(), nit);
