@@ -6,7 +6,6 @@ namespace strevan {
 
 Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
     : monitor(config.tr, log),
-      units(log),
       tables({config, log, monitor, units, tableRepetitions, sectionRepetitions}, streams, timing),
       pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
       packetizer_(log, monitor) {}

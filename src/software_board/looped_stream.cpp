@@ -1,6 +1,7 @@
 #include "software_board/looped_stream.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -81,6 +82,76 @@ void ShiftPesTimeStamps(std::span<uint8_t> payload, int64_t ticks) {
     }
 }
 
+// Which PCR PID the streams of each program follow, from the first PAT and PMTs of the file.
+class ClockMap {
+public:
+    ClockMap() : pcrPidOf_(kPidCount, kNullPid), isPmtPid_(kPidCount, false) {}
+
+    void Take(ByteSpan packet, const PacketHeader& header) {
+        if ((header.pid != kPatPid && !isPmtPid_[header.pid]) || !header.hasPayload) return;
+        ByteSpan payload = packet.subspan(header.payloadOffset);
+        const auto partial = partial_.find(header.pid);
+        if (header.unitStart && !payload.empty() && 1U + payload[0] < payload.size()) {
+            payload = payload.subspan(1U + payload[0]);
+            partial_[header.pid].assign(payload.begin(), payload.end());
+        } else if (partial != partial_.end() && !header.unitStart) {
+            partial->second.insert(partial->second.end(), payload.begin(), payload.end());
+        }
+        const auto collected = partial_.find(header.pid);
+        if (collected == partial_.end() || collected->second.size() < kSectionHeaderSize) return;
+        BitReader in(collected->second);
+        in.SkipBits(8 + 4);
+        const size_t size = kSectionHeaderSize + in.ReadBits(12);
+        if (collected->second.size() < size) return;
+        const Bytes section(collected->second.begin(),
+                            collected->second.begin() + static_cast<ptrdiff_t>(size));
+        partial_.erase(collected);
+        if (size >= kLongHeaderSize + kCrcSize && Crc32Mpeg2(section) == 0) Read(section);
+    }
+
+    // kNullPid for a PID that no PMT names.
+    uint16_t PcrPidOf(uint16_t pid) const { return pcrPidOf_[pid]; }
+
+private:
+    static constexpr size_t kSectionHeaderSize = 3;
+    static constexpr size_t kLongHeaderSize = 8;
+    static constexpr uint8_t kPatTableId = 0x00;
+    static constexpr uint8_t kPmtTableId = 0x02;
+
+    void Read(ByteSpan section) {
+        BitReader in(section.subspan(kLongHeaderSize, section.size() - kLongHeaderSize - kCrcSize));
+        if (section[0] == kPatTableId) {
+            while (in.HasMore()) {
+                const auto programNumber = in.Read<uint16_t>();
+                in.SkipBits(3);
+                const auto pid = in.Read<uint16_t>(13);
+                if (programNumber != 0 && !in.Overrun()) isPmtPid_[pid] = true;
+            }
+        } else if (section[0] == kPmtTableId) {
+            in.SkipBits(3);
+            const auto pcrPid = in.Read<uint16_t>(13);
+            in.SkipBits(4);
+            in.SkipBytes(in.ReadBits(12));
+            Follow(pcrPid, pcrPid);
+            while (in.HasMore()) {
+                in.SkipBits(8 + 3);
+                const auto pid = in.Read<uint16_t>(13);
+                in.SkipBits(4);
+                in.SkipBytes(in.ReadBits(12));
+                if (!in.Overrun()) Follow(pid, pcrPid);
+            }
+        }
+    }
+
+    void Follow(uint16_t pid, uint16_t pcrPid) {
+        if (pcrPidOf_[pid] == kNullPid) pcrPidOf_[pid] = pcrPid;
+    }
+
+    std::vector<uint16_t> pcrPidOf_;
+    std::vector<bool> isPmtPid_;
+    std::map<uint16_t, Bytes> partial_;
+};
+
 bool PacketsStartAt(ByteSpan head, size_t start, size_t stride) {
     for (size_t n = 0, at = start; n < kPacketsThatProveSync && at < head.size(); ++n, at += stride) {
         if (head[at] != kSyncByte) return false;
@@ -144,8 +215,9 @@ void LoopedStream::FindPackets() {
 void LoopedStream::MeasureLap() {
     std::vector<std::optional<uint8_t>> counterBeforeLap(kPidCount);
     survey_.counterStepPerLap.assign(kPidCount, 0);
-    std::optional<uint16_t> pcrPid;
-    PcrRateMeter meter;
+    std::optional<uint16_t> firstPcrPid;
+    std::map<uint16_t, PcrRateMeter> meters;
+    ClockMap clocks;
     uint64_t index = 0;
 
     ForEachPacket(0, survey_.packets, [&](ByteSpan packet) {
@@ -155,16 +227,29 @@ void LoopedStream::MeasureLap() {
         auto& before = counterBeforeLap[header.pid];
         if (!before) before = header.counter - (header.hasPayload ? 1 : 0);
         survey_.counterStepPerLap[header.pid] = (header.counter - *before) & kCounterMask;
+        clocks.Take(packet, header);
 
-        if (!header.pcr || header.pid != pcrPid.value_or(header.pid)) return;
-        pcrPid = header.pid;
-        meter.Take(*header.pcr, index);
+        if (!header.pcr) return;
+        if (!firstPcrPid) firstPcrPid = header.pid;
+        meters[header.pid].Take(*header.pcr, index);
     });
 
     const double givenRate = description_.bitRate != 0 ? description_.bitRate : kAtscBitRate;
-    const double ownRate = meter.BitRate().value_or(givenRate);
+    const auto rateOf = [&](std::optional<uint16_t> pcrPid) {
+        const auto meter = pcrPid ? meters.find(*pcrPid) : meters.end();
+        return meter != meters.end() ? meter->second.BitRate() : std::nullopt;
+    };
+    const auto lapOf = [&](double rate) {
+        return std::llround(1.0 * survey_.packets * kPacketBits * kPcrHz / rate);
+    };
+    const double ownRate = rateOf(firstPcrPid).value_or(givenRate);
     survey_.bitRate = description_.bitRate != 0 ? givenRate : ownRate;
-    survey_.pcrTicksPerLap = std::llround(1.0 * survey_.packets * kPacketBits * kPcrHz / ownRate);
+    survey_.pcrTicksPerLap.assign(kPidCount, lapOf(ownRate));
+    for (size_t pid = 0; pid < kPidCount; ++pid) {
+        const auto pidValue = static_cast<uint16_t>(pid);
+        const uint16_t pcrPid = meters.contains(pidValue) ? pidValue : clocks.PcrPidOf(pidValue);
+        if (const auto rate = rateOf(pcrPid)) survey_.pcrTicksPerLap[pid] = lapOf(*rate);
+    }
 }
 
 void LoopedStream::ForEachPacket(uint64_t first, uint64_t count,
@@ -194,7 +279,7 @@ void LoopedStream::CarryOn(std::span<uint8_t> packet, uint64_t lap) const {
                   ((header.counter + lap * survey_.counterStepPerLap[header.pid]) & kCounterMask);
     if (mipIntact) WriteCrc(packet.first(mipSize));
 
-    const auto ticks = static_cast<int64_t>(lap * survey_.pcrTicksPerLap % kPcrWrap);
+    const auto ticks = static_cast<int64_t>(lap * survey_.pcrTicksPerLap[header.pid] % kPcrWrap);
     if (header.pcr) WritePcr(packet, (*header.pcr + ticks) % kPcrWrap);
     if (header.unitStart && header.hasPayload && !header.scrambled) {
         ShiftPesTimeStamps(packet.subspan(header.payloadOffset), ticks / kPcrTicksPerPtsTick);

@@ -29,8 +29,9 @@ private:
         size_t stride = 0;
         uint64_t packets = 0;
         double bitRate = 0;
-        int64_t pcrTicksPerLap = 0;
-        // By PID.
+        // By PID: how far the clock that its PCRs or its time stamps follow goes in a lap. The programs of
+        // a multiplex may each have a clock of their own.
+        std::vector<int64_t> pcrTicksPerLap;
         std::vector<uint8_t> counterStepPerLap;
     };
 

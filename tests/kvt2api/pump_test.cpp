@@ -2,6 +2,7 @@
 #include "kvt2api/board_test.h"
 #include "kvt2api/include/korvat_pci.h"
 #include "kvt2api/include/stream_ring.h"
+#include "support/faults.h"
 #include "support/multiplex.h"
 #include "support/packets.h"
 
@@ -160,6 +161,54 @@ TEST_F(Pump, TheSourceLoopsWithoutASeam) {
         }
     }
     EXPECT_GT(timeStamps, 75);
+}
+
+TEST_F(Pump, EachProgramLoopsOnTheLapOfItsOwnClock) {
+    // The clock of the second program runs 35 ppm fast, as in a multiplex of several encoders.
+    constexpr double kOffset = 35e-6;
+    constexpr int64_t kTicksPerPacket = kPcrHz / 2000;
+    constexpr int64_t kFastLap = 2000 * kTicksPerPacket + 945;
+    Multiplex multiplex{.length = 1s, .programs = {SimpleProgram(1), SimpleProgram(2)}};
+    Bytes source = multiplex.Build();
+    const auto isFast = [](uint16_t pid) { return pid == 0x201 || pid == 0x202; };
+    for (size_t index = 0; index < 2000; ++index) {
+        const Packet packet = PacketAt(source, index);
+        if (!isFast(PidOf(packet))) continue;
+        const int64_t ahead = std::llround(static_cast<double>(index * kTicksPerPacket) * kOffset);
+        if (PcrOf(packet)) ShiftPcr(source, index, ahead);
+        if ((packet[1] & 0x40) == 0) continue;
+        const size_t payloadStart = kPacketSize - PayloadOf(packet).size();
+        const std::span<uint8_t> stamp = packet.subspan(payloadStart + 9, 5);
+        const Bytes shifted =
+            TimeStampField(stamp[0] >> 4, ReadTimeStamp(stamp) + ahead / kPcrTicksPerPtsTick);
+        std::ranges::copy(shifted, stamp.begin());
+    }
+    folder.Write("in.ts", source);
+    Open("board type=7 input=in.ts");
+    Bytes captured = Capture(3s);
+    ASSERT_EQ(captured.size(), 3 * source.size());
+
+    int pcrs = 0;
+    int timeStamps = 0;
+    for (size_t index = 2000; index < 6000; ++index) {
+        const ByteSpan packet = PacketAt(captured, index);
+        const ByteSpan inFile = ByteSpan(source).subspan(index % 2000 * kPacketSize, kPacketSize);
+        const int64_t lap = static_cast<int64_t>(index) / 2000;
+        const int64_t lapTicks = isFast(PidOf(packet)) ? kFastLap : kPcrHz;
+        if (const auto pcr = PcrOf(inFile)) {
+            EXPECT_NEAR(*PcrOf(packet), *pcr + lap * lapTicks, 2) << index;
+            ++pcrs;
+        }
+        if ((packet[1] & 0x40) != 0 && PidOf(packet) > 0x100 && PidOf(packet) % 0x100 != 0) {
+            const int64_t lapStamps = lap * lapTicks / kPcrTicksPerPtsTick;
+            EXPECT_NEAR(ReadTimeStamp(PayloadOf(packet).subspan(9)),
+                        ReadTimeStamp(PayloadOf(inFile).subspan(9)) + lapStamps, 1)
+                << index;
+            ++timeStamps;
+        }
+    }
+    EXPECT_GT(pcrs, 120);
+    EXPECT_GT(timeStamps, 150);
 }
 
 TEST_F(Pump, AMipKeepsItsCrcOnEveryLapAndADamagedOneStaysDamaged) {

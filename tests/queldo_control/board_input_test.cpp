@@ -41,6 +41,35 @@ TEST(TsInput, AnalysesLapsOfTheTestSignalWithoutAnError) {
                                         HasSubstr("\r\n2026-01-1"), Not(HasSubstr("Warnning"))));
 }
 
+// Its programs run on clocks up to 35 ppm apart, so each has a lap of its own. In the file, the PCRs of
+// each PCR PID lie within 220 ns of a straight line, as a script that reads the packets finds: no 2.4.
+TEST(TsInput, LapsOfAMultiplexRaiseOnlyWhatItsFileRaises) {
+    SKIP_WITHOUT_CAPTURES();
+    const auto checksOf = [](const std::vector<std::string>& lines) {
+        std::set<std::string> checks;
+        for (const std::string& line : lines) {
+            checks.insert(line.substr(0, line.find('[')));
+        }
+        return checks;
+    };
+    const std::filesystem::path path = CapturePath("dvbt-rai-mux.ts");
+    std::set<std::string> fileChecks;
+    {
+        EngineDriver file;
+        file.Analyse(ReadFile(path), Mode::Dvb);
+        fileChecks = checksOf(file.ErrorLines());
+    }
+
+    EngineDriver engine("board type=8 input=\"" + path.string() + "\"");
+    engine.SetMode(Mode::Dvb);
+    engine.Configure([](_QUELDO_CONFIG_t& config) { config.record.s4_LogEnable = 1; });
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 60s);
+    engine.api->Stop();
+    EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.count, 0);
+    EXPECT_THAT(checksOf(engine.ErrorLines()), testing::IsSubsetOf(fileChecks));
+}
+
 TEST(TsInput, UnpluggingTheBoardIsFatalAndLosesSync) {
     EngineDriver engine("board type=7 input=test-signal");
     ASSERT_EQ(engine.api->Play(), 0U);

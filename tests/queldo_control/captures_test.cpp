@@ -66,6 +66,9 @@ TEST_F(Captures, AWholeMultiplex) {
     const _TR_101290_t& tr = *engine.api->Get_TR_data();
     EXPECT_THAT((std::array{tr.continuity, tr.crc, tr.pcrAccuracySummary}),
                 Each(Field(&TrItem::state, TrState::Ok)));
+    // Its EIT p/f sections of different services lie 22.6 ms apart, but those of one sub-table at least
+    // 347 ms, as a script that reads the packets finds.
+    EXPECT_THAT(engine.ErrorLines(), Each(Not(HasSubstr("\t3.6 \t"))));
 }
 
 TEST_F(Captures, ServiceInformation) {
@@ -97,6 +100,10 @@ TEST_F(Captures, RawSections) {
     EXPECT_EQ(std::u16string(channel.shortName.data(), 7), u"S06 SM2");
     analyse("atsc-rrt.bin", Mode::Atsc, [](uint8_t) { return kPsipBasePid; });
     EXPECT_THAT(engine.Records<RrtRecord>().at(0).dimensions, SizeIs(8));
+    // A satellite's NIT: 104 transport streams in 3 sections, as its independent decoding lists.
+    analyse("dvbs-astra.bin", Mode::Dvb,
+            [](uint8_t tableId) { return tableId == TableId::Nit ? kNitPid : kNullPid; });
+    EXPECT_THAT(engine.Records<NitRecord>().at(0).transportStreams, SizeIs(104));
 
     const Bytes packet = ReadFile(CapturePath("scte35-unspecified-length.ts"));
     Multiplex mux{.length = 200ms};
@@ -119,7 +126,10 @@ TEST_F(Captures, PicturesAndSound) {
 TEST_F(Captures, BadReception) {
     Analyse("dvb-real-errors.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->transportError.count, 19);
-    EXPECT_GT(engine.api->Get_TR_data()->continuity.count, 0);
+    // Counted by a script that follows ISO/IEC 13818-1, 2.4.3.3. tshark counts 146: it also judges the
+    // counters of the 4 damaged packets and the 5 jumps that a discontinuity_indicator announces, and it
+    // takes the 6 repeated counters whose packets differ for duplicates, which they are not.
+    EXPECT_EQ(engine.api->Get_TR_data()->continuity.count, 143);
     Analyse("dvb-sync-loss.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->syncByte.count, 2);
     EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);

@@ -117,6 +117,17 @@ size_t QuietPacket(const Bytes& stream) {
     return nulls[index + 1];
 }
 
+// A packet of the video that neither starts a picture nor carries a PCR, with more of them after it.
+size_t PlainVideoPacket(Bytes& stream) {
+    const auto packets = FindPackets(stream, kVideoPid);
+    for (size_t i = packets.size() / 2;; ++i) {
+        const ByteSpan bytes = PacketAt(stream, packets[i]);
+        constexpr uint8_t kUnitStart = 0x40;
+        if ((bytes[1] & kUnitStart) == 0 && !PcrOf(bytes) && packets[i + 1] == packets[i] + 1)
+            return packets[i];
+    }
+}
+
 size_t MiddlePcr(const Bytes& stream) {
     return FindPcrPackets(stream, kVideoPid)[41];
 }
@@ -184,6 +195,14 @@ std::vector<Fault> Faults() {
          {"TR101290 \t1.5 \tPMT Scramble Control Error [Program:0x0001, Correct:00/Read:02]"}, &R::pmtSummary},
         {"TransportError", Dvb, {Damage([](Bytes& s) { SetTransportError(s, QuietPacket(s)); })},
          {"TR101290 \t2.1 \tTS Error Indicator Error [PID:0x1FFF]"}, &R::transportError},
+        // The next packet follows the counter of the damaged one.
+        {"DamagedPacket", Dvb, {Damage([](Bytes& s) { SetTransportError(s, PlainVideoPacket(s)); })},
+         {"TR101290 \t2.1 \tTS Error Indicator Error [PID:0x0101]"}, &R::transportError},
+        {"DamagedPacketThenLostOne", Dvb, {Damage([](Bytes& s) {
+             const size_t index = PlainVideoPacket(s);
+             SetTransportError(s, index);
+             LosePacket(s, index + 1); })},
+         {"TR101290 \t2.1 \tTS Error Indicator Error [PID:0x0101]", "TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0101"}},
         {"PatCrc", Dvb, {Send(kPatPid, WithBadCrc(Pat({{1, kPmtPid}})))},
          {"TR101290 \t2.2 \tCRC Error [PID:0x0000, PAT, Section:0][Correct:0x"}, &R::crc},
         {"TotCrc", Dvb, {Send(kTdtPid, WithBadCrc(Tot()))},
@@ -233,6 +252,9 @@ std::vector<Fault> Faults() {
          {"TR101290 \t3.5 \tSDT Actual Table ID Error [Correct:0x42/Read:0x40]"}, &R::sdtTableId},
         {"EitRepetition", Dvb, {Every(TableId::Eit, 0s), Send(kEitPid, DvbEit({TableId::Eit, 1}, "x"), {2100ms, 10ms})},
          {"TR101290 \t3.6 \tEIT Actual P/F Repetition Error"}, &R::eitActualPfRepetition},
+        // EN 300 468, 5.1.4: the least interval is that between sections of one sub-table.
+        {"EitSubTableTooSoon", Dvb, {Send(kEitPid, DvbEit({TableId::Eit, 1, 0, 0, 1}, "Now"), {.start = 1050ms})},
+         {"TR101290 \t3.6 \tEIT Actual P/F Repetition Error [10 ms]"}, &R::eitActualPfRepetition},
         {"EitOther", Dvb, {Send(kEitPid, DvbEit({TableId::EitOther, 1}, "x"), each900ms), Limit(&Tr::s4_Ms_3_6_2, 800)},
          {"TR101290 \t3.6 \tEIT Other P/F Repetition Error"}, &R::eitOtherPfRepetition},
         {"EitTableId", Dvb, {Send(kEitPid, Nit("N"))},
@@ -276,6 +298,7 @@ std::vector<Fault> Faults() {
              ShiftCounters(s, MiddlePcr(s), 5);
              SetDiscontinuityIndicator(s, MiddlePcr(s)); })}, {}},
         {"NoTimeLine", Dvb, {[](Recipe& r) { r.mux.programs[0].pcrPid = kNullPid; }}, {}},
+        {"EitOfAnotherServiceSoonAfter", Dvb, {Send(kEitPid, DvbEit({TableId::Eit, 2}, "x"), {1s, 50ms})}, {}},
         {"CheckSwitchedOff", Dvb, {Every(TableId::Pat, 600ms), Limit(&Tr::s4_Chk_1_3, 0)}, {}},
     };
     // clang-format on

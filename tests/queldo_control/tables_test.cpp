@@ -6,7 +6,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
-using testing::IsEmpty;
 using testing::SizeIs;
 
 // One program, with the tables of `leftOut` left to the test.
@@ -258,36 +257,100 @@ TEST(Programs, ANewMgtWithdrawsWhatItNoLongerLists) {
     EXPECT_EQ(engine.api->get_BTR_Info()->FindPid(0x1D01)->property.mgtTableType, 0);
 }
 
-TEST(Capacities, WhatFitsIsKeptAndTheRestIsReportedOnce) {
-    std::vector<PatEntry> programs;
-    std::vector<PmtEntry> streams;
-    std::vector<Bytes> services;
-    for (uint16_t i = 1; i <= 4200; ++i) {
-        if (i <= 100) programs.push_back({i, static_cast<uint16_t>(0x100 + i)});
-        if (i <= 100) streams.push_back({StreamType::PrivatePes, static_cast<uint16_t>(0x400 + i)});
-        services.push_back(LongSection({TableId::EitOther, i}, Bytes(6)));
+// Entries of 4, 5 and 6 bytes fill a section of 1,024 bytes with some 250, 200 and 150 of them.
+TEST(Capacities, NoLegalTableIsRefusedForItsSize) {
+    constexpr uint16_t kPrograms = 300;
+    constexpr uint16_t kStreams = 150;
+    constexpr uint16_t kServices = 200;
+    constexpr uint16_t kTransportStreams = 150;
+    std::vector<Bytes> pat(2);
+    BitWriter streams;
+    BitWriter services;
+    BitWriter transportStreams;
+    for (uint16_t i = 0; i < kPrograms; ++i) {
+        pat[i % 2] = Join({pat[i % 2], BitWriter().Put(16, i + 1).Reserved(3).Put(13, 0x100 + i).Data()});
     }
-    StreamBuilder builder;
-    SendInTurn(builder, kPatPid, {Pat(programs), Pat({programs.begin() + 1, programs.end()}, 1)});
-    SendInTurn(builder, 0x102, {Pmt(2, kNullPid, streams)}, 200ms);
-    for (uint16_t pid = 0x1000; pid < 0x1000 + 1000; ++pid) {
-        builder.Payload(pid, Bytes(1), {.start = 1s});
+    for (uint16_t i = 0; i < kStreams; ++i) {
+        streams.Put(8, StreamType::PrivatePes).Reserved(3).Put(13, 0x1000 + i).Reserved(4).Put(12, 0);
     }
-    EngineDriver engine;
-    engine.Analyse(builder.Sections(kEitPid, services, {.start = 300ms}, Packing::BackToBack).Build(2s));
+    for (uint16_t i = 0; i < kServices; ++i) {
+        services.Put(16, i + 1).Reserved(6).Put(2, 0).Put(3, 4).Put(1, 0).Put(12, 0);
+    }
+    for (uint16_t i = 0; i < kTransportStreams; ++i) {
+        transportStreams.Put(16, i + 1).Put(16, kNetworkId).Reserved(4).Put(12, 0);
+    }
+    const Bytes pmt = LongSection(
+        {TableId::Pmt, 1},
+        Join({BitWriter().Reserved(3).Put(13, kNullPid).Reserved(4).Put(12, 0).Data(), streams.Data()}));
+    const Bytes sdt =
+        LongSection({TableId::Sdt, kTransportStreamId},
+                    Join({BitWriter().Put(16, kNetworkId).Reserved(8).Data(), services.Data()}));
+    const Bytes nit = LongSection(
+        {TableId::Nit, kNetworkId},
+        Join({BitWriter().Reserved(4).Put(12, 0).Reserved(4).Put(12, transportStreams.Data().size()).Data(),
+              transportStreams.Data()}));
+    // An EIT schedule of 250 services.
+    std::vector<Bytes> schedule;
+    for (uint16_t service = 1; service <= 250; ++service) {
+        for (uint8_t tableId = TableId::EitScheduleFirst; tableId <= 0x5F; ++tableId) {
+            schedule.push_back(LongSection({tableId, service}, Bytes(6)));
+        }
+        schedule.push_back(LongSection({TableId::Eit, service}, Bytes(6)));
+    }
 
-    EXPECT_THAT(engine.Records<PatRecord>().at(0).entries, SizeIs(80));
-    EXPECT_THAT(engine.api->Get_TR_data()->pmts, SizeIs(80));
-    EXPECT_EQ(engine.host.Count(EV_TOTAL_INFO_FAILED), 1U);
-    EXPECT_THAT(engine.Records<PmtRecord>(), IsEmpty());
-    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATE_FAILED, TableId::Pmt), 1U);
-    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), 0U);
-    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x400 + 64).kind, PidKind::Stream);
-    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x400 + 65).kind, PidKind::Unknown);
-    EXPECT_THAT(engine.Units(), SizeIs(_TABLE_ES_Info_t::kCapacity));
-    // The unit store and the slots.
-    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATE_FAILED, TableId::EitOther), 2U);
-    EXPECT_EQ(engine.host.Count(EV_UNKNOWN_PIDS_CLEANED), 1U);
+    StreamBuilder builder = Without({TableId::Pat, TableId::Sdt, TableId::Nit, TableId::Eit}, Standard::Dvb);
+    builder.Section(kPatPid, LongSection({TableId::Pat, kTransportStreamId, 0, 0, 1}, pat[0]), {100ms});
+    builder.Section(kPatPid, LongSection({TableId::Pat, kTransportStreamId, 0, 1, 1}, pat[1]), {100ms, 10ms});
+    builder.Section(0x100, pmt, {100ms, 20ms});
+    builder.Section(kSdtPid, sdt, {500ms, 30ms});
+    builder.Section(kNitPid, nit, {500ms, 40ms});
+    builder.Sections(kEitPid, schedule, {.start = 300ms}, Packing::BackToBack);
+    EngineDriver engine;
+    engine.Analyse(builder.Build(2s), Mode::Dvb);
+
+    EXPECT_THAT(engine.Records<PatRecord>().at(0).entries, SizeIs(kPrograms));
+    EXPECT_THAT(engine.api->Get_TR_data()->pmts, SizeIs(kPrograms));
+    EXPECT_THAT(engine.Records<PmtRecord>().at(0).streams, SizeIs(kStreams));
+    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x1000 + kStreams - 1).kind, PidKind::Stream);
+    EXPECT_THAT(engine.Records<SdtRecord>().at(0).services, SizeIs(kServices));
+    EXPECT_THAT(engine.Records<NitRecord>().at(0).transportStreams, SizeIs(kTransportStreams));
+    EXPECT_THAT(engine.Records<DvbEitRecord>(), SizeIs(schedule.size()));
+    EXPECT_EQ(engine.host.Count(EV_TABLE_UPDATE_FAILED), 0U);
+    EXPECT_EQ(engine.host.Count(EV_TOTAL_INFO_FAILED), 0U);
+    EXPECT_TRUE(std::ranges::none_of(engine.host.Events(), IsFatal, &_EventLogUnit_t::code));
+}
+
+// Endless new sub-tables fill the pool of sections, which bounds the slots and units too. The tables
+// that are there live on their own history, and past versions make room for new tables.
+TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
+    constexpr size_t kPool = 65'536;
+    std::vector<Bytes> flood;
+    for (uint8_t tableId = TableId::EitScheduleFirst; flood.size() < kPool + 5000; ++tableId) {
+        for (uint32_t service = 0; service <= 0xFFFF && flood.size() < kPool + 5000; ++service) {
+            flood.push_back(LongSection({tableId, static_cast<uint16_t>(service)}, Bytes(6)));
+        }
+    }
+    Multiplex mux{.standard = Standard::Dvb, .length = 12s, .bitRate = 4 * kDefaultBitRate};
+    mux.periods[TableId::Sdt] = 0s;
+    StreamBuilder builder = mux.Builder();
+    // Versions that pass into history before the flood, and a new one after it.
+    for (uint8_t version = 0; version < 30; ++version) {
+        builder.Section(kSdtPid, Sdt({{1, "Test 1"}}, version), {.start = 100ms + version * 25ms});
+    }
+    builder.Section(kSdtPid, Sdt({{1, "Test 1"}}, 30), {.start = 11s});
+    builder.Sections(kEitPid, flood, {.start = 1200ms}, Packing::BackToBack);
+    EngineDriver engine;
+    engine.Analyse(builder.Build(mux.length), Mode::Dvb);
+
+    const auto eits = engine.Records<DvbEitRecord>();
+    EXPECT_GT(eits.size(), kPool - 1000);
+    EXPECT_LE(eits.size(), kPool);
+    // Beside the EITs: the SDT, NIT, EIT p/f, TDT and TOT.
+    EXPECT_LE(engine.api->Get_TableHistory_TableInfo(TableId::EitScheduleFirst)->slots.size(),
+              eits.size() + 5);
+    EXPECT_EQ(engine.Records<SdtRecord>().at(0).extension, kTransportStreamId);
+    EXPECT_EQ(engine.Slot(TableId::Sdt).versions.back().version, 30);
+    EXPECT_EQ(engine.host.Count(EV_TABLE_UPDATE_FAILED), 1U);
     EXPECT_TRUE(std::ranges::none_of(engine.host.Events(), IsFatal, &_EventLogUnit_t::code));
 }
 

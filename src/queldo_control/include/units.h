@@ -27,8 +27,6 @@ struct _TABLE_ES_Unit_t {
 };
 
 struct _TABLE_ES_Info_t {
-    static constexpr size_t kCapacity = 4096;
-
     std::vector<_TABLE_ES_Unit_t> units;  // in the order of their arrival
 };
 

@@ -159,14 +159,19 @@ void TrMonitor::CheckRepetition(const SectionPlace& place, uint32_t intervalMs) 
     const TableCheck* check =
         place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
     if (check != nullptr) {
-        const bool tooSoon = check->minimumMs != nullptr && !Exceeds(intervalMs, config_.*check->minimumMs);
         const bool tooLate = check->maximumMs != nullptr && Exceeds(intervalMs, config_.*check->maximumMs);
-        Judge(*check, tooSoon || tooLate, place, intervalMs);
+        Judge(*check, tooLate, place, intervalMs);
     } else if (TrPmtEntry* pmt = FindPmt(place); pmt != nullptr && AllOn(config_.s4_Chk_1_5_1)) {
         Judge(Exceeds(intervalMs, config_.s4_Ms_1_5_1),
               {TR_PMT_REPETITION, place.position, place.programNumber, intervalMs},
               {&pmt->repetition, &pmt->summary, &tr_.pmtSummary});
     }
+}
+
+void TrMonitor::CheckSubTableInterval(const SectionPlace& place, uint32_t intervalMs) {
+    const TableCheck* check = FindRepetitionCheck(place.tableId);
+    if (check == nullptr || check->minimumMs == nullptr) return;
+    Judge(*check, !Exceeds(intervalMs, config_.*check->minimumMs), place, intervalMs);
 }
 
 void TrMonitor::CheckPcrRepetition(size_t program, uint32_t intervalMs, int64_t position) {

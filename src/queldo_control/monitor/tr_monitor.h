@@ -53,7 +53,11 @@ public:
     void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
+    // The interval since the section before of its table_id on its PID.
     void CheckRepetition(const SectionPlace& place, uint32_t intervalMs);
+    // The interval since the section before of its sub-table: that is where a minimum applies (EN 300 468,
+    // 5.1.4), for the sub-tables of different services may follow each other closely.
+    void CheckSubTableInterval(const SectionPlace& place, uint32_t intervalMs);
 
     void CheckPcrRepetition(size_t program, uint32_t intervalMs, int64_t position);
     void CheckPcrStep(size_t program, uint32_t stepMs, bool signalled, int64_t position);

@@ -75,11 +75,13 @@ void Packetizer::Digest() {
     pass_.errors.clear();
     pass_.pcrs.clear();
     for (PacketRecord& packet : pass_.packets) {
+        PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
+            // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
+            if (packet.pid != kNullPid) FollowCounter(state.counter, packet);
             pass_.errors.push_back(packet);
             continue;
         }
-        PidState& state = pids_[packet.pid];
         if (state.tally == nullptr) state.tally = &pass_.tallies.emplace_back(PidTally{&packet});
         state.tally->last = &packet;
         state.tally->scrambling |= packet.Scrambling();

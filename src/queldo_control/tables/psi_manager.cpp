@@ -12,8 +12,9 @@ constexpr SlotKey kCatSlot{kCatPid, TableId::Cat};
 constexpr SlotKey kFixedSlots[] = {kPatSlot, kCatSlot, {kTsdtPid, TableId::Tsdt}};
 
 constexpr uint8_t kCaptionServiceTag = 0x86;
-// Each stream costs its timing histories, and a PMT of many sections could list 50,000.
-constexpr size_t kMaxStreams = 64;
+// Each stream costs its timing histories, and a PMT of many sections could list 50,000. A PMT is one
+// section of at most 1,024 bytes (ISO/IEC 13818-1, 2.4.4.8 and 2.4.4.9), which holds at most 201 streams.
+constexpr size_t kMaxStreams = 201;
 
 struct TagMeaning {
     uint8_t tag;
@@ -139,21 +140,15 @@ bool PsiManager::Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit) {
 void PsiManager::ApplyPat(const PatRecord& pat) {
     std::vector<ProgramInfo> programs;
     std::set<SlotKey> slots;
-    tooManyPrograms_ = false;
     for (const PatRecord::Entry& entry : pat.entries) {
         const ProgramInfo program{entry.programNumber, entry.pid};
         if (entry.programNumber == 0) {
             if (context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Mpeg2)
                 slots.insert({entry.pid, TableId::Nit});
-        } else if (programs.size() == kMaxPrograms) {
-            tooManyPrograms_ |= !slots.contains(PmtSlot(program));
         } else if (slots.insert(PmtSlot(program)).second) {
             const auto old = std::ranges::find(programs_, PmtSlot(program), PmtSlot);
             programs.push_back(old != programs_.end() ? *old : program);
         }
-    }
-    if (tooManyPrograms_ && !std::exchange(reportedTooManyPrograms_, true)) {
-        context_.log.Log(EV_TOTAL_INFO_FAILED, 0, TableId::Pat);
     }
     std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
     programs_ = std::move(programs);

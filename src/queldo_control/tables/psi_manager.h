@@ -18,7 +18,7 @@ public:
     const TableStore& Store() const { return store_; }
     // In ascending number.
     const std::vector<ProgramInfo>& Programs() const { return programs_; }
-    bool KnowsAllPrograms() const { return !programs_.empty() && !tooManyPrograms_; }
+    bool KnowsAllPrograms() const { return !programs_.empty(); }
     // The slots for related content, which belongs to the SI.
     const std::set<SlotKey>& RelatedContent() const { return relatedContent_; }
 
@@ -42,8 +42,6 @@ private:
     TableStore store_;
 
     std::vector<ProgramInfo> programs_;
-    bool tooManyPrograms_ = false;
-    bool reportedTooManyPrograms_ = false;
     std::map<SlotKey, Announcements> announcements_;  // by the table that makes them
     std::set<SlotKey> relatedContent_;
 };

@@ -4,9 +4,6 @@
 namespace strevan {
 namespace {
 
-constexpr size_t kMaxMgtTables = 500;
-constexpr size_t kMaxEntries = 255;
-
 // Every table starts with its protocol_version, of which the first section's counts.
 template <class Record, class Read>
 ParsedTable ParsePsip(const TableBodies& table, Read read) {
@@ -123,7 +120,7 @@ void ReadUpdate(SyntaxReader& in, DccsctRecord::Update& update) {
 
 ParsedTable ParseMgt(const TableBodies& table) {
     return ParsePsip<MgtRecord>(table, [](SyntaxReader& in, MgtRecord& mgt) {
-        in.Repeat(in.ReadBits(16), mgt.tables, ReadMgtTable, kMaxMgtTables);
+        in.Repeat(in.ReadBits(16), mgt.tables, ReadMgtTable);
         mgt.descriptors.push_back(in.Sized(12));
     });
 }
@@ -139,14 +136,14 @@ ParsedTable ParseCvct(const TableBodies& table) {
 ParsedTable ParseRrt(const TableBodies& table) {
     return ParsePsip<RrtRecord>(table, [](SyntaxReader& in, RrtRecord& rrt) {
         rrt.regionNames.push_back(in.Sized(8));
-        in.Repeat(in.ReadBits(8), rrt.dimensions, ReadDimension, kMaxEntries);
+        in.Repeat(in.ReadBits(8), rrt.dimensions, ReadDimension);
         rrt.descriptors.push_back(in.Sized(10));
     });
 }
 
 ParsedTable ParseAtscEit(const TableBodies& table) {
     return ParsePsip<AtscEitRecord>(table, [](SyntaxReader& in, AtscEitRecord& eit) {
-        in.Repeat(in.ReadBits(8), eit.events, ReadEvent, kMaxEntries);
+        in.Repeat(in.ReadBits(8), eit.events, ReadEvent);
     });
 }
 
@@ -171,14 +168,14 @@ ParsedTable ParseStt(const TableBodies& table) {
 
 ParsedTable ParseDcct(const TableBodies& table) {
     return ParsePsip<DcctRecord>(table, [](SyntaxReader& in, DcctRecord& dcct) {
-        in.Repeat(in.ReadBits(8), dcct.tests, ReadTest, kMaxEntries);
+        in.Repeat(in.ReadBits(8), dcct.tests, ReadTest);
         dcct.descriptors.push_back(in.Sized(10));
     });
 }
 
 ParsedTable ParseDccsct(const TableBodies& table) {
     return ParsePsip<DccsctRecord>(table, [](SyntaxReader& in, DccsctRecord& dccsct) {
-        in.Repeat(in.ReadBits(8), dccsct.updates, ReadUpdate, kMaxEntries);
+        in.Repeat(in.ReadBits(8), dccsct.updates, ReadUpdate);
         dccsct.descriptors.push_back(in.Sized(10));
     });
 }

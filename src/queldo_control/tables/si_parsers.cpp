@@ -4,10 +4,6 @@
 namespace strevan {
 namespace {
 
-constexpr size_t kMaxEvents = 255;
-constexpr size_t kMaxRunningStates = 115;
-constexpr size_t kMaxTransmitters = 10;
-
 void ReadTransportStream(SyntaxReader& in, NitRecord::TransportStream& stream) {
     in.Get(stream.transportStreamId);
     in.Get(stream.originalNetworkId);
@@ -83,7 +79,7 @@ ParsedTable ParseDvbEit(const TableBodies& table) {
         in.Get(eit.originalNetworkId);
         in.Get(eit.segmentLastSectionNumber);
         in.Get(eit.lastTableId);
-        in.Loop(in.TakeRest(), eit.events, ReadEvent, kMaxEvents);
+        in.Loop(in.TakeRest(), eit.events, ReadEvent);
     });
 }
 
@@ -100,7 +96,7 @@ ParsedTable ParseTot(const TableBodies& table) {
 
 ParsedTable ParseRst(const TableBodies& table) {
     return ParseSections<RstRecord>(table, [](SyntaxReader& in, RstRecord& rst) {
-        in.Loop(in.TakeRest(), rst.entries, ReadRunningState, kMaxRunningStates);
+        in.Loop(in.TakeRest(), rst.entries, ReadRunningState);
     });
 }
 
@@ -139,7 +135,7 @@ ParsedTable ParseMip(const TableBodies& table) {
         in.Get(mip.bandwidth, 2);
         in.Get(mip.priority, 1);
         in.SkipBits(17);
-        in.Loop(in.Sized(8), mip.transmitters, ReadTransmitter, kMaxTransmitters);
+        in.Loop(in.Sized(8), mip.transmitters, ReadTransmitter);
     });
 }
 

@@ -22,24 +22,21 @@ public:
 
     ByteSpan TakeRest() { return ReadBytes(BytesLeft()); }
 
-    // Entries that fill `bytes`. Those after the first `capacity` of the list are read but not kept.
+    // Entries that fill `bytes`. Each takes some of them, so the section's size bounds their number.
     template <class Entry>
-    void Loop(ByteSpan bytes, std::vector<Entry>& list, void (*read)(SyntaxReader&, Entry&),
-              size_t capacity = SIZE_MAX) {
+    void Loop(ByteSpan bytes, std::vector<Entry>& list, void (*read)(SyntaxReader&, Entry&)) {
         SyntaxReader in(bytes);
         while (in.HasMore()) {
-            in.Repeat(1, list, read, capacity);
+            in.Repeat(1, list, read);
         }
         if (in.Overrun()) Fail();
     }
 
     // The same, of a number of entries from here on.
     template <class Entry>
-    void Repeat(size_t count, std::vector<Entry>& list, void (*read)(SyntaxReader&, Entry&),
-                size_t capacity = SIZE_MAX) {
+    void Repeat(size_t count, std::vector<Entry>& list, void (*read)(SyntaxReader&, Entry&)) {
         for (; count > 0 && !Overrun(); --count) {
             read(*this, list.emplace_back());
-            if (list.size() > capacity) list.pop_back();
         }
     }
 };

@@ -14,6 +14,8 @@ TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHi
 void TableStage::Update(const Pass& pass) {
     for (const PacketRecord& packet : pass.packets) {
         const Route route = routes_[packet.pid];
+        // The section that a damaged packet belongs to has lost bytes, though the counters go on.
+        if (route == Route::Sections && packet.TransportError()) assemblers_[packet.pid]->Reset();
         if (route == Route::None || !packet.IsNews()) continue;
         if (route == Route::Mip) {
             si_.TakeMip(pass, packet);

@@ -2,11 +2,13 @@
 
 #include "common/crc32.h"
 #include "common/table_id.h"
+#include "queldo_control/monitor/table_checks.h"
 
 namespace strevan {
 namespace {
 
-constexpr size_t kMaxSlots = 4096;
+// When the pool is full, past versions go down to this, or the sections of what is in force have filled it.
+constexpr size_t kPoolLowWater = SectionPool::kCapacity / 8 * 7;
 constexpr SectionField kTableIdExtension{3, 2};
 
 SectionPlace PlaceOf(const SlotKey& key, int64_t position) {
@@ -38,39 +40,12 @@ bool HaveSameContent(const SectionList& a, const SectionList& b, const TableTrai
     });
 }
 
-// The tables that are refused when they list more than the views are made for.
-struct ExceedsCapacity {
-    bool operator()(const PmtRecord& pmt) const { return pmt.streams.size() > 20; }
-    bool operator()(const AitRecord& ait) const { return ait.applications.size() > 10; }
-    bool operator()(const VctRecord& vct) const { return vct.channels.size() > 400; }
-    bool operator()(const NitRecord& nit) const { return nit.transportStreams.size() > 50; }
-    bool operator()(const SdtRecord& sdt) const { return sdt.services.size() > 80; }
-    bool operator()(const SitRecord& sit) const { return sit.services.size() > 80; }
-    bool operator()(const auto&) const { return false; }
-};
-
-// A PAT is never refused: it keeps its first programs.
-_TABLE_ES_Data_Unit_t Trimmed(_TABLE_ES_Data_Unit_t unit) {
-    if (auto* pat = std::get_if<PatRecord>(&unit.record)) {
-        std::array<size_t, 2> kept{};
-        std::erase_if(pat->entries, [&](const PatRecord::Entry& entry) {
-            return ++kept[entry.programNumber != 0 ? 1 : 0] > kMaxPrograms;
-        });
-    }
-    return unit;
-}
-
 }  // namespace
 
-bool TableStore::Open(const SlotKey& key) {
-    if (Has(key)) return true;
-    if (slots_.size() == kMaxSlots) {
-        if (!std::exchange(reportedFull_, true)) LogFailure(key, 0);
-        return false;
-    }
+void TableStore::Open(const SlotKey& key) {
+    if (Has(key)) return;
     inOrder_.push_back(&slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_).first->second);
     ++revision_;
-    return true;
 }
 
 void TableStore::Close(const SlotKey& key) {
@@ -82,6 +57,12 @@ void TableStore::Close(const SlotKey& key) {
     const uint16_t programNumber = PlaceOf(key, 0).programNumber;
     context_.tableRepetitions.Forget(key.pid, key.tableId, programNumber);
     context_.sectionRepetitions.Forget(key.pid, key.tableId, programNumber);
+    const auto isOfSlot = [&](const auto& item) {
+        const auto& [pid, tableId, extension] = item.first;
+        return pid == key.pid && tableId == key.tableId &&
+               (key.extension == SlotKey::kAnyExtension || extension == key.extension);
+    };
+    std::erase_if(subTableArrivals_, isOfSlot);
     std::erase(inOrder_, &slot->second);
     slots_.erase(slot);
     ++revision_;
@@ -107,7 +88,15 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     const bool isStray = parsed.damaged && !Has(key) && FindOn(key.pid, [&](const SlotKey& other) {
                                                             return other.tableId == key.tableId;
                                                         }) != nullptr;
-    auto change = !isStray && Open(key) ? Keep(key, parsed) : std::nullopt;
+    if (!Has(key) && pool_.used >= SectionPool::kCapacity) FreeHistory();
+    // A new table that finds no room gets no slot, so that the pool bounds the slots too.
+    const bool isRefused = !Has(key) && pool_.used >= SectionPool::kCapacity;
+    if (isRefused && !std::exchange(reportedFull_, true)) LogFailure(key, section.position);
+    std::optional<TableChange> change;
+    if (!isStray && !isRefused) {
+        Open(key);
+        change = Keep(key, parsed);
+    }
     NoteArrival(key, section);
     return change;
 }
@@ -141,6 +130,7 @@ bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section) {
 
 std::optional<TableChange> TableStore::Keep(const SlotKey& key, const TableSection& section) {
     TableVersions& slot = slots_.at(key);
+    if (pool_.used >= SectionPool::kCapacity) FreeHistory();
     const TableVersions::Outcome outcome = slot.Take(section);
     for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
         context_.units.Remove(UnitOf(key, unitKey));
@@ -179,7 +169,7 @@ TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& sub
 
     TableChange change;
     if (ParsedTable record = traits.parse(table)) change.unit = {std::move(*record), subTable.parsed};
-    if (!change.unit || std::visit(ExceedsCapacity(), change.unit->record)) {
+    if (!change.unit) {
         LogFailure(key, section.section.position);
         return change;
     }
@@ -187,11 +177,29 @@ TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& sub
     if (subTable.unitKey && subTable.unitKey != unitKey)
         context_.units.Remove(UnitOf(key, *subTable.unitKey));
     subTable.unitKey = unitKey;
-    if (context_.units.Store(UnitOf(key, unitKey), section.version.version, Trimmed(*change.unit))) {
-        context_.log.Log(EV_TABLE_UPDATED, section.section.position, key.tableId, key.pid,
-                         AsParameter(section.extension), section.version.version);
-    }
+    context_.units.Store(UnitOf(key, unitKey), section.version.version, *change.unit);
+    context_.log.Log(EV_TABLE_UPDATED, section.section.position, key.tableId, key.pid,
+                     AsParameter(section.extension), section.version.version);
     return change;
+}
+
+// History yields to what is in force: the oldest past versions of all tables go first. When that cannot
+// make enough room, the pool is left to the tables that have their own history to give up, until it has
+// taken in an eighth of its size again.
+void TableStore::FreeHistory() {
+    if (pool_.nextSerial < nextSweepSerial_) return;
+    std::vector<std::pair<uint32_t, TableVersions*>> past;
+    for (auto& [key, slot] : slots_) {
+        for (const uint32_t serial : slot.PastVersions()) {
+            past.emplace_back(serial, &slot);
+        }
+    }
+    std::ranges::sort(past, {}, &std::pair<uint32_t, TableVersions*>::first);
+    for (const auto& [serial, slot] : past) {
+        if (pool_.used <= kPoolLowWater) break;
+        slot->DropVersion(serial);
+    }
+    if (pool_.used > kPoolLowWater) nextSweepSerial_ = pool_.nextSerial + SectionPool::kCapacity / 8;
 }
 
 void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
@@ -205,6 +213,12 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
     if (const auto interval =
             context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time)) {
         context_.monitor.CheckRepetition(place, *interval);
+    }
+    const TableCheck* check = FindRepetitionCheck(key.tableId);
+    if (check == nullptr || check->minimumMs == nullptr || !Has(key)) return;
+    StreamTime& last = subTableArrivals_[{key.pid, key.tableId, parsed.extension}];
+    if (const auto interval = ElapsedMs(std::exchange(last, section.time), section.time)) {
+        context_.monitor.CheckSubTableInterval(place, *interval);
     }
 }
 

@@ -29,8 +29,7 @@ class TableStore {
 public:
     explicit TableStore(const TableContext& context) : context_(context) {}
 
-    // Fails when the store is full, which is logged once.
-    bool Open(const SlotKey& key);
+    void Open(const SlotKey& key);
     // Opens these slots, and closes those of the call before that are not among them.
     void SetAnnounced(std::set<SlotKey> keys);
 
@@ -63,20 +62,22 @@ private:
     std::optional<TableChange> Keep(const SlotKey& key, const TableSection& section);
     TableChange Publish(const SlotKey& key, TableVersions::SubTable& subTable, const TableSection& section);
     void LogFailure(const SlotKey& key, int64_t position);
+    void FreeHistory();
 
     TableContext context_;
     SectionPool pool_;
     std::map<SlotKey, TableVersions> slots_;
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
+    // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
+    std::map<std::tuple<uint16_t, uint8_t, uint16_t>, StreamTime> subTableArrivals_;
     uint32_t revision_ = 0;
     bool reportedFull_ = false;
+    uint32_t nextSweepSerial_ = 0;
 };
 
 // Slots of these table_ids take no sections: they only mark the PIDs of ECMs and EMMs.
 constexpr uint8_t kEcmTableId = 0x80;
 constexpr uint8_t kEmmTableId = 0x82;
-
-constexpr size_t kMaxPrograms = 80;
 
 }  // namespace strevan

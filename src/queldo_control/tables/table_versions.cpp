@@ -5,8 +5,6 @@
 namespace strevan {
 namespace {
 
-constexpr size_t kPoolCapacity = 65'536;
-
 size_t CountSections(const TableVersion& version) {
     return std::ranges::count_if(version.sections,
                                  [](const SectionEntry& entry) { return entry.bytes != nullptr; });
@@ -114,10 +112,10 @@ TableVersions::Outcome TableVersions::TakeAside(const TableSection& section) {
 
 // With a full pool a table lives on its own history.
 bool TableVersions::MakeRoom(const TableSection& section) {
-    while (pool_.used >= kPoolCapacity && section.IsInForce() && !history_.versions.empty()) {
+    while (pool_.used >= SectionPool::kCapacity && section.IsInForce() && !history_.versions.empty()) {
         DropOldest(section);
     }
-    return pool_.used < kPoolCapacity;
+    return pool_.used < SectionPool::kCapacity;
 }
 
 TableVersion& TableVersions::Append(const TableVersion& version, const TableSection& cause) {
@@ -138,6 +136,24 @@ void TableVersions::DropOldest(const TableSection& cause) {
     });
     pool_.used -= CountSections(oldest);
     history_.versions.erase(history_.versions.begin());
+    snapshot_.reset();
+}
+
+std::vector<uint32_t> TableVersions::PastVersions() const {
+    std::vector<uint32_t> past;
+    for (const TableVersion& version : history_.versions) {
+        const bool isCollected = std::ranges::any_of(
+            subTables_, [&](const auto& item) { return item.second.collected.serial == version.serial; });
+        if (!isCollected) past.push_back(version.serial);
+    }
+    return past;
+}
+
+void TableVersions::DropVersion(uint32_t serial) {
+    const auto version = std::ranges::find(history_.versions, serial, &TableVersion::serial);
+    if (version == history_.versions.end()) return;
+    pool_.used -= CountSections(*version);
+    history_.versions.erase(version);
     snapshot_.reset();
 }
 

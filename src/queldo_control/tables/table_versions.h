@@ -26,8 +26,10 @@ struct TableSection {
     bool IsInForce() const { return !damaged && version.currentNext != 0; }
 };
 
-// What the tables of a store share.
+// What the tables of a store share. A section has at most 4,096 bytes, so the pool holds at most 256 MiB.
 struct SectionPool {
+    static constexpr size_t kCapacity = 65'536;
+
     size_t used = 0;
     uint32_t nextSerial = 1;
 };
@@ -56,6 +58,10 @@ public:
     std::map<uint32_t, SubTable>& SubTables() { return subTables_; }
     // The units of the sub-tables that have dropped out of the history since the last call.
     std::vector<uint32_t> TakeRetiredUnits() { return std::exchange(retiredUnits_, {}); }
+
+    // The serials of the versions that no sub-table is collected in: history that may go to make room.
+    std::vector<uint32_t> PastVersions() const;
+    void DropVersion(uint32_t serial);
 
     const TableSlot& History() const { return history_; }
     std::shared_ptr<const TableSlot> Snapshot() const;

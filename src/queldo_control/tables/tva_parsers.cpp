@@ -4,8 +4,6 @@
 namespace strevan {
 namespace {
 
-constexpr size_t kMaxEntries = 10;
-
 void ReadStructure(SyntaxReader& in, TvaContainerRecord::Structure& structure) {
     in.Get(structure.type);
     in.Get(structure.id);
@@ -57,7 +55,7 @@ void ReadLink(SyntaxReader& in, RctRecord::Link& link) {
     if (link.linkType == Uri || link.linkType == Both) link.mediaUri = in.Sized(8);
     if (link.linkType == Locator || link.linkType == Both) ReadLocator(in, link.locator);
     in.SkipBits(2);
-    in.Repeat(in.ReadBits(6), link.items, ReadItem, kMaxEntries);
+    in.Repeat(in.ReadBits(6), link.items, ReadItem);
     in.Get(link.defaultIconFlag, 1);
     in.Get(link.iconId, 3);
     link.descriptors = in.Sized(12);
@@ -81,7 +79,7 @@ void ReadProvider(SyntaxReader& in, RntRecord::Provider& provider) {
     provider.infoLength = info.BytesLeft();
     provider.name = info.Sized(8);
     provider.descriptors = info.Sized(12);
-    info.Loop(info.TakeRest(), provider.authorities, ReadAuthority, kMaxEntries);
+    info.Loop(info.TakeRest(), provider.authorities, ReadAuthority);
     if (info.Overrun()) in.Fail();
 }
 
@@ -96,7 +94,7 @@ ParsedTable ParseContainer(const TableBodies& table) {
             in.Get(section.originalSize, 24);
             section.compressed = in.TakeRest();
         } else if (section.compressionMethod == Plain) {
-            in.Repeat(in.ReadBits(8), section.structures, ReadStructure, kMaxEntries);
+            in.Repeat(in.ReadBits(8), section.structures, ReadStructure);
             for (TvaContainerRecord::Structure& structure : section.structures) {
                 structure.bytes = in.ReadBytes(structure.length);
             }
@@ -108,7 +106,7 @@ ParsedTable ParseRct(const TableBodies& table) {
     return ParseSections<RctRecord>(table, [](SyntaxReader& in, RctRecord& rct) {
         in.Get(rct.yearOffset);
         rct.links.clear();
-        in.Repeat(in.ReadBits(8), rct.links, ReadLink, kMaxEntries);
+        in.Repeat(in.ReadBits(8), rct.links, ReadLink);
         rct.descriptors.push_back(in.Sized(12));
     });
 }
@@ -118,7 +116,7 @@ ParsedTable ParseCit(const TableBodies& table) {
         in.Get(cit.transportStreamId);
         in.Get(cit.originalNetworkId);
         cit.prependStrings = in.Sized(8);
-        in.Loop(in.TakeRest(), cit.entries, ReadCrid, kMaxEntries);
+        in.Loop(in.TakeRest(), cit.entries, ReadCrid);
     });
 }
 
@@ -126,7 +124,7 @@ ParsedTable ParseRnt(const TableBodies& table) {
     return ParseSections<RntRecord>(table, [](SyntaxReader& in, RntRecord& rnt) {
         in.Get(rnt.contextIdType);
         rnt.commonDescriptors.push_back(in.Sized(12));
-        in.Loop(in.TakeRest(), rnt.providers, ReadProvider, kMaxEntries);
+        in.Loop(in.TakeRest(), rnt.providers, ReadProvider);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "queldo_control/tables/unit_store.h"
 
+#include <algorithm>
+
 namespace strevan {
 namespace {
 
@@ -15,20 +17,12 @@ bool MarkPid(PmtRecord& pmt, uint16_t pid) {
 
 }  // namespace
 
-bool UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
-    if (units_.size() == _TABLE_ES_Info_t::kCapacity && !units_.contains(identity)) {
-        if (!std::exchange(reportedFull_, true)) {
-            log_.Log(EV_TABLE_UPDATE_FAILED, 0, identity.id, identity.pid,
-                     static_cast<int32_t>(identity.key));
-        }
-        return false;
-    }
+void UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
     const auto [item, isNew] = units_.try_emplace(identity);
     Unit& unit = item->second;
     if (isNew) unit.serial = nextSerial_++;
     unit.header = {identity.pid, identity.kind, identity.id, identity.key, true, true, version};
     unit.data = std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data));
-    return true;
 }
 
 void UnitStore::StoreVersion(const Identity& identity, uint8_t version) {

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <tuple>
+#include <utility>
 
 #include "queldo_control/include/units.h"
-#include "queldo_control/output/event_logger.h"
 
 namespace strevan {
 
@@ -27,10 +28,10 @@ public:
         auto operator<=>(const Identity&) const = default;  // NOLINT(modernize-use-nullptr)
     };
 
-    explicit UnitStore(EventLogger& log) : log_(log) {}
+    UnitStore() = default;
 
-    // Fails for a new unit when the store is full, which is logged once.
-    bool Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data);
+    // There is a unit for each sub-table that a table store keeps and each stream, so the stores bound it.
+    void Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data);
     void StoreVersion(const Identity& identity, uint8_t version);
     void Remove(const Identity& identity) { units_.erase(identity); }
     // Sets the scrambled flags of the PMTs that name the PID.
@@ -46,10 +47,8 @@ private:
         uint64_t serial = 0;  // rises with the order of arrival
     };
 
-    EventLogger& log_;
     std::map<Identity, Unit> units_;
     uint64_t nextSerial_ = 0;
-    bool reportedFull_ = false;
 };
 
 }  // namespace strevan

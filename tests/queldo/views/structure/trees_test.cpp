@@ -260,6 +260,29 @@ TEST_F(Trees, RealSatelliteSections) {
         EXPECT_THAT(tables, HasSubstr(field));
     }
     EXPECT_THAT(Undecoded(tables), IsEmpty());
+
+    // Its NIT has 104 transport streams in 3 sections, as the independent decoding of the capture lists.
+    const RowPath nit = {"Table Information", "ID:0x40 NIT-Actual", "Network ID: 0x0001"};
+    const std::vector<std::string> streams = ChildTexts(Tables(), nit);
+    EXPECT_EQ(
+        std::ranges::count_if(streams, [](const std::string& row) { return row.starts_with("TS ID : 0x"); }),
+        104);
+    EXPECT_THAT(ChildTexts(Tables(), {nit[0], nit[1], nit[2], "Table Info"}),
+                Contains("Num of Sections : 3"));
+
+    window_.Press("Table History");
+    ClickRow(window_.Tree("tableList"), {window_.Frame().Context().names.GetTableShortName(TableId::Nit)});
+    int64_t inHistory = 0;
+    for (const char* section : {"Section : 000", "Section : 001", "Section : 002"}) {
+        ClickRow(window_.Tree("sectionHistory"), {"[PID:0x0010]", "[Current]", section});
+        TreeView& syntax = window_.Tree("sectionSyntax");
+        syntax.ExpandAll();
+        std::istringstream rows(DumpRows(syntax));
+        for (std::string row; std::getline(rows, row);) {
+            inHistory += row.starts_with("  TS Info |") ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(inHistory, 104);
 }
 
 }  // namespace
