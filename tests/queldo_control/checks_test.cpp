@@ -117,6 +117,18 @@ size_t QuietPacket(const Bytes& stream) {
     return nulls[index + 1];
 }
 
+// A file at the default rate is read 1,000 packets at a time. Moves the last packet before the end of the
+// first buffer to its last place, over null packets, and returns that place.
+size_t EndOfFirstBuffer(Bytes& stream) {
+    constexpr size_t kLast = 999;
+    size_t index = kLast;
+    while (PidOf(PacketAt(stream, index)) == kNullPid) {
+        --index;
+    }
+    std::ranges::swap_ranges(PacketAt(stream, index), PacketAt(stream, kLast));
+    return kLast;
+}
+
 size_t MiddlePcr(const Bytes& stream) {
     return FindPcrPackets(stream, kVideoPid)[41];
 }
@@ -176,6 +188,10 @@ std::vector<Fault> Faults() {
              DuplicatePacket(s, index);
              DuplicatePacket(s, index); }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
          {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0014 (0x02)->(0x02)]"}, &R::continuity},
+        {"ChangedPacketInTheNextBuffer", Dvb, {Damage([](Bytes& s) {
+             DuplicatePacket(s, EndOfFirstBuffer(s));
+             PacketAt(s, 1000).back() ^= 1; }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x"}, &R::continuity},
         {"PmtRepetition", Dvb, {Every(TableId::Pmt, 600ms), Limit(&Tr::s4_Ms_1_5_1, 590)},
          {"TR101290 \t1.5 \tPMT Repetition Error [Program:0x0001, "}, &R::pmtSummary},
         {"PmtTableId", Dvb, {Send(kPmtPid, Foreign(5))},
@@ -271,6 +287,7 @@ std::vector<Fault> Faults() {
 
         // What only looks like a fault.
         {"DuplicatePacket", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, FindPackets(s, 0x14)[2]); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
+        {"DuplicateInTheNextBuffer", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, EndOfFirstBuffer(s)); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
         {"SignalledJump", Dvb, {Damage([](Bytes& s) {
              ShiftTimeBase(s, MiddlePcr(s), 2 * kPcrHz);
              ShiftCounters(s, MiddlePcr(s), 5);
