@@ -35,11 +35,25 @@ private:
         QSize size;
     };
 
+    // A text as it is drawn, measured once, and cut short for the last width that it had to fit.
+    struct ShapedText {
+        QString text;
+        int width = 0;
+        int elidedFor = -1;
+        QString elided;
+    };
+
     std::vector<const SizedIcon*> IconsOf(const QModelIndex& index) const;
     static std::span<const Segment> SegmentsOf(const QModelIndex& index);
+    ShapedText& Shape(const Segment& segment, const QFont& font) const;
 
     IconSource iconSource_;
     mutable std::unordered_map<std::string, SizedIcon> icons_;
+    // Texts change at every refresh, so the texts of the refreshes before last are let go: those that are
+    // still shown move over from `previous`. One pair for each weight, and all for one font.
+    mutable QFont shapedFont_;
+    mutable std::unordered_map<std::string, ShapedText> shaped_[2];
+    mutable std::unordered_map<std::string, ShapedText> previous_[2];
 };
 
 }  // namespace strevan
