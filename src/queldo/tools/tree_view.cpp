@@ -79,8 +79,11 @@ void TreeView::Apply(const std::function<TreeModel::Outcome()>& update) {
         expand(index);
     }
     updating_ = false;
-    viewport()->update();
-    fitTimer_->start();
+    // Most refreshes of a busy stream leave most trees as they were.
+    if (outcome.changed || !outcome.toExpand.empty()) {
+        viewport()->update();
+        fitTimer_->start();
+    }
     if (std::exchange(selectionLost_, false)) emit SelectionChanged();
 }
 
@@ -105,7 +108,7 @@ void TreeView::ExpandAll() {
     Apply([this] {
         model_->FillAll();
         expandAll();
-        return TreeModel::Outcome{};
+        return TreeModel::Outcome{.changed = true};
     });
     scrollTo(SelectedRow() ? currentIndex().siblingAtColumn(0) : model_->index(0, 0));
 }
