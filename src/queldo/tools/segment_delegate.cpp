@@ -25,6 +25,17 @@ QFont FontOf(const Segment& segment, QFont font) {
 // Far more than a screen shows.
 constexpr size_t kShapedTexts = 4096;
 
+QStaticText PlainStaticText(const QString& text) {
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    return shaped;
+}
+
+// Where QPainter::drawText would put a single line at the left of `rect`.
+QPointF LeftPlace(const QRect& rect, const QFontMetricsF& metrics) {
+    return {qreal(rect.x()), rect.y() + (rect.height() - metrics.ascent() - metrics.descent()) / 2};
+}
+
 }  // namespace
 
 SegmentDelegate::SegmentDelegate(QObject* parent) : QStyledItemDelegate(parent), iconSource_(LoadIcon) {}
@@ -64,7 +75,7 @@ SegmentDelegate::ShapedText& SegmentDelegate::Shape(const Segment& segment, cons
     if (auto kept = previous.extract(segment.text)) return shaped.insert(std::move(kept)).position->second;
     const QString text = QString::fromStdString(OneLine(segment.text));
     const int width = QFontMetrics(FontOf(segment, font)).horizontalAdvance(text);
-    return shaped.try_emplace(segment.text, ShapedText{text, width}).first->second;
+    return shaped.try_emplace(segment.text, ShapedText{text, width, PlainStaticText(text)}).first->second;
 }
 
 std::span<const Segment> SegmentDelegate::SegmentsOf(const QModelIndex& index) {
@@ -101,12 +112,19 @@ void SegmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         ShapedText& shaped = Shape(segment, option.font);
         painter->setFont(FontOf(segment, option.font));
         painter->setPen(FromBgr(segment.style.color));
-        if (shaped.width > rest.width() && shaped.elidedFor != rest.width()) {
+        const bool isCut = shaped.width > rest.width();
+        if (isCut && shaped.elidedFor != rest.width()) {
             shaped.elidedFor = rest.width();
-            shaped.elided = painter->fontMetrics().elidedText(shaped.text, Qt::ElideRight, rest.width());
+            shaped.elided =
+                PlainStaticText(painter->fontMetrics().elidedText(shaped.text, Qt::ElideRight, rest.width()));
         }
-        painter->drawText(rest, alignment | Qt::TextSingleLine,
-                          shaped.width > rest.width() ? shaped.elided : shaped.text);
+        const QStaticText& drawn = isCut ? shaped.elided : shaped.whole;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            // Where drawText puts such a text depends on rounding of its own.
+            painter->drawText(rest, alignment | Qt::TextSingleLine, drawn.text());
+        } else {
+            painter->drawStaticText(LeftPlace(rest, QFontMetricsF(painter->font())), drawn);
+        }
         rest.setLeft(rest.left() + shaped.width + kSegmentGap);
     }
     painter->restore();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <span>
@@ -35,12 +36,13 @@ private:
         QSize size;
     };
 
-    // A text as it is drawn, measured once, and cut short for the last width that it had to fit.
+    // A text laid out once, and cut short for the last width that it had to fit.
     struct ShapedText {
         QString text;
         int width = 0;
+        QStaticText whole;
         int elidedFor = -1;
-        QString elided;
+        QStaticText elided;
     };
 
     std::vector<const SizedIcon*> IconsOf(const QModelIndex& index) const;
