@@ -392,6 +392,29 @@ TEST(Checks, AnAssignedPidIsNeverUnreferenced) {
     EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
 }
 
+// A stream that a new version of its PMT leaves out is unreferenced from then on.
+TEST(Checks, APidIsUnreferencedOnceItsPmtDropsIt) {
+    Multiplex mux;
+    mux.periods[TableId::Pmt] = 0s;
+    Program announcing = mux.programs[0];
+    announcing.tracks.push_back({StreamType::PrivatePes, 0x1A0});
+    Program dropping = mux.programs[0];
+    dropping.version = 1;
+    const auto pmt = [&](Duration now) {
+        return std::vector<Bytes>{(now < 1500ms ? announcing : dropping).PmtSection()};
+    };
+    const Bytes stream = mux.Builder()
+                             .ChangingSections(kPmtPid, pmt, {100ms})
+                             .Payload(0x1A0, Bytes(1), {100ms})
+                             .Build(mux.length);
+    EngineDriver engine;
+    engine.Analyse(stream);
+
+    EXPECT_THAT(engine.ErrorLines(),
+                Contains(StartsWith("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x01A0]")));
+    EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
+}
+
 // The items of a program follow its PMT: new content starts them anew, a repetition leaves them be.
 TEST(Checks, AProgramsItemsStartAnewWithNewContentOfItsPmt) {
     Multiplex mux{.pcrPeriod = 60ms};
