@@ -51,8 +51,8 @@ private:
 
     IconSource iconSource_;
     mutable std::unordered_map<std::string, SizedIcon> icons_;
-    // Texts change at every refresh, so the texts of the refreshes before last are let go: those that are
-    // still shown move over from `previous`. One pair for each weight, and all for one font.
+    // Texts change at every refresh. When `shaped` is full it becomes `previous`, and what is drawn again
+    // moves back from there; the rest is let go at the next turn. One pair for each weight, all for one font.
     mutable QFont shapedFont_;
     mutable std::unordered_map<std::string, ShapedText> shaped_[2];
     mutable std::unordered_map<std::string, ShapedText> previous_[2];
