@@ -128,6 +128,18 @@ size_t PlainVideoPacket(Bytes& stream) {
     }
 }
 
+// A file at the default rate is read 1,000 packets at a time. Moves the last packet before the end of the
+// first buffer to its last place, over null packets, and returns that place.
+size_t EndOfFirstBuffer(Bytes& stream) {
+    constexpr size_t kLast = 999;
+    size_t index = kLast;
+    while (PidOf(PacketAt(stream, index)) == kNullPid) {
+        --index;
+    }
+    std::ranges::swap_ranges(PacketAt(stream, index), PacketAt(stream, kLast));
+    return kLast;
+}
+
 size_t MiddlePcr(const Bytes& stream) {
     return FindPcrPackets(stream, kVideoPid)[41];
 }
@@ -187,6 +199,10 @@ std::vector<Fault> Faults() {
              DuplicatePacket(s, index);
              DuplicatePacket(s, index); }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
          {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0014 (0x02)->(0x02)]"}, &R::continuity},
+        {"ChangedPacketInTheNextBuffer", Dvb, {Damage([](Bytes& s) {
+             DuplicatePacket(s, EndOfFirstBuffer(s));
+             PacketAt(s, 1000).back() ^= 1; }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x"}, &R::continuity},
         {"PmtRepetition", Dvb, {Every(TableId::Pmt, 600ms), Limit(&Tr::s4_Ms_1_5_1, 590)},
          {"TR101290 \t1.5 \tPMT Repetition Error [Program:0x0001, "}, &R::pmtSummary},
         {"PmtTableId", Dvb, {Send(kPmtPid, Foreign(5))},
@@ -293,6 +309,7 @@ std::vector<Fault> Faults() {
 
         // What only looks like a fault.
         {"DuplicatePacket", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, FindPackets(s, 0x14)[2]); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
+        {"DuplicateInTheNextBuffer", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, EndOfFirstBuffer(s)); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
         {"SignalledJump", Dvb, {Damage([](Bytes& s) {
              ShiftTimeBase(s, MiddlePcr(s), 2 * kPcrHz);
              ShiftCounters(s, MiddlePcr(s), 5);
@@ -395,6 +412,29 @@ TEST(Checks, AnAssignedPidIsNeverUnreferenced) {
     const auto unannounced = StartsWith("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0020]");
     EXPECT_THAT(lines, Contains(unannounced));
     EXPECT_THAT(lines, Each(unannounced));
+    EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
+}
+
+// A stream that a new version of its PMT leaves out is unreferenced from then on.
+TEST(Checks, APidIsUnreferencedOnceItsPmtDropsIt) {
+    Multiplex mux;
+    mux.periods[TableId::Pmt] = 0s;
+    Program announcing = mux.programs[0];
+    announcing.tracks.push_back({StreamType::PrivatePes, 0x1A0});
+    Program dropping = mux.programs[0];
+    dropping.version = 1;
+    const auto pmt = [&](Duration now) {
+        return std::vector<Bytes>{(now < 1500ms ? announcing : dropping).PmtSection()};
+    };
+    const Bytes stream = mux.Builder()
+                             .ChangingSections(kPmtPid, pmt, {100ms})
+                             .Payload(0x1A0, Bytes(1), {100ms})
+                             .Build(mux.length);
+    EngineDriver engine;
+    engine.Analyse(stream);
+
+    EXPECT_THAT(engine.ErrorLines(),
+                Contains(StartsWith("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x01A0]")));
     EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
 }
 

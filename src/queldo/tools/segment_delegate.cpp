@@ -22,8 +22,18 @@ QFont FontOf(const Segment& segment, QFont font) {
     return font;
 }
 
-QString TextOf(const Segment& segment) {
-    return QString::fromStdString(OneLine(segment.text));
+// Far more than a screen shows.
+constexpr size_t kShapedTexts = 4096;
+
+QStaticText PlainStaticText(const QString& text) {
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    return shaped;
+}
+
+// Where QPainter::drawText would put a single line at the left of `rect`.
+QPointF LeftPlace(const QRect& rect, const QFontMetricsF& metrics) {
+    return {qreal(rect.x()), rect.y() + (rect.height() - metrics.ascent() - metrics.descent()) / 2};
 }
 
 }  // namespace
@@ -49,6 +59,23 @@ std::vector<const SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QM
         icons.push_back(&entry->second);
     }
     return icons;
+}
+
+SegmentDelegate::ShapedText& SegmentDelegate::Shape(const Segment& segment, const QFont& font) const {
+    if (font != shapedFont_) {
+        shapedFont_ = font;
+        for (auto& texts : {&shaped_[0], &shaped_[1], &previous_[0], &previous_[1]}) {
+            texts->clear();
+        }
+    }
+    auto& shaped = shaped_[segment.style.bold ? 1 : 0];
+    auto& previous = previous_[segment.style.bold ? 1 : 0];
+    if (const auto found = shaped.find(segment.text); found != shaped.end()) return found->second;
+    if (shaped.size() == kShapedTexts) previous = std::exchange(shaped, {});
+    if (auto kept = previous.extract(segment.text)) return shaped.insert(std::move(kept)).position->second;
+    const QString text = QString::fromStdString(OneLine(segment.text));
+    const int width = QFontMetrics(FontOf(segment, font)).horizontalAdvance(text);
+    return shaped.try_emplace(segment.text, ShapedText{text, width, PlainStaticText(text)}).first->second;
 }
 
 std::span<const Segment> SegmentDelegate::SegmentsOf(const QModelIndex& index) {
@@ -82,15 +109,23 @@ void SegmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         segments.size() == 1 ? index.data(Qt::TextAlignmentRole).toInt() : int(Qt::AlignVCenter);
     for (const Segment& segment : segments) {
         if (rest.width() <= 0) break;
+        ShapedText& shaped = Shape(segment, option.font);
         painter->setFont(FontOf(segment, option.font));
         painter->setPen(FromBgr(segment.style.color));
-        const QString text = TextOf(segment);
-        const QFontMetrics metrics = painter->fontMetrics();
-        const int width = metrics.horizontalAdvance(text);
-        painter->drawText(
-            rest, alignment | Qt::TextSingleLine,
-            width > rest.width() ? metrics.elidedText(text, Qt::ElideRight, rest.width()) : text);
-        rest.setLeft(rest.left() + width + kSegmentGap);
+        const bool isCut = shaped.width > rest.width();
+        if (isCut && shaped.elidedFor != rest.width()) {
+            shaped.elidedFor = rest.width();
+            shaped.elided =
+                PlainStaticText(painter->fontMetrics().elidedText(shaped.text, Qt::ElideRight, rest.width()));
+        }
+        const QStaticText& drawn = isCut ? shaped.elided : shaped.whole;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            // Where drawText puts such a text depends on rounding of its own.
+            painter->drawText(rest, alignment | Qt::TextSingleLine, drawn.text());
+        } else {
+            painter->drawStaticText(LeftPlace(rest, QFontMetricsF(painter->font())), drawn);
+        }
+        rest.setLeft(rest.left() + shaped.width + kSegmentGap);
     }
     painter->restore();
 }
@@ -101,7 +136,7 @@ QSize SegmentDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
         width += icon->size.width() + kIconGap;
     }
     for (const Segment& segment : SegmentsOf(index)) {
-        width += QFontMetrics(FontOf(segment, option.font)).horizontalAdvance(TextOf(segment)) + kSegmentGap;
+        width += Shape(segment, option.font).width + kSegmentGap;
     }
     return {width, std::max(option.fontMetrics.height(), kLargestIcon.height()) + kRowPadding};
 }

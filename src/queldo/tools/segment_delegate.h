@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <span>
@@ -35,11 +36,26 @@ private:
         QSize size;
     };
 
+    // A text laid out once, and cut short for the last width that it had to fit.
+    struct ShapedText {
+        QString text;
+        int width = 0;
+        QStaticText whole;
+        int elidedFor = -1;
+        QStaticText elided;
+    };
+
     std::vector<const SizedIcon*> IconsOf(const QModelIndex& index) const;
     static std::span<const Segment> SegmentsOf(const QModelIndex& index);
+    ShapedText& Shape(const Segment& segment, const QFont& font) const;
 
     IconSource iconSource_;
     mutable std::unordered_map<std::string, SizedIcon> icons_;
+    // Texts change at every refresh. When `shaped` is full it becomes `previous`, and what is drawn again
+    // moves back from there; the rest is let go at the next turn. One pair for each weight, all for one font.
+    mutable QFont shapedFont_;
+    mutable std::unordered_map<std::string, ShapedText> shaped_[2];
+    mutable std::unordered_map<std::string, ShapedText> previous_[2];
 };
 
 }  // namespace strevan

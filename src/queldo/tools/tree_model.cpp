@@ -21,7 +21,10 @@ TreeModel::Outcome TreeModel::SetRows(TreeRows rows) {
 
 TreeModel::Outcome TreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
     auto& node = *static_cast<Node*>(index.internalPointer());
-    if (std::exchange(node.expanded, expanded) != expanded) Fill(node);
+    if (std::exchange(node.expanded, expanded) != expanded) {
+        changed_ = true;
+        Fill(node);
+    }
     return TakeOutcome();
 }
 
@@ -38,7 +41,8 @@ void TreeModel::FillBelow(Node& node) {
 }
 
 TreeModel::Outcome TreeModel::TakeOutcome() {
-    Outcome outcome{.rowsMoved = std::exchange(rowsMoved_, false)};
+    Outcome outcome{.changed = std::exchange(changed_, false) || rowsMoved_,
+                    .rowsMoved = std::exchange(rowsMoved_, false)};
     for (const Node* node : std::exchange(toExpand_, {})) {
         outcome.toExpand.push_back(IndexOf(*node));
     }
@@ -89,6 +93,7 @@ void TreeModel::RemoveUnmatched(Node& parent, const Matches& matches) {
         int first = last;
         while (first > 0 && !stays[first - 1])
             --first;
+        changed_ = true;
         beginRemoveRows(IndexOf(parent), first, last);
         parent.children.erase(parent.children.begin() + first, parent.children.begin() + last + 1);
         Renumber(parent, first);
@@ -128,6 +133,7 @@ void TreeModel::InsertUnmatched(Node& parent, const Matches& matches, TreeRows& 
         for (; next < rows.size() && !matches[next]; ++next) {
             run.push_back(MakeNode(parent, std::move(rows[next])));
         }
+        changed_ = true;
         beginInsertRows(IndexOf(parent), int(first), int(next) - 1);
         parent.children.insert(parent.children.begin() + first, std::make_move_iterator(run.begin()),
                                std::make_move_iterator(run.end()));
@@ -159,6 +165,9 @@ void TreeModel::Update(Node& node, TreeRow row) {
     if (bool(row.fill) != bool(node.row.fill)) rowsMoved_ = true;
     if (!row.fill || row.revision != node.row.revision) node.filledRevision = 0;
     TreeRows children = std::exchange(row.children, {});
+    const TreeRow& old = node.row;
+    changed_ = changed_ || row.label != old.label || row.columns != old.columns || row.icon != old.icon ||
+               row.stateIcon != old.stateIcon || row.background != old.background;
     node.row = std::move(row);
     if (node.row.fill) return Fill(node);
     Reconcile(node, std::move(children));

@@ -19,6 +19,8 @@ class TreeModel : public QAbstractItemModel {
 public:
     // What an update did that the view must follow up.
     struct Outcome {
+        // Whether anything that the view shows may look different.
+        bool changed = false;
         bool rowsMoved = false;
         std::vector<QModelIndex> toExpand;
     };
@@ -73,6 +75,7 @@ private:
 
     Node root_;
     std::vector<TreeColumn> columns_;
+    bool changed_ = false;
     bool rowsMoved_ = false;
     std::vector<const Node*> toExpand_;
 };

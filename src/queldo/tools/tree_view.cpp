@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kIndentation = 16;
 constexpr int kFirstColumnMinWidth = 100;
+// A file read at Max refreshes far faster than a screen, or an eye, can follow.
+constexpr std::chrono::milliseconds kPaintInterval(40);
 
 }  // namespace
 
@@ -20,7 +22,8 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
     : QTreeView(parent),
       model_(new TreeModel(this)),
       delegate_(new SegmentDelegate(this)),
-      fitTimer_(new QTimer(this)) {
+      fitTimer_(new QTimer(this)),
+      paintTimer_(new QTimer(this)) {
     setObjectName(objectName);
     model_->SetColumns(columns);
     setModel(model_);
@@ -46,6 +49,11 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
 
     fitTimer_->setSingleShot(true);
     connect(fitTimer_, &QTimer::timeout, this, &TreeView::FitToRows);
+    paintTimer_->setSingleShot(true);
+    paintTimer_->setInterval(kPaintInterval);
+    connect(paintTimer_, &QTimer::timeout, this, [this] {
+        if (std::exchange(paintPending_, false)) Repaint();
+    });
     for (const auto signal : {&QTreeView::expanded, &QTreeView::collapsed}) {
         connect(this, signal, this, [this, open = signal == &QTreeView::expanded](const QModelIndex& index) {
             if (!updating_) Apply([&] { return model_->SetExpanded(index, open); });
@@ -79,9 +87,21 @@ void TreeView::Apply(const std::function<TreeModel::Outcome()>& update) {
         expand(index);
     }
     updating_ = false;
-    viewport()->update();
-    fitTimer_->start();
+    // Most refreshes of a busy stream leave most trees as they were.
+    if (outcome.changed || !outcome.toExpand.empty()) {
+        Repaint();
+        fitTimer_->start();
+    }
     if (std::exchange(selectionLost_, false)) emit SelectionChanged();
+}
+
+void TreeView::Repaint() {
+    if (paintTimer_->isActive()) {
+        paintPending_ = true;
+        return;
+    }
+    viewport()->update();
+    paintTimer_->start();
 }
 
 QModelIndex TreeView::Find(const std::vector<std::string>& keys) const {
@@ -105,7 +125,7 @@ void TreeView::ExpandAll() {
     Apply([this] {
         model_->FillAll();
         expandAll();
-        return TreeModel::Outcome{};
+        return TreeModel::Outcome{.changed = true};
     });
     scrollTo(SelectedRow() ? currentIndex().siblingAtColumn(0) : model_->index(0, 0));
 }

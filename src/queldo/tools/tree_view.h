@@ -61,11 +61,15 @@ protected:
 
 private:
     void Apply(const std::function<TreeModel::Outcome()>& update);
+    void Repaint();
     void FitToRows();
 
     TreeModel* model_;
     SegmentDelegate* delegate_;
     QTimer* fitTimer_;
+    // Runs for a while after each repaint; a change in that time is painted when it ends.
+    QTimer* paintTimer_;
+    bool paintPending_ = false;
     int fittedColumn_ = -1;
     int widestFitted_ = 0;  // since the view was last emptied
     bool updating_ = false;

@@ -25,9 +25,14 @@ void UnreferencedPids::AfterTables() {
     }
 }
 
-bool UnreferencedPids::IsReferenced(uint16_t pid) const {
-    const _PID_Property_t_ property = tables_.Classify(pid);
-    return pid <= kLastAssignedPid || property.kind != PidKind::Unknown || property.carriesPcr;
+bool UnreferencedPids::IsReferenced(uint16_t pid) {
+    if (pid <= kLastAssignedPid) return true;
+    const uint32_t revision = tables_.Revision() + 1;
+    if (std::exchange(knownAt_[pid], revision) != revision) {
+        const _PID_Property_t_ property = tables_.Classify(pid);
+        referenced_[pid] = property.kind != PidKind::Unknown || property.carriesPcr;
+    }
+    return referenced_[pid];
 }
 
 }  // namespace strevan

@@ -1,6 +1,9 @@
 // Check 3.4 of ETSI TR 101 290: PIDs that no table announces.
 #pragma once
 
+#include <array>
+#include <bitset>
+
 #include "queldo_control/packets/pass.h"
 #include "queldo_control/tables/table_stage.h"
 
@@ -21,11 +24,15 @@ private:
         int64_t position;
     };
 
-    bool IsReferenced(uint16_t pid) const;
+    bool IsReferenced(uint16_t pid);
 
     const TableStage& tables_;
     TrMonitor& monitor_;
     std::vector<Suspect> suspects_;
+    // Classifying a PID looks through every program, so the answer is kept until the tables change: a PID
+    // is known while its revision is that of the tables, plus one.
+    std::array<uint32_t, kPidCount> knownAt_{};
+    std::bitset<kPidCount> referenced_;
 };
 
 }  // namespace strevan

@@ -10,6 +10,12 @@ constexpr auto kPacketStride = static_cast<int64_t>(kPacketSize);
 // Another core wrote the buffer, and the stride of the headers outruns the processor's own prefetch.
 constexpr size_t kPrefetchDistance = 24 * kPacketSize;
 
+uint64_t TailOf(const uint8_t* packet) {
+    uint64_t tail = 0;
+    std::memcpy(&tail, packet + kPacketSize - sizeof tail, sizeof tail);
+    return tail;
+}
+
 }  // namespace
 
 Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
@@ -93,7 +99,13 @@ void Packetizer::Digest() {
         if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) pass_.landmarks.push_back(packet);
     }
     for (const PidTally& tally : pass_.tallies) {
-        pids_[tally.first->pid].tally = nullptr;
+        PidState& state = pids_[tally.first->pid];
+        state.tally = nullptr;
+        KeepTail(state.counter);
+    }
+    // A damaged packet has no tally, but its counter is followed too.
+    for (const PacketRecord& packet : pass_.errors) {
+        if (packet.TransportError()) KeepTail(pids_[packet.pid].counter);
     }
     for (const PacketRecord& packet : pass_.landmarks) {
         if (!packet.HasPcr()) continue;
@@ -101,15 +113,15 @@ void Packetizer::Digest() {
     }
 }
 
-// ISO/IEC 13818-1, 2.4.3.3
+// ISO/IEC 13818-1, 2.4.3.3. The last bytes lie on another cache line than the header: they are read only
+// when the counter repeats.
 inline void Packetizer::FollowCounter(Counter& counter, PacketRecord& packet) {
-    uint64_t tail = 0;
-    std::memcpy(&tail, packet.bytes + kPacketSize - sizeof tail, sizeof tail);
     const uint8_t expected = (counter.value + (packet.HasPayload() ? 1 : 0)) & 0x0F;
 
     if (counter.seen && packet.Counter() == expected) {
         packet.continuity = Continuity::InOrder;
-    } else if (counter.mayRepeat && packet.Counter() == counter.value && tail == counter.tail) {
+    } else if (counter.mayRepeat && packet.Counter() == counter.value &&
+               TailOf(packet.bytes) == (counter.last != nullptr ? TailOf(counter.last) : counter.tail)) {
         packet.continuity = Continuity::Duplicate;
     } else {
         packet.continuity =
@@ -118,7 +130,13 @@ inline void Packetizer::FollowCounter(Counter& counter, PacketRecord& packet) {
     packet.previousCounter = counter.value;
     const bool repeats =
         packet.continuity != Continuity::InOrder && counter.seen && packet.Counter() == counter.value;
-    counter = {tail, packet.Counter(), true, packet.HasPayload() && !repeats};
+    counter = {packet.bytes, 0, packet.Counter(), true, packet.HasPayload() && !repeats};
+}
+
+// The next buffer may take the place of this one.
+void Packetizer::KeepTail(Counter& counter) {
+    if (counter.last != nullptr && counter.mayRepeat) counter.tail = TailOf(counter.last);
+    counter.last = nullptr;
 }
 
 void Packetizer::FitTimeLine() {

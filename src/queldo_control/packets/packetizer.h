@@ -21,7 +21,9 @@ public:
 
 private:
     struct Counter {
-        uint64_t tail = 0;  // the last bytes of the last packet, to know it again
+        // The last packet, to know it again: while its buffer is digested, and then its last bytes.
+        const uint8_t* last = nullptr;
+        uint64_t tail = 0;
         uint8_t value = 0;
         bool seen = false;
         bool mayRepeat = false;
@@ -35,6 +37,7 @@ private:
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
     void Digest();
     static void FollowCounter(Counter& counter, PacketRecord& packet);
+    static void KeepTail(Counter& counter);
     void FitTimeLine();
 
     EventLogger& log_;
