@@ -36,6 +36,7 @@ private:
     void Digest();
     static void FollowCounter(Counter& counter, PacketRecord& packet);
     void FitTimeLine();
+    void Restart();
 
     EventLogger& log_;
     TrMonitor& monitor_;
@@ -45,6 +46,7 @@ private:
     int64_t consumed_ = 0;
     int64_t badSyncByteAt_ = 0;
     int starvedBuffers_ = 0;
+    bool resyncsQuietly_ = false;
     uint16_t pcrPid_ = kNullPid;
     std::array<PidState, kPidCount> pids_{};
 };

@@ -202,10 +202,8 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
         context_.tableRepetitions.Arrive(key.pid, key.tableId, isKeyed ? parsed.extension : 0, section.time);
     }
     const SectionPlace place = PlaceOf(key, section.position);
-    if (const auto interval =
-            context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time)) {
-        context_.monitor.CheckRepetition(place, *interval);
-    }
+    const auto interval = context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
+    context_.monitor.TakeArrival(place, section.time, interval);
 }
 
 void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
