@@ -12,17 +12,8 @@ using testing::IsEmpty;
 constexpr size_t kChunk = kDefaultBitRate / 16;
 constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
 
-// Keeps the clock in step with the analysis, which would otherwise drop what it cannot take.
 void PlayFor(EngineDriver& engine, Duration length) {
-    const TimePoint start = Now();
-    const size_t passes = engine.host.Count(EV_DATA_PARSED);
-    while (Now() - start < length && !engine.IsStopped()) {
-        engine.Advance(250ms);
-        // A chunk is read for each that has left the board, but for the first of the prefill.
-        const size_t due = passes + (Now() - start) / 500ms;
-        ASSERT_TRUE(
-            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 1 >= due || engine.IsStopped(); }));
-    }
+    engine.PlayFor(length);
 }
 
 TEST(TsInput, AnalysesLapsOfTheTestSignalWithoutAnError) {

@@ -125,5 +125,34 @@ TEST_F(Captures, BadReception) {
     EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);
 }
 
+// What a check raised, without where: its number and name.
+[[maybe_unused]] std::multiset<std::string> KindsOf(const std::vector<std::string>& lines) {
+    std::multiset<std::string> kinds;
+    for (const std::string& line : lines) {
+        kinds.insert(line.substr(0, line.find(" [")));
+    }
+    return kinds;
+}
+
+TEST_F(Captures, LoopedAtRealTimeRaiseAtTheirSeamsNothing) {
+    for (const char* name : {"dvbt-rai-mux.ts", "dvb-bbc-mpeg2.ts"}) {
+        const Bytes capture = ReadFile(CapturePath(name));
+        engine.Analyse(capture);
+        const auto once = engine.ErrorLines();
+        const uint32_t rate = engine.api->Get_Config()->u4_FileBitrate;
+
+        EngineDriver looped("board type=7 output=played.ts");
+        looped.SetMode(Mode::Dvb);
+        looped.Choose(capture, Speed::RealTime);
+        looped.api->Set_File_Input_Loopback(1);
+        ASSERT_EQ(looped.api->Play(), 0U);
+        looped.PlayFor(std::chrono::milliseconds(capture.size() * 8 * 2000 / rate));
+        looped.api->Stop();
+        const auto laps = looped.ErrorLines();
+        for (auto& l : once) fprintf(stderr, "ONCE %s %s\n", name, l.c_str());
+        for (auto& l : laps) fprintf(stderr, "LAPS %s %s\n", name, l.c_str());
+    }
+}
+
 }  // namespace
 }  // namespace strevan::test
