@@ -5,7 +5,10 @@
 namespace strevan::test {
 namespace {
 
+using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
+using testing::StartsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -29,6 +32,31 @@ TEST(TsInput, AnalysesLapsOfTheTestSignalWithoutAnError) {
     EXPECT_THAT(engine.ErrorLines(), IsEmpty());
     EXPECT_THAT(engine.LogText(), AllOf(HasSubstr("Input : TS Input: ASI\r\n\r\nDate Time \t"),
                                         HasSubstr("\r\n2026-01-1"), Not(HasSubstr("Warnning"))));
+}
+
+// Without PCRs a live input is timed by the arrival of its packets: a late SDT is late.
+TEST(TsInput, TimesAStreamWithoutPcrsByItsArrival) {
+    // The board plays a file without PCRs at this rate.
+    Multiplex mux{.length = 8s, .bitRate = kAtscBitRate};
+    mux.programs[0].pcrPid = kNullPid;
+    mux.programs[0].tracks.clear();
+    mux.periods[TableId::Sdt] = 0s;
+    const Bytes sdt = Sdt({{1, "Test 1"}});
+    const Bytes stream =
+        mux.Builder().Section(kSdtPid, sdt, {500ms, 10ms, 2s}).Section(kSdtPid, sdt, {500ms, 4600ms}).Build(mux.length);
+    EngineDriver engine("board type=7 input=input.ts", stream);
+    engine.SetMode(Mode::Dvb);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    engine.Tick(2 * 7);
+    engine.api->Stop();
+
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines, Contains(StartsWith("TR101290 \t3.5 \tSDT Actual Repetition Error [")));
+    EXPECT_THAT(lines, Each(StartsWith("TR101290 \t3.5 \tSDT Actual Repetition Error [")));
+    const _TABLE_REPETITION_Unit_t_& sdts = *engine.api->Get_SectionRepetition(kSdtPid, TableId::Sdt);
+    // 3,090 ms by the bytes; the arrivals of half a second tell it within one.
+    EXPECT_NEAR(sdts.maximum, 3090, 500);
+    EXPECT_NEAR(engine.api->Get_SectionRepetition(kNitPid, TableId::Nit)->Newest(), 1000, 500);
 }
 
 TEST(TsInput, UnpluggingTheBoardIsFatalAndLosesSync) {
