@@ -5,9 +5,11 @@ namespace strevan::test {
 namespace {
 
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 class Captures : public testing::Test {
@@ -125,32 +127,59 @@ TEST_F(Captures, BadReception) {
     EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);
 }
 
-// What a check raised, without where: its number and name.
-[[maybe_unused]] std::multiset<std::string> KindsOf(const std::vector<std::string>& lines) {
-    std::multiset<std::string> kinds;
-    for (const std::string& line : lines) {
-        kinds.insert(line.substr(0, line.find(" [")));
-    }
-    return kinds;
+// Without null packets the rate of a stream varies, and no line through its PCRs tells their accuracy.
+TEST_F(Captures, PcrAccuracyIsJudgedOnlyAtAConstantRate) {
+    Analyse("dvb-bbc-mpeg2.ts");
+    EXPECT_THAT(engine.ErrorLines(), Each(Not(HasSubstr("PCR Accuracy"))));
+    EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::NotSeen);
+    Analyse("dvbt-rai-mux.ts");
+    EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::Ok);
 }
 
-TEST_F(Captures, LoopedAtRealTimeRaiseAtTheirSeamsNothing) {
-    for (const char* name : {"dvbt-rai-mux.ts", "dvb-bbc-mpeg2.ts"}) {
-        const Bytes capture = ReadFile(CapturePath(name));
-        engine.Analyse(capture);
-        const auto once = engine.ErrorLines();
-        const uint32_t rate = engine.api->Get_Config()->u4_FileBitrate;
+// What a check raised, without where.
+std::set<std::string> ChecksIn(const std::vector<std::string>& lines) {
+    std::set<std::string> checks;
+    for (const std::string& line : lines) {
+        checks.insert(line.substr(0, line.find(" [")));
+    }
+    return checks;
+}
 
-        EngineDriver looped("board type=7 output=played.ts");
-        looped.SetMode(Mode::Dvb);
-        looped.Choose(capture, Speed::RealTime);
-        looped.api->Set_File_Input_Loopback(1);
-        ASSERT_EQ(looped.api->Play(), 0U);
-        looped.PlayFor(std::chrono::milliseconds(capture.size() * 8 * 2000 / rate));
-        looped.api->Stop();
-        const auto laps = looped.ErrorLines();
-        for (auto& l : once) fprintf(stderr, "ONCE %s %s\n", name, l.c_str());
-        for (auto& l : laps) fprintf(stderr, "LAPS %s %s\n", name, l.c_str());
+// Two laps at 1x through the board's output, whose seam is a signalled discontinuity of everything.
+std::vector<std::string> TwoLaps(ByteSpan stream, Mode mode, uint32_t rate) {
+    EngineDriver looped("board type=7 output=played.ts");
+    looped.SetMode(mode);
+    looped.Choose(stream, Speed::RealTime);
+    looped.api->Set_File_Input_Loopback(1);
+    EXPECT_EQ(looped.api->Play(), 0U);
+    looped.PlayFor(std::chrono::milliseconds(stream.size() * 8 * 2000 / rate));
+    EXPECT_EQ(looped.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+    looped.api->Stop();
+    return looped.ErrorLines();
+}
+
+TEST_F(Captures, LoopedAtRealTimeRaiseOnlyWhatTheyRaiseOnce) {
+    for (const auto& entry : std::filesystem::directory_iterator(CapturePath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".ts")) continue;
+        SCOPED_TRACE(name);
+        const Mode mode = name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
+        const Bytes capture = ReadFile(entry.path());
+        engine.Analyse(capture, mode);
+        const auto once = ChecksIn(engine.ErrorLines());
+        const uint32_t rate = engine.api->Get_Config()->u4_FileBitrate;
+        const auto laps = ChecksIn(TwoLaps(capture, mode, rate));
+        EXPECT_TRUE(std::ranges::includes(once, laps)) << testing::PrintToString(laps);
+    }
+}
+
+// A clean stream raises nothing at its seam, in each size of packet.
+TEST(Loops, OfACleanFileRaiseNothing) {
+    Multiplex mux{.length = 2s, .programs = {SimpleProgram(1), SimpleProgram(2)}};
+    for (const size_t packetSize : {188, 192, 204, 208}) {
+        SCOPED_TRACE(packetSize);
+        const Bytes stream = WithPacketSize(mux.Build(), packetSize);
+        EXPECT_THAT(TwoLaps(stream, Mode::Dvb, kDefaultBitRate * packetSize / kPacketSize), IsEmpty());
     }
 }
 

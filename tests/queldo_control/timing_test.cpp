@@ -99,6 +99,25 @@ TEST(Histories, AnIntervalJustOverItsLimitIsOverIt) {
     }
 }
 
+// ETSI TR 101 290, 5.3.2: at a constant rate a PCR 700 ns off its line raises 2.4, one 407 ns off does not.
+TEST(Histories, APcrOffItsLineAtAConstantRate) {
+    for (const int64_t ticks : {19, 11}) {
+        Bytes stream = Multiplex().Build();
+        ShiftPcr(stream, FindPcrPackets(stream, 0x101)[41], ticks);
+        EngineDriver engine;
+        engine.Analyse(stream);
+        const auto lines = engine.ErrorLines();
+        const _TR_101290_t& tr = *engine.api->Get_TR_data();
+        if (ticks == 19) {
+            EXPECT_THAT(lines, ElementsAre("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, -703 ns]"));
+        } else {
+            EXPECT_THAT(lines, IsEmpty());
+            EXPECT_EQ(tr.pcrAccuracySummary.state, TrState::Ok);
+            EXPECT_EQ(engine.api->Get_PCR_Accuracy(1, 0x101)->minimum, -407);
+        }
+    }
+}
+
 // Service information alone, as a capture of the SI PIDs holds it: PAT, PMT without a PCR, NIT, SDT, EIT, TDT.
 Bytes SiOnly(Duration sdtGapFrom, Duration sdtGapTo, Duration length) {
     Multiplex mux{.length = length};

@@ -83,6 +83,7 @@ void TimingHistories::Restart() {
         program.lastPcr.reset();
         program.lastArrival = {};
         program.raised = 0;
+        program.pcrsSinceSeam = 0;
     }
     for (Stream& stream : streams_) {
         stream.lastArrival = {};
@@ -96,6 +97,7 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
     const int64_t position = pass.PositionOf(packet);
     const StreamTime arrival = pass.TimeOf(packet);
     const uint32_t raised = std::exchange(program.raised, 0);
+    program.pcrsSinceSeam = std::min(program.pcrsSinceSeam + 1, 2U);
     if (const auto interval = ElapsedTicks(std::exchange(program.lastArrival, arrival), arrival)) {
         program.repetition.Add(WholeMs(*interval));
         const bool isRaised = raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PcrLimitMs() * kTicksPerMs;
@@ -122,7 +124,8 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
 
     const Program& program = programs_[stream.program];
     const auto sincePcr = ElapsedTicks(program.lastArrival, arrival);
-    if (program.repetition.count == 0 || !sincePcr || !program.lastPcr) return;
+    // As at the start, so after a seam: only once the PCRs have shown an interval.
+    if (program.pcrsSinceSeam < 2 || !sincePcr || !program.lastPcr) return;
     const auto leadOf = [pcr = *program.lastPcr, since = *sincePcr](int64_t stamp) {
         return static_cast<int32_t>((SignedTicks(stamp, pcr) - since) / kTicksPerMs);
     };

@@ -18,6 +18,7 @@ public:
         std::optional<int64_t> lastPcr;
         StreamTime lastArrival;
         uint32_t raised = 0;  // limits passed since the last PCR
+        uint32_t pcrsSinceSeam = 0;
     };
     struct Stream {
         size_t program = 0;
