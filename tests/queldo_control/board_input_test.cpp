@@ -8,9 +8,9 @@ namespace {
 using testing::Contains;
 using testing::Each;
 using testing::ElementsAre;
-using testing::StartsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 constexpr size_t kChunk = kDefaultBitRate / 16;
 constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
@@ -42,8 +42,10 @@ TEST(TsInput, TimesAStreamWithoutPcrsByItsArrival) {
     mux.programs[0].tracks.clear();
     mux.periods[TableId::Sdt] = 0s;
     const Bytes sdt = Sdt({{1, "Test 1"}});
-    const Bytes stream =
-        mux.Builder().Section(kSdtPid, sdt, {500ms, 10ms, 2s}).Section(kSdtPid, sdt, {500ms, 4600ms}).Build(mux.length);
+    const Bytes stream = mux.Builder()
+                             .Section(kSdtPid, sdt, {500ms, 10ms, 2s})
+                             .Section(kSdtPid, sdt, {500ms, 4600ms})
+                             .Build(mux.length);
     EngineDriver engine("board type=7 input=input.ts", stream);
     engine.SetMode(Mode::Dvb);
     ASSERT_EQ(engine.api->Play(), 0U);

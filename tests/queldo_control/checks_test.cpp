@@ -400,7 +400,8 @@ TEST(Checks, AProgramsItemsStartAnewWithNewContentOfItsPmt) {
     const auto lines = engine.ErrorLines();
     EXPECT_THAT(lines, Each(StartsWith("TR101290 \t2.3 \tPCR Repetition Error")));
     const auto linesOf = [&](const std::string& program) {
-        return std::ranges::count_if(lines, [&](const std::string& line) { return line.find(program) != std::string::npos; });
+        return std::ranges::count_if(
+            lines, [&](const std::string& line) { return line.find(program) != std::string::npos; });
     };
     const _TR_101290_t& tr = *engine.api->Get_TR_data();
     ASSERT_EQ(tr.ptsStreams.size(), 5U);

@@ -1,4 +1,5 @@
-// What stays away is an error while it does: outages of tables, PCRs and time stamps, counted from the packets.
+// What stays away is an error while it does: outages of tables, PCRs and time stamps, counted from the
+// packets.
 #include <fmt/format.h>
 
 #include <regex>
@@ -36,7 +37,8 @@ std::map<std::string, std::vector<Duration>> Arrivals(ByteSpan stream) {
         if ((packet[1] & 0x40) == 0) continue;
         const ByteSpan payload = PayloadOf(packet);
         if (pid == kVideoPid || pid == kAudioPid) {
-            if (payload.size() > 8 && payload[0] == 0 && payload[1] == 0 && payload[2] == 1 && (payload[7] & 0x80))
+            if (payload.size() > 8 && payload[0] == 0 && payload[1] == 0 && payload[2] == 1 &&
+                (payload[7] & 0x80))
                 arrivals[fmt::format("pts {:#x}", pid)].push_back(TimeOf(i));
         } else if (pid < 0x20 || pid == 0x100 || pid == kPsipBasePid) {
             const uint8_t tableId = payload[1 + payload[0]];
@@ -70,7 +72,8 @@ std::vector<Awaited> AwaitedIn(Standard standard) {
 struct Outage {
     const char* name;
     Standard standard;
-    // Of the packets from `from` to `to`, those of PIDs (and tables) for which this holds become null packets.
+    // Of the packets from `from` to `to`, those of PIDs (and tables) for which this holds become null
+    // packets.
     std::function<bool(uint16_t pid, uint8_t tableId)> isAway;
     Duration from;
     Duration to = Duration::max();
@@ -137,7 +140,9 @@ TEST_P(Outages, RaiseWhatStaysAwayWhileItDoesAndNothingElse) {
         for (size_t i = 1; i < times.size(); ++i) {
             longest = std::max(longest, times[i] - times[i - 1]);
         }
-        const auto isOwn = [&](const std::string& line) { return line.find(awaited.error) != std::string::npos; };
+        const auto isOwn = [&](const std::string& line) {
+            return line.find(awaited.error) != std::string::npos;
+        };
         std::vector<std::string> own;
         std::ranges::copy_if(lines, std::back_inserter(own), isOwn);
         std::erase_if(lines, isOwn);
@@ -165,9 +170,11 @@ TEST_P(Outages, RaiseWhatStaysAwayWhileItDoesAndNothingElse) {
     }
     std::vector<int64_t> raised;
     for (const std::string& line : lines) {
-        if (line.find("2.3 \tPCR Discontinuity Indicator Error") != std::string::npos) raised.push_back(MsIn(line));
+        if (line.find("2.3 \tPCR Discontinuity Indicator Error") != std::string::npos)
+            raised.push_back(MsIn(line));
     }
-    std::erase_if(lines, [](const std::string& line) { return line.find("PCR Discontinuity") != std::string::npos; });
+    std::erase_if(
+        lines, [](const std::string& line) { return line.find("PCR Discontinuity") != std::string::npos; });
     EXPECT_EQ(raised, steps);
     EXPECT_THAT(lines, IsEmpty());
 }

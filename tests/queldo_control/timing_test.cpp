@@ -91,7 +91,9 @@ TEST(Histories, AnIntervalJustOverItsLimitIsOverIt) {
         engine.Analyse(mux.Build());
         const auto lines = engine.ErrorLines();
         if (period > 40ms) {
-            EXPECT_THAT(lines, Contains(HasSubstr("2.3 \tPCR Repetition Error [Program:0x0001, PCR PID:0x0101, 40 ms]")));
+            EXPECT_THAT(
+                lines,
+                Contains(HasSubstr("2.3 \tPCR Repetition Error [Program:0x0001, PCR PID:0x0101, 40 ms]")));
             EXPECT_THAT(lines, Each(HasSubstr("PCR Repetition Error")));
         } else {
             EXPECT_THAT(lines, IsEmpty());
@@ -109,7 +111,9 @@ TEST(Histories, APcrOffItsLineAtAConstantRate) {
         const auto lines = engine.ErrorLines();
         const _TR_101290_t& tr = *engine.api->Get_TR_data();
         if (ticks == 19) {
-            EXPECT_THAT(lines, ElementsAre("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, -703 ns]"));
+            EXPECT_THAT(
+                lines,
+                ElementsAre("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, -703 ns]"));
         } else {
             EXPECT_THAT(lines, IsEmpty());
             EXPECT_EQ(tr.pcrAccuracySummary.state, TrState::Ok);
@@ -118,7 +122,8 @@ TEST(Histories, APcrOffItsLineAtAConstantRate) {
     }
 }
 
-// Service information alone, as a capture of the SI PIDs holds it: PAT, PMT without a PCR, NIT, SDT, EIT, TDT.
+// Service information alone, as a capture of the SI PIDs holds it: PAT, PMT without a PCR, NIT, SDT, EIT,
+// TDT.
 Bytes SiOnly(Duration sdtGapFrom, Duration sdtGapTo, Duration length) {
     Multiplex mux{.length = length};
     mux.programs[0].pcrPid = kNullPid;
@@ -131,7 +136,8 @@ Bytes SiOnly(Duration sdtGapFrom, Duration sdtGapTo, Duration length) {
         .Build(length);
 }
 
-// Without PCRs a file is timed by its byte positions at its rate: the checks of repetition and the periods work.
+// Without PCRs a file is timed by its byte positions at its rate: the checks of repetition and the periods
+// work.
 TEST(Histories, WithoutPcrsFollowTheRateOfTheFile) {
     const Bytes stream = SiOnly(2s, 4600ms, 6s);
     EXPECT_THAT(FindPcrPackets(stream, kNullPid), IsEmpty());

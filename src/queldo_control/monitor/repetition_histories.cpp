@@ -10,7 +10,7 @@ constexpr size_t kMaxUnits = 8192;
 }  // namespace
 
 std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId, uint32_t extension,
-                                                    StreamTime time) {
+                                                   StreamTime time) {
     const std::tuple key(pid, tableId, extension);
     auto found = units_.find(key);
     if (found == units_.end()) {

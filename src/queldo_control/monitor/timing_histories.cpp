@@ -100,7 +100,8 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
     program.pcrsSinceSeam = std::min(program.pcrsSinceSeam + 1, 2U);
     if (const auto interval = ElapsedTicks(std::exchange(program.lastArrival, arrival), arrival)) {
         program.repetition.Add(WholeMs(*interval));
-        const bool isRaised = raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PcrLimitMs() * kTicksPerMs;
+        const bool isRaised =
+            raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PcrLimitMs() * kTicksPerMs;
         if (!isRaised) monitor_.CheckPcrRepetition(index, *interval, position);
     }
     const int64_t pcr = packet.Pcr();
@@ -113,12 +114,14 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
                                  int64_t position) {
     Stream& stream = streams_[index];
     // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
-    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId)) stream.isJudged = true;
+    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
+        stream.isJudged = true;
     if (!header.pts || !stream.isJudged) return;
     const uint32_t raised = std::exchange(stream.raised, 0);
     if (const auto interval = ElapsedTicks(std::exchange(stream.lastArrival, arrival), arrival)) {
         stream.repetition.Add(WholeMs(*interval));
-        const bool isRaised = raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PtsLimitMs() * kTicksPerMs;
+        const bool isRaised =
+            raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PtsLimitMs() * kTicksPerMs;
         if (!isRaised) monitor_.CheckPtsRepetition(index, *interval, position);
     }
 
@@ -140,10 +143,10 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
     monitor_.CheckPtsPcr(index, ptsLead, dtsLead, position);
 }
 
-// ETSI TR 101 290, 5.3.2: accuracy is what a PCR strays from the line that a constant rate draws through them.
-// Where the rate is not constant, as in a stream without null packets, there is no such line and 2.4 is not
-// judged: the rate is constant when most PCRs of the pass lie within the limit of the line that the middle one
-// of the rates between successive PCRs draws through the middle one of them.
+// ETSI TR 101 290, 5.3.2: accuracy is what a PCR strays from the line that a constant rate draws through
+// them. Where the rate is not constant, as in a stream without null packets, there is no such line and 2.4 is
+// not judged: the rate is constant when most PCRs of the pass lie within the limit of the line that the
+// middle one of the rates between successive PCRs draws through the middle one of them.
 void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     const Program& program = programs_[index];
     samples_.clear();
@@ -155,7 +158,9 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     if (samples_.size() < kFewestForAccuracy) return;
     // Unwrapped, from the first PCR on.
     const int64_t origin = samples_.front().value;
-    const auto ticksOf = [origin](const PcrSample& pcr) { return static_cast<double>(ForwardTicks(origin, pcr.value)); };
+    const auto ticksOf = [origin](const PcrSample& pcr) {
+        return static_cast<double>(ForwardTicks(origin, pcr.value));
+    };
     scratch_.clear();
     for (size_t i = 1; i < samples_.size(); ++i) {
         const double bytes = static_cast<double>(samples_[i].offset - samples_[i - 1].offset);
@@ -176,7 +181,8 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     }
     const double intercept = Median(scratch_);
 
-    const double limit = static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
+    const double limit =
+        static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
     const auto strays = [&](const PcrSample& pcr) {
         return std::abs(ticksOf(pcr) - (slope * static_cast<double>(pcr.offset) + intercept)) > limit;
     };

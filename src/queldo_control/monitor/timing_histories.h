@@ -32,7 +32,8 @@ public:
 
     explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) {}
 
-    // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start anew.
+    // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
+    // anew.
     void SetPrograms(std::span<const ProgramInfo> programs);
     void Update(const Pass& pass);
     void ClearExtremes();

@@ -28,12 +28,15 @@ struct RequiredTable {
     uint16_t pid;
     uint8_t tableId;
 };
-constexpr RequiredTable kDvbTables[] = {
-    {0x0000, TableId::Pat}, {0x0010, TableId::Nit}, {0x0011, TableId::Sdt}, {0x0012, TableId::Eit},
-    {0x0014, TableId::Tdt}};
-constexpr RequiredTable kAtscTables[] = {
-    {0x0000, TableId::Pat}, {kPsipBasePid, TableId::Mgt}, {kPsipBasePid, TableId::Tvct},
-    {kPsipBasePid, TableId::Stt}};
+constexpr RequiredTable kDvbTables[] = {{0x0000, TableId::Pat},
+                                        {0x0010, TableId::Nit},
+                                        {0x0011, TableId::Sdt},
+                                        {0x0012, TableId::Eit},
+                                        {0x0014, TableId::Tdt}};
+constexpr RequiredTable kAtscTables[] = {{0x0000, TableId::Pat},
+                                         {kPsipBasePid, TableId::Mgt},
+                                         {kPsipBasePid, TableId::Tvct},
+                                         {kPsipBasePid, TableId::Stt}};
 
 // A terrestrial and a cable VCT stand for each other.
 uint8_t WatchedTableId(uint8_t tableId) {
@@ -125,7 +128,8 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
 
     // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
     std::erase_if(watches_, [&](const Watch& watch) {
-        return watch.tableId == TableId::Pmt && std::ranges::none_of(programs, [&](const ProgramInfo& program) {
+        return watch.tableId == TableId::Pmt &&
+               std::ranges::none_of(programs, [&](const ProgramInfo& program) {
                    return program.pmtPid == watch.pid && program.number == watch.programNumber;
                });
     });
@@ -148,7 +152,8 @@ void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
 TrMonitor::Watch& TrMonitor::WatchFor(const SectionPlace& place) {
     const uint8_t tableId = WatchedTableId(place.tableId);
     const auto found = std::ranges::find_if(watches_, [&](const Watch& watch) {
-        return watch.pid == place.pid && watch.tableId == tableId && watch.programNumber == place.programNumber;
+        return watch.pid == place.pid && watch.tableId == tableId &&
+               watch.programNumber == place.programNumber;
     });
     if (found != watches_.end()) return *found;
     return watches_.emplace_back(Watch{place.pid, tableId, place.programNumber, {}});
@@ -302,8 +307,10 @@ void TrMonitor::CheckRepetition(const SectionPlace& place, int64_t intervalTicks
         place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
     const int64_t shown = ShownMs(intervalTicks);
     if (check != nullptr) {
-        const bool tooSoon = check->minimumMs != nullptr && !ExceedsMs(intervalTicks, config_.*check->minimumMs);
-        const bool tooLate = check->maximumMs != nullptr && ExceedsMs(intervalTicks, config_.*check->maximumMs);
+        const bool tooSoon =
+            check->minimumMs != nullptr && !ExceedsMs(intervalTicks, config_.*check->minimumMs);
+        const bool tooLate =
+            check->maximumMs != nullptr && ExceedsMs(intervalTicks, config_.*check->maximumMs);
         Judge(*check, tooSoon || tooLate, place, shown);
     } else if (TrPmtEntry* pmt = FindPmt(place); pmt != nullptr && AllOn(config_.s4_Chk_1_5_1)) {
         Judge(ExceedsMs(intervalTicks, config_.s4_Ms_1_5_1),

@@ -60,7 +60,8 @@ public:
     void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
-    // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time line.
+    // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
+    // line.
     void TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval);
     // Once a pass, with the times at which it begins and ends: what stays away past its limit is raised, and
     // again each time the limit passes again.

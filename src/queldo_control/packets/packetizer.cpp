@@ -140,7 +140,8 @@ inline void Packetizer::FollowCounter(Counter& counter, PacketRecord& packet) {
 void Packetizer::FitTimeLine() {
     const bool wasValid = pass_.timeLine.IsValid();
     // The PID stays while it has PCRs, and across a gap in them.
-    const bool hasPid = std::ranges::any_of(pass_.pcrs, [this](const PcrSample& pcr) { return pcr.pid == pcrPid_; });
+    const bool hasPid =
+        std::ranges::any_of(pass_.pcrs, [this](const PcrSample& pcr) { return pcr.pid == pcrPid_; });
     if (!wasValid && !hasPid && !pass_.pcrs.empty()) pcrPid_ = pass_.pcrs.front().pid;
     // A live input's time goes on while nothing comes.
     if (pass_.packets.empty()) return pass_.clock.Follow({}, pcrPid_, nullptr, false, 0, pass_.origin);

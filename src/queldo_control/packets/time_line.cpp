@@ -22,14 +22,16 @@ void TimeLine::Follow(std::span<const PcrSample> pcrs, uint16_t pid, const PcrLi
     int64_t start = end;
     double slope = 0;
     if (isLive) {
-        const int64_t since =
-            had && lastArrival_ >= 0 && origin.arrival > lastArrival_ ? origin.arrival - lastArrival_ : kPcrHz / 2;
+        const int64_t since = had && lastArrival_ >= 0 && origin.arrival > lastArrival_
+                                  ? origin.arrival - lastArrival_
+                                  : kPcrHz / 2;
         if (!had) start = origin.arrival - since;
         // A pass without packets only moves the line on.
         if (length == 0) start += since;
         slope = static_cast<double>(since) / bytes;
     } else {
-        const double perFileByte = origin.bitRate > 0 ? 8.0 * kPcrHz / static_cast<double>(origin.bitRate) : 0;
+        const double perFileByte =
+            origin.bitRate > 0 ? 8.0 * kPcrHz / static_cast<double>(origin.bitRate) : 0;
         slope = measuredSlope_ > 0 ? measuredSlope_
                                    : perFileByte * static_cast<double>(origin.filePacketSize) / kPacketSize;
         if (slope == 0) slope = static_cast<double>(origin.nominalTicks) / bytes;

@@ -18,13 +18,13 @@ struct BufferOrigin {
 };
 
 // Follows the PCRs of one PID where it has them. Across a stretch without them it goes on from the byte
-// positions at the last rate (a file), or from the arrival clock (a live input); a stream that has none at all
-// is timed that way throughout. A new epoch begins only where the PCRs jump: a signalled discontinuity, a PCR
-// that goes back, or a step that the bytes or the arrival clock in between do not explain.
+// positions at the last rate (a file), or from the arrival clock (a live input); a stream that has none at
+// all is timed that way throughout. A new epoch begins only where the PCRs jump: a signalled discontinuity, a
+// PCR that goes back, or a step that the bytes or the arrival clock in between do not explain.
 class TimeLine {
 public:
-    // Once for every pass. `fit` is the line fitted to this pass, if any; `fresh` when it did not go on from the
-    // pass before.
+    // Once for every pass. `fit` is the line fitted to this pass, if any; `fresh` when it did not go on from
+    // the pass before.
     void Follow(std::span<const PcrSample> pcrs, uint16_t pid, const PcrLine* fit, bool fresh, int64_t length,
                 const BufferOrigin& origin);
     // The next pass begins a new epoch.

@@ -34,8 +34,8 @@ constexpr uint8_t kVideoTypes[] = {StreamType::Mpeg1Video, StreamType::Mpeg2Vide
                                    StreamType::H264,       kMvcStreamType,         StreamType::Hevc};
 
 constexpr uint8_t kMediaTypes[] = {
-    StreamType::Mpeg1Video, StreamType::Mpeg2Video, StreamType::Mpeg1Audio, StreamType::Mpeg2Audio,
-    StreamType::AacAdts,    StreamType::Mpeg4Video, StreamType::AacLatm,    StreamType::H264,
+    StreamType::Mpeg1Video, StreamType::Mpeg2Video, StreamType::Mpeg1Audio,      StreamType::Mpeg2Audio,
+    StreamType::AacAdts,    StreamType::Mpeg4Video, StreamType::AacLatm,         StreamType::H264,
     kMvcStreamType,         StreamType::Hevc,       StreamType::DigiCipherVideo, StreamType::Ac3,
     StreamType::EnhancedAc3};
 // EN 300 468: AC-3, enhanced AC-3, DTS and AAC sound carried as private data.

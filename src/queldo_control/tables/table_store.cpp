@@ -202,7 +202,8 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
         context_.tableRepetitions.Arrive(key.pid, key.tableId, isKeyed ? parsed.extension : 0, section.time);
     }
     const SectionPlace place = PlaceOf(key, section.position);
-    const auto interval = context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
+    const auto interval =
+        context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
     context_.monitor.TakeArrival(place, section.time, interval);
 }
 
