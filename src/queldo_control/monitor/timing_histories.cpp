@@ -35,7 +35,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             programs_, [&](const Program& entry) { return IsTimedAlike(entry.info, program); });
         const bool isKept = old != programs_.end();
         const auto oldIndex = static_cast<size_t>(old - programs_.begin());
-        kept.push_back(isKept ? std::move(*old) : Program{program});
+        kept.push_back(isKept ? *old : Program{program});
         for (const ProgramInfo::Stream& stream : program.streams) {
             const auto oldStream = std::ranges::find_if(streams_, [&](const Stream& entry) {
                 return entry.program == oldIndex && entry.info.pid == stream.pid;
