@@ -122,6 +122,23 @@ TEST(Histories, APcrOffItsLineAtAConstantRate) {
     }
 }
 
+// Inaccurate PCRs do not make the rate of a stream vary: every other one 1 µs late still raises 2.4.
+TEST(Histories, JitteredPcrsAtAConstantRate) {
+    Bytes stream = Multiplex().Build();
+    const auto pcrs = FindPcrPackets(stream, 0x101);
+    for (size_t i = 1; i < pcrs.size(); i += 2) {
+        ShiftPcr(stream, pcrs[i], 27);
+    }
+    EngineDriver engine;
+    engine.Analyse(stream);
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines,
+                Each(StartsWith("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, ")));
+    // Those of one half lie on the line, those of the other 1,000 ns off it.
+    EXPECT_GT(std::ssize(lines), std::ssize(pcrs) * 2 / 5);
+    EXPECT_LE(std::ssize(lines), std::ssize(pcrs) / 2 + 1);
+}
+
 // Service information alone, as a capture of the SI PIDs holds it: PAT, PMT without a PCR, NIT, SDT, EIT,
 // TDT.
 Bytes SiOnly(Duration sdtGapFrom, Duration sdtGapTo, Duration length) {

@@ -10,6 +10,7 @@ namespace {
 constexpr int64_t kTicksPerMicrosecond = kPcrHz / 1'000'000;
 // Fewer PCRs than this in a pass tell nothing of whether its rate is constant.
 constexpr size_t kFewestForAccuracy = 4;
+constexpr double kConstantRateSpread = 20;
 // ISO/IEC 13818-1, 2.7.2
 constexpr double kLongestPcrGap = 100.0 * kTicksPerMs;
 
@@ -145,8 +146,10 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
 
 // ETSI TR 101 290, 5.3.2: accuracy is what a PCR strays from the line that a constant rate draws through
 // them. Where the rate is not constant, as in a stream without null packets, there is no such line and 2.4 is
-// not judged: the rate is constant when most PCRs of the pass lie within the limit of the line that the
-// middle one of the rates between successive PCRs draws through the middle one of them.
+// not judged. The line is the one that the middle one of the rates between PCRs of the pass, each taken over
+// half of it, draws through the middle one of them. From it the PCRs of a varying rate stray by milliseconds,
+// while even badly inaccurate PCRs of a constant rate stray by microseconds: the rate counts as constant
+// while most PCRs lie within twenty times the limit of it.
 void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     const Program& program = programs_[index];
     samples_.clear();
@@ -161,12 +164,17 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     const auto ticksOf = [origin](const PcrSample& pcr) {
         return static_cast<double>(ForwardTicks(origin, pcr.value));
     };
-    scratch_.clear();
     for (size_t i = 1; i < samples_.size(); ++i) {
-        const double bytes = static_cast<double>(samples_[i].offset - samples_[i - 1].offset);
-        const double step = ticksOf(samples_[i]) - ticksOf(samples_[i - 1]);
-        if (bytes <= 0 || step <= 0) return;
-        scratch_.push_back(step / bytes);
+        if (samples_[i].offset <= samples_[i - 1].offset || ticksOf(samples_[i]) <= ticksOf(samples_[i - 1]))
+            return;
+    }
+    // Over half the pass, so that the jitter of single PCRs hardly tilts it.
+    scratch_.clear();
+    const size_t half = samples_.size() / 2;
+    for (size_t i = 0; i + half < samples_.size(); ++i) {
+        const PcrSample& from = samples_[i];
+        const PcrSample& to = samples_[i + half];
+        scratch_.push_back((ticksOf(to) - ticksOf(from)) / static_cast<double>(to.offset - from.offset));
     }
     const double slope = Median(scratch_);
     // A jump of the time base is no matter of accuracy.
@@ -184,7 +192,8 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     const double limit =
         static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
     const auto strays = [&](const PcrSample& pcr) {
-        return std::abs(ticksOf(pcr) - (slope * static_cast<double>(pcr.offset) + intercept)) > limit;
+        return std::abs(ticksOf(pcr) - (slope * static_cast<double>(pcr.offset) + intercept)) >
+               kConstantRateSpread * limit;
     };
     if (2 * static_cast<size_t>(std::ranges::count_if(samples_, strays)) > samples_.size()) return;
 
