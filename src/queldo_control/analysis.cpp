@@ -8,10 +8,14 @@ Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
     : monitor(config.tr, log),
       tables({config, log, monitor, units, tableRepetitions, sectionRepetitions}, streams, timing),
       pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
-      packetizer_(log, monitor) {}
+      packetizer_(log, monitor) {
+    monitor.RequireTables(config.s4_AnalyzeMode);
+}
 
 const Pass& Analysis::Packetize(InputSlot& slot) {
     monitor.SetTime(LocalNow());
+    // What was left of the last lap does not go with the first bytes of the next.
+    if (slot.origin.restarts) leftover_.clear();
     const ByteSpan buffer = slot.DataAfter(leftover_);
     const Pass& pass = packetizer_.Packetize(buffer, leftover_.size(), slot.origin);
     leftover_.assign(buffer.begin() + pass.length, buffer.end());
@@ -25,6 +29,7 @@ void Analysis::Examine(const Pass& pass) {
     streams.Update(pass);
     pids.Update(pass);
     timing.Update(pass);
+    monitor.CheckAbsence(pass.clock.At(0), pass.EndTime(), pass.PositionAt(pass.length));
 }
 
 void Analysis::ClearAlarms() {

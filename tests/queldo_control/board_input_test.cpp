@@ -1,29 +1,23 @@
 // The board's TS input, playing a file out through it, and the preview feed.
 #include "common/crc32.h"
 #include "queldo_control/engine_driver.h"
+#include "support/packets.h"
 
 namespace strevan::test {
 namespace {
 
+using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 constexpr size_t kChunk = kDefaultBitRate / 16;
 constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
 
-// Keeps the clock in step with the analysis, which would otherwise drop what it cannot take.
 void PlayFor(EngineDriver& engine, Duration length) {
-    const TimePoint start = Now();
-    const size_t passes = engine.host.Count(EV_DATA_PARSED);
-    while (Now() - start < length && !engine.IsStopped()) {
-        engine.Advance(250ms);
-        // A chunk is read for each that has left the board, but for the first of the prefill, and one more
-        // when the output was a few bytes short of whole chunks before a pause.
-        const size_t due = passes + (Now() - start) / 500ms;
-        ASSERT_TRUE(
-            Eventually([&] { return engine.host.Count(EV_DATA_PARSED) + 2 >= due || engine.IsStopped(); }));
-    }
+    engine.PlayFor(length);
 }
 
 TEST(TsInput, AnalysesLapsOfTheTestSignalWithoutAnError) {
@@ -56,8 +50,11 @@ TEST(TsInput, LapsOfAMultiplexRaiseOnlyWhatItsFileRaises) {
     std::set<std::string> fileChecks;
     {
         EngineDriver file;
-        file.Analyse(ReadFile(path), Mode::Dvb);
+        const Bytes stream = ReadFile(path);
+        file.Analyse(stream, Mode::Dvb);
         fileChecks = checksOf(file.ErrorLines());
+        // The capture has no TDT, which a DVB stream must carry: a lap of 1.3 s cannot show it, a minute does.
+        if (FindPackets(stream, kTdtPid).empty()) fileChecks.insert("TR101290 \t3.8 \tTDT Repetition Error ");
     }
 
     EngineDriver engine("board type=8 input=\"" + path.string() + "\"");
@@ -68,6 +65,33 @@ TEST(TsInput, LapsOfAMultiplexRaiseOnlyWhatItsFileRaises) {
     engine.api->Stop();
     EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.count, 0);
     EXPECT_THAT(checksOf(engine.ErrorLines()), testing::IsSubsetOf(fileChecks));
+}
+
+// Without PCRs a live input is timed by the arrival of its packets: a late SDT is late.
+TEST(TsInput, TimesAStreamWithoutPcrsByItsArrival) {
+    // The board plays a file without PCRs at this rate.
+    Multiplex mux{.length = 8s, .bitRate = kAtscBitRate};
+    mux.programs[0].pcrPid = kNullPid;
+    mux.programs[0].tracks.clear();
+    mux.periods[TableId::Sdt] = 0s;
+    const Bytes sdt = Sdt({{1, "Test 1"}});
+    const Bytes stream = mux.Builder()
+                             .Section(kSdtPid, sdt, {500ms, 10ms, 2s})
+                             .Section(kSdtPid, sdt, {500ms, 4600ms})
+                             .Build(mux.length);
+    EngineDriver engine("board type=7 input=input.ts", stream);
+    engine.SetMode(Mode::Dvb);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    engine.Tick(2 * 7);
+    engine.api->Stop();
+
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines, Contains(StartsWith("TR101290 \t3.5 \tSDT Actual Repetition Error [")));
+    EXPECT_THAT(lines, Each(StartsWith("TR101290 \t3.5 \tSDT Actual Repetition Error [")));
+    const _TABLE_REPETITION_Unit_t_& sdts = *engine.api->Get_SectionRepetition(kSdtPid, TableId::Sdt);
+    // 3,090 ms by the bytes; the arrivals of half a second tell it within one.
+    EXPECT_NEAR(sdts.maximum, 3090, 500);
+    EXPECT_NEAR(engine.api->Get_SectionRepetition(kNitPid, TableId::Nit)->Newest(), 1000, 500);
 }
 
 TEST(TsInput, UnpluggingTheBoardIsFatalAndLosesSync) {

@@ -5,9 +5,11 @@ namespace strevan::test {
 namespace {
 
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 class Captures : public testing::Test {
@@ -133,6 +135,62 @@ TEST_F(Captures, BadReception) {
     Analyse("dvb-sync-loss.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->syncByte.count, 2);
     EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);
+}
+
+// Without null packets the rate of a stream varies, and no line through its PCRs tells their accuracy.
+TEST_F(Captures, PcrAccuracyIsJudgedOnlyAtAConstantRate) {
+    Analyse("dvb-bbc-mpeg2.ts");
+    EXPECT_THAT(engine.ErrorLines(), Each(Not(HasSubstr("PCR Accuracy"))));
+    EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::NotSeen);
+    Analyse("dvbt-rai-mux.ts");
+    EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::Ok);
+}
+
+// What a check raised, without where.
+std::set<std::string> ChecksIn(const std::vector<std::string>& lines) {
+    std::set<std::string> checks;
+    for (const std::string& line : lines) {
+        checks.insert(line.substr(0, line.find(" [")));
+    }
+    return checks;
+}
+
+// Two laps at 1x through the board's output, whose seam is a signalled discontinuity of everything.
+std::vector<std::string> TwoLaps(ByteSpan stream, Mode mode, uint32_t rate) {
+    EngineDriver looped("board type=7 output=played.ts");
+    looped.SetMode(mode);
+    looped.Choose(stream, Speed::RealTime);
+    looped.api->Set_File_Input_Loopback(1);
+    EXPECT_EQ(looped.api->Play(), 0U);
+    looped.PlayFor(std::chrono::milliseconds(stream.size() * 8 * 2000 / rate));
+    EXPECT_EQ(looped.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+    looped.api->Stop();
+    return looped.ErrorLines();
+}
+
+TEST_F(Captures, LoopedAtRealTimeRaiseOnlyWhatTheyRaiseOnce) {
+    for (const auto& entry : std::filesystem::directory_iterator(CapturePath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".ts")) continue;
+        SCOPED_TRACE(name);
+        const Mode mode = name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
+        const Bytes capture = ReadFile(entry.path());
+        engine.Analyse(capture, mode);
+        const auto once = ChecksIn(engine.ErrorLines());
+        const uint32_t rate = engine.api->Get_Config()->u4_FileBitrate;
+        const auto laps = ChecksIn(TwoLaps(capture, mode, rate));
+        EXPECT_TRUE(std::ranges::includes(once, laps)) << testing::PrintToString(laps);
+    }
+}
+
+// A clean stream raises nothing at its seam, in each size of packet.
+TEST(Loops, OfACleanFileRaiseNothing) {
+    Multiplex mux{.length = 2s, .programs = {SimpleProgram(1), SimpleProgram(2)}};
+    for (const size_t packetSize : {188, 192, 204, 208}) {
+        SCOPED_TRACE(packetSize);
+        const Bytes stream = WithPacketSize(mux.Build(), packetSize);
+        EXPECT_THAT(TwoLaps(stream, Mode::Dvb, kDefaultBitRate * packetSize / kPacketSize), IsEmpty());
+    }
 }
 
 }  // namespace

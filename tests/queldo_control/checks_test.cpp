@@ -302,9 +302,10 @@ std::vector<Fault> Faults() {
         {"EttScrambled", Atsc, {Scramble(kEventEttPid, TableId::Ett)},
          {"TR101290 \t4.5 \tETT Scramble Control Error [PID:0x1E00, Correct:00/Read:02]"}, &R::ettScramble},
         {"SttRepetition", Atsc, {Every(TableId::Stt, 2100ms)}, {"ATSC A78 \t6 \tSTT Repetition Error"}, &R::sttRepetition},
-        {"PtsTooEarly", Dvb, {[](Recipe& r) { r.mux.programs[0].tracks[1].content = {0xC0, {{Bytes(9), 1210ms}}, 1500ms}; }},
+        // A stream of one unit stays away for long after it.
+        {"PtsTooEarly", Dvb, {[](Recipe& r) { r.mux.programs[0].tracks[1].content = {0xC0, {{Bytes(9), 1210ms}}, 1500ms}; }, Limit(&Tr::s4_Chk_2_5, 0)},
          {"Etc \t3 \tPTS-PCR Error [1"}},
-        {"DtsTooLate", Dvb, {[](Recipe& r) { r.mux.programs[0].tracks[1].content = {0xC0, {{Bytes(9), 1410ms, 1210ms}}, -50ms}; }},
+        {"DtsTooLate", Dvb, {[](Recipe& r) { r.mux.programs[0].tracks[1].content = {0xC0, {{Bytes(9), 1410ms, 1210ms}}, -50ms}; }, Limit(&Tr::s4_Chk_2_5, 0)},
          {"Etc \t3 \tDTS-PCR Error [-"}},
 
         // What only looks like a fault.
@@ -368,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(Checks, SingleFault, testing::ValuesIn(Faults()), testi
 TEST(Checks, ASummaryHoldsTheLastErrorAndCountsAllUntilTheAlarmsAreCleared) {
     Multiplex mux{.periods = {{TableId::Pat, 600ms}}};
     Bytes stream = mux.Builder()
-                       .Section(kPatPid, Foreign(5), {.start = 2900ms})
+                       .Section(kPatPid, Foreign(5), {.start = 2700ms})
                        .Section(0x777, Foreign(5), {1s})
-                       .Build(3s);
+                       .Build(2850ms);
     BreakSyncBytes(stream, QuietPacket(stream), 2);
     LosePacket(stream, FindPackets(stream, kAudioPid)[50]);
     EngineDriver engine;
@@ -438,9 +439,10 @@ TEST(Checks, APidIsUnreferencedOnceItsPmtDropsIt) {
     EXPECT_EQ(engine.api->Get_TR_data()->unreferencedPid.state, TrState::Error);
 }
 
-// The items of a program follow its PMT: new content starts them anew, a repetition leaves them be.
+// The items of a program follow its PMT: new content starts them anew, a repetition leaves them be, and the
+// other programs and the summaries go on.
 TEST(Checks, AProgramsItemsStartAnewWithNewContentOfItsPmt) {
-    Multiplex mux{.pcrPeriod = 60ms};
+    Multiplex mux{.programs = {SimpleProgram(1), SimpleProgram(2)}, .pcrPeriod = 60ms};
     mux.periods[TableId::Pmt] = 0s;
     Program changed = mux.programs[0];
     changed.version = 1;
@@ -453,19 +455,27 @@ TEST(Checks, AProgramsItemsStartAnewWithNewContentOfItsPmt) {
                     return std::vector<Bytes>{(now < 1500ms ? mux.programs[0] : changed).PmtSection()};
                 },
                 {100ms})
+            .Section(mux.programs[1].pmtPid, mux.programs[1].PmtSection(), {100ms})
             .Build(mux.length);
     EngineDriver engine;
     engine.Analyse(stream);
 
     const auto lines = engine.ErrorLines();
     EXPECT_THAT(lines, Each(StartsWith("TR101290 \t2.3 \tPCR Repetition Error")));
+    const auto linesOf = [&](const std::string& program) {
+        return std::ranges::count_if(
+            lines, [&](const std::string& line) { return line.find(program) != std::string::npos; });
+    };
     const _TR_101290_t& tr = *engine.api->Get_TR_data();
-    ASSERT_EQ(tr.ptsStreams.size(), 3U);
-    EXPECT_EQ(tr.pcrs.at(0).repetition.state, TrState::Error);
+    ASSERT_EQ(tr.ptsStreams.size(), 5U);
+    ASSERT_EQ(tr.pcrs.size(), 2U);
+    EXPECT_EQ(tr.pcrs[0].repetition.state, TrState::Error);
     EXPECT_GT(tr.pcrs[0].repetition.count, 0);
-    EXPECT_LT(tr.pcrs[0].repetition.count, std::ssize(lines) / 2 + 2);
-    EXPECT_EQ(tr.pcrSummary.count, tr.pcrs[0].repetition.count);
+    EXPECT_LT(tr.pcrs[0].repetition.count, linesOf("Program:0x0001") / 2 + 2);
+    EXPECT_EQ(tr.pcrs[1].repetition.count, linesOf("Program:0x0002"));
+    EXPECT_EQ(tr.pcrSummary.count, std::ssize(lines));
     EXPECT_EQ(tr.ptsStreams[2].item.state, TrState::NotSeen);
+    EXPECT_EQ(tr.ptsStreams[3].item.state, TrState::Ok);
 }
 
 }  // namespace

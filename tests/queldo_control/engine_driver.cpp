@@ -144,4 +144,16 @@ TableSlot EngineDriver::Slot(uint8_t tableId) {
     throw std::runtime_error("no such slot");
 }
 
+void EngineDriver::PlayFor(Duration length) {
+    const TimePoint start = Now();
+    const size_t passes = host.Count(EV_DATA_PARSED);
+    while (Now() - start < length && !IsStopped()) {
+        Advance(250ms);
+        // A chunk is read for each that has left the board, but for the first of the prefill, and one more
+        // when the output was a few bytes short of whole chunks before a pause.
+        const size_t due = passes + (Now() - start) / 500ms;
+        ASSERT_TRUE(Eventually([&] { return host.Count(EV_DATA_PARSED) + 2 >= due || IsStopped(); }));
+    }
+}
+
 }  // namespace strevan::test

@@ -79,6 +79,9 @@ public:
     void Advance(Duration duration);
     // The same by half seconds, each of which must bring a pass.
     void Tick(int count = 1);
+    // For a file played at 1x through a board: moves the clock in step with the analysis, which would
+    // otherwise drop what it cannot take.
+    void PlayFor(Duration length);
     bool IsStopped() { return api->Get_Status()->s4_RunState == RunState::Stopped; }
 
     // The errors of the checks in the log, from their "Message Type" on.

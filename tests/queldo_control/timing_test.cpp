@@ -4,7 +4,12 @@
 namespace strevan::test {
 namespace {
 
+using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
 
 // A packet every millisecond.
 constexpr uint32_t kThousandPackets = 1000 * kPacketBits;
@@ -76,6 +81,96 @@ TEST(Histories, MeasureNothingAcrossAJumpOfTheTimeBase) {
     EXPECT_EQ(std::pair(pats.minimum, pats.maximum), std::pair(100U, 100U));
     EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_FAILED), 1U);
     EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_ACTIVE), 2U);
+}
+
+// "More than 40 ms" on the 27 MHz clock, not in whole milliseconds; the text still shows whole ones.
+TEST(Histories, AnIntervalJustOverItsLimitIsOverIt) {
+    for (const Duration period : {Duration(40500us), Duration(39ms)}) {
+        Multiplex mux{.pcrPeriod = period};
+        EngineDriver engine;
+        engine.Analyse(mux.Build());
+        const auto lines = engine.ErrorLines();
+        if (period > 40ms) {
+            EXPECT_THAT(
+                lines,
+                Contains(HasSubstr("2.3 \tPCR Repetition Error [Program:0x0001, PCR PID:0x0101, 40 ms]")));
+            EXPECT_THAT(lines, Each(HasSubstr("PCR Repetition Error")));
+        } else {
+            EXPECT_THAT(lines, IsEmpty());
+        }
+    }
+}
+
+// ETSI TR 101 290, 5.3.2: at a constant rate a PCR 700 ns off its line raises 2.4, one 407 ns off does not.
+TEST(Histories, APcrOffItsLineAtAConstantRate) {
+    for (const int64_t ticks : {19, 11}) {
+        Bytes stream = Multiplex().Build();
+        ShiftPcr(stream, FindPcrPackets(stream, 0x101)[41], ticks);
+        EngineDriver engine;
+        engine.Analyse(stream);
+        const auto lines = engine.ErrorLines();
+        const _TR_101290_t& tr = *engine.api->Get_TR_data();
+        if (ticks == 19) {
+            EXPECT_THAT(
+                lines,
+                ElementsAre("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, -703 ns]"));
+        } else {
+            EXPECT_THAT(lines, IsEmpty());
+            EXPECT_EQ(tr.pcrAccuracySummary.state, TrState::Ok);
+            EXPECT_EQ(engine.api->Get_PCR_Accuracy(1, 0x101)->minimum, -407);
+        }
+    }
+}
+
+// Inaccurate PCRs do not make the rate of a stream vary: every other one 1 µs late still raises 2.4.
+TEST(Histories, JitteredPcrsAtAConstantRate) {
+    Bytes stream = Multiplex().Build();
+    const auto pcrs = FindPcrPackets(stream, 0x101);
+    for (size_t i = 1; i < pcrs.size(); i += 2) {
+        ShiftPcr(stream, pcrs[i], 27);
+    }
+    EngineDriver engine;
+    engine.Analyse(stream);
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines,
+                Each(StartsWith("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, ")));
+    // Those of one half lie on the line, those of the other 1,000 ns off it.
+    EXPECT_GT(std::ssize(lines), std::ssize(pcrs) * 2 / 5);
+    EXPECT_LE(std::ssize(lines), std::ssize(pcrs) / 2 + 1);
+}
+
+// Service information alone, as a capture of the SI PIDs holds it: PAT, PMT without a PCR, NIT, SDT, EIT,
+// TDT.
+Bytes SiOnly(Duration sdtGapFrom, Duration sdtGapTo, Duration length) {
+    Multiplex mux{.length = length};
+    mux.programs[0].pcrPid = kNullPid;
+    mux.programs[0].tracks.clear();
+    mux.periods[TableId::Sdt] = 0s;
+    const Bytes sdt = Sdt({{1, "Test 1"}});
+    return mux.Builder()
+        .Section(kSdtPid, sdt, {500ms, 10ms, sdtGapFrom})
+        .Section(kSdtPid, sdt, {500ms, sdtGapTo})
+        .Build(length);
+}
+
+// Without PCRs a file is timed by its byte positions at its rate: the checks of repetition and the periods
+// work.
+TEST(Histories, WithoutPcrsFollowTheRateOfTheFile) {
+    const Bytes stream = SiOnly(2s, 4600ms, 6s);
+    EXPECT_THAT(FindPcrPackets(stream, kNullPid), IsEmpty());
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    engine.Choose(stream);
+    engine.api->Set_File_AverageBitrate(kDefaultBitRate);
+    engine.PlayToEnd();
+
+    const auto lines = engine.ErrorLines();
+    EXPECT_THAT(lines, Contains(StartsWith("TR101290 \t3.5 \tSDT Actual Repetition Error [")));
+    EXPECT_THAT(lines, Each(StartsWith("TR101290 \t3.5 \tSDT Actual Repetition Error [")));
+    // The last SDT before the gap left at 1.51 s, the first after it at 4.6 s.
+    EXPECT_EQ(engine.api->Get_SectionRepetition(kSdtPid, TableId::Sdt)->maximum, 3090U);
+    EXPECT_EQ(engine.api->Get_SectionRepetition(kNitPid, TableId::Nit)->Newest(), 1000U);
+    EXPECT_EQ(engine.api->Get_TableRepetition(kPatPid, TableId::Pat)->Newest(), 100U);
 }
 
 TEST(FileProbe, FindsTheRateOrLeavesItUnknown) {

@@ -37,10 +37,10 @@ void EsManager::SetStreams(std::span<const ProgramInfo::Stream> listed) {
         streamOf_[record.pid] = nullptr;
         return true;
     });
-    for (const auto& [pid, streamType] : listed) {
-        if (streamOf_[pid] != nullptr) continue;
-        streamOf_[pid] = &(streams_[pid] = {{false, pid, streamType}});
-        Publish(streamOf_[pid]->record);
+    for (const ProgramInfo::Stream& stream : listed) {
+        if (streamOf_[stream.pid] != nullptr) continue;
+        streamOf_[stream.pid] = &(streams_[stream.pid] = {{false, stream.pid, stream.streamType}});
+        Publish(streamOf_[stream.pid]->record);
     }
 }
 

@@ -34,6 +34,7 @@ void FileSource::SetAmount(size_t fileBytes) {
 void FileSource::Rewind() {
     position_ = 0;
     aligned_ = false;
+    restarts_ = true;
     if (format_.packetSize == kPacketSize) return;
     // The extra bytes before the first packet would cost the sync on every lap.
     Bytes start(kPacketsForLock * format_.packetSize);
@@ -52,7 +53,11 @@ void FileSource::Read(InputSlot& slot) {
 
     slot.SetSize(bytes.size());
     const auto used = static_cast<int64_t>(isPlain ? bytes.size() : StripPackets(bytes, amount, slot));
-    slot.origin = {position_, static_cast<int64_t>(format_.packetSize), used * 8 * kPcrHz / format_.bitRate};
+    slot.origin = {.position = position_,
+                   .filePacketSize = static_cast<int64_t>(format_.packetSize),
+                   .nominalTicks = used * 8 * kPcrHz / format_.bitRate,
+                   .bitRate = format_.bitRate,
+                   .restarts = std::exchange(restarts_, false)};
     slot.endPosition = position_ += used;
 }
 

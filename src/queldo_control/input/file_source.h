@@ -31,6 +31,7 @@ private:
     int64_t end_;
     size_t amount_ = 0;
     bool aligned_ = false;
+    bool restarts_ = false;
 };
 
 class PacedFileSource final : public FileSource {

@@ -9,8 +9,8 @@ constexpr size_t kMaxUnits = 8192;
 
 }  // namespace
 
-std::optional<uint32_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId, uint32_t extension,
-                                                    StreamTime time) {
+std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId, uint32_t extension,
+                                                   StreamTime time) {
     const std::tuple key(pid, tableId, extension);
     auto found = units_.find(key);
     if (found == units_.end()) {
@@ -18,8 +18,8 @@ std::optional<uint32_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableI
         found = units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first;
     }
     Unit& unit = found->second;
-    const auto interval = ElapsedMs(std::exchange(unit.last, time), time);
-    if (interval) unit.history.Add(*interval);
+    const auto interval = ElapsedTicks(std::exchange(unit.last, time), time);
+    if (interval) unit.history.Add(WholeMs(*interval));
     return interval;
 }
 

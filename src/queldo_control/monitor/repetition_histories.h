@@ -11,8 +11,8 @@ namespace strevan {
 
 class RepetitionHistories {
 public:
-    // Returns the interval, if the arrival before lies on the same time line.
-    std::optional<uint32_t> Arrive(uint16_t pid, uint8_t tableId, uint32_t extension, StreamTime time);
+    // Returns the interval in 27 MHz ticks, if the arrival before lies on the same time line.
+    std::optional<int64_t> Arrive(uint16_t pid, uint8_t tableId, uint32_t extension, StreamTime time);
 
     // Without an extension, the oldest of that PID and table_id.
     const _TABLE_REPETITION_Unit_t_* Find(uint16_t pid, uint8_t tableId,

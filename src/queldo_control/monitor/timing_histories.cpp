@@ -1,37 +1,94 @@
 #include "queldo_control/monitor/timing_histories.h"
 
+#include "queldo_control/elementary/es_manager.h"
+
+#include <algorithm>
+
 namespace strevan {
+namespace {
+
+constexpr int64_t kTicksPerMicrosecond = kPcrHz / 1'000'000;
+// Fewer PCRs than this in a pass tell nothing of whether its rate is constant.
+constexpr size_t kFewestForAccuracy = 4;
+constexpr double kConstantRateSpread = 20;
+// ISO/IEC 13818-1, 2.7.2
+constexpr double kLongestPcrGap = 100.0 * kTicksPerMs;
+
+bool IsPictureOrSound(uint8_t streamId) {
+    // ISO/IEC 13818-1, table 2-22: audio streams 0xC0 to 0xDF, video streams 0xE0 to 0xEF.
+    return streamId >= 0xC0 && streamId <= 0xEF;
+}
+
+double Median(std::vector<double>& values) {
+    const auto middle = values.begin() + std::ssize(values) / 2;
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
+}  // namespace
 
 void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
-    programs_.clear();
-    streams_.clear();
-    isStream_.reset();
+    std::vector<Program> kept;
+    std::vector<Stream> keptStreams;
     for (const ProgramInfo& program : programs) {
         if (!program.hasPmt) continue;
+        const auto old = std::ranges::find_if(
+            programs_, [&](const Program& entry) { return IsTimedAlike(entry.info, program); });
+        const bool isKept = old != programs_.end();
+        const auto oldIndex = static_cast<size_t>(old - programs_.begin());
+        kept.push_back(isKept ? *old : Program{program});
         for (const ProgramInfo::Stream& stream : program.streams) {
-            streams_.push_back({programs_.size(), stream.pid});
-            isStream_.set(stream.pid);
+            const auto oldStream = std::ranges::find_if(streams_, [&](const Stream& entry) {
+                return entry.program == oldIndex && entry.info.pid == stream.pid;
+            });
+            if (isKept && oldStream != streams_.end()) {
+                keptStreams.push_back(*oldStream);
+                keptStreams.back().program = kept.size() - 1;
+            } else {
+                keptStreams.push_back({kept.size() - 1, stream});
+                keptStreams.back().isJudged = stream.isMedia;
+            }
         }
-        programs_.push_back({program.number, program.pcrPid});
+    }
+    programs_ = std::move(kept);
+    streams_ = std::move(keptStreams);
+    isStream_.reset();
+    for (const Stream& stream : streams_) {
+        isStream_.set(stream.info.pid);
     }
     monitor_.SetPrograms(programs);
 }
 
 void TimingHistories::Update(const Pass& pass) {
-    if (pass.packets.empty()) return;
+    if (pass.origin.restarts) Restart();
     for (const PacketRecord& packet : pass.landmarks) {
         for (size_t i = 0; packet.HasPcr() && i < programs_.size(); ++i) {
-            if (programs_[i].pid == packet.pid) TakePcr(i, pass, packet);
+            if (programs_[i].info.pcrPid == packet.pid) TakePcr(i, pass, packet);
         }
         if (!packet.UnitStart() || !isStream_[packet.pid]) continue;
         const auto header = ReadPesHeader(packet.Payload());
         for (size_t i = 0; header && i < streams_.size(); ++i) {
-            if (streams_[i].pid == packet.pid)
+            if (streams_[i].info.pid == packet.pid)
                 TakeStamps(i, *header, pass.TimeOf(packet), pass.PositionOf(packet));
         }
     }
-    for (size_t i = 0; i < programs_.size(); ++i) {
+    for (size_t i = 0; !pass.packets.empty() && i < programs_.size(); ++i) {
         MeasureAccuracy(i, pass);
+    }
+    CheckAbsence(pass);
+}
+
+// A file that begins again: no step or interval reaches across the seam.
+void TimingHistories::Restart() {
+    for (Program& program : programs_) {
+        program.lastPcr.reset();
+        program.lastArrival = {};
+        program.raised = 0;
+        program.pcrsSinceSeam = 0;
+    }
+    for (Stream& stream : streams_) {
+        stream.lastArrival = {};
+        stream.raised = 0;
     }
 }
 
@@ -40,31 +97,41 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
     Program& program = programs_[index];
     const int64_t position = pass.PositionOf(packet);
     const StreamTime arrival = pass.TimeOf(packet);
-    if (const auto interval = ElapsedMs(std::exchange(program.lastArrival, arrival), arrival)) {
-        program.repetition.Add(*interval);
-        monitor_.CheckPcrRepetition(index, *interval, position);
+    const uint32_t raised = std::exchange(program.raised, 0);
+    program.pcrsSinceSeam = std::min(program.pcrsSinceSeam + 1, 2U);
+    if (const auto interval = ElapsedTicks(std::exchange(program.lastArrival, arrival), arrival)) {
+        program.repetition.Add(WholeMs(*interval));
+        const bool isRaised =
+            raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PcrLimitMs() * kTicksPerMs;
+        if (!isRaised) monitor_.CheckPcrRepetition(index, *interval, position);
     }
     const int64_t pcr = packet.Pcr();
     if (const auto last = std::exchange(program.lastPcr, pcr)) {
-        monitor_.CheckPcrStep(index, ForwardTicks(*last, pcr) / kTicksPerMs, packet.Discontinuity(),
-                              position);
+        monitor_.CheckPcrStep(index, SignedTicks(pcr, *last), packet.Discontinuity(), position);
     }
 }
 
 void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTime arrival,
                                  int64_t position) {
-    if (!header.pts) return;
     Stream& stream = streams_[index];
-    if (const auto interval = ElapsedMs(std::exchange(stream.lastArrival, arrival), arrival)) {
-        stream.repetition.Add(*interval);
-        monitor_.CheckPtsRepetition(index, *interval, position);
+    // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
+    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
+        stream.isJudged = true;
+    if (!header.pts || !stream.isJudged) return;
+    const uint32_t raised = std::exchange(stream.raised, 0);
+    if (const auto interval = ElapsedTicks(std::exchange(stream.lastArrival, arrival), arrival)) {
+        stream.repetition.Add(WholeMs(*interval));
+        const bool isRaised =
+            raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PtsLimitMs() * kTicksPerMs;
+        if (!isRaised) monitor_.CheckPtsRepetition(index, *interval, position);
     }
 
     const Program& program = programs_[stream.program];
-    const auto sincePcr = ElapsedMs(program.lastArrival, arrival);
-    if (program.repetition.count == 0 || !sincePcr || !program.lastPcr) return;
+    const auto sincePcr = ElapsedTicks(program.lastArrival, arrival);
+    // As at the start, so after a seam: only once the PCRs have shown an interval.
+    if (program.pcrsSinceSeam < 2 || !sincePcr || !program.lastPcr) return;
     const auto leadOf = [pcr = *program.lastPcr, since = *sincePcr](int64_t stamp) {
-        return static_cast<int32_t>(SignedTicks(stamp, pcr) / kTicksPerMs - since);
+        return static_cast<int32_t>((SignedTicks(stamp, pcr) - since) / kTicksPerMs);
     };
     const int32_t ptsLead = leadOf(*header.pts);
     const auto dtsLead = header.dts ? std::optional(leadOf(*header.dts)) : std::nullopt;
@@ -77,18 +144,84 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
     monitor_.CheckPtsPcr(index, ptsLead, dtsLead, position);
 }
 
+// ETSI TR 101 290, 5.3.2: accuracy is what a PCR strays from the line that a constant rate draws through
+// them. Where the rate is not constant, as in a stream without null packets, there is no such line and 2.4 is
+// not judged. The line is the one that the middle one of the rates between PCRs of the pass, each taken over
+// half of it, draws through the middle one of them. From it the PCRs of a varying rate stray by milliseconds,
+// while even badly inaccurate PCRs of a constant rate stray by microseconds: the rate counts as constant
+// while most PCRs lie within twenty times the limit of it.
 void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
-    constexpr int64_t kTicksPerMicrosecond = kPcrHz / 1'000'000;
-    Program& program = programs_[index];
-    if (!pass.timeLine.IsValid()) return program.line.Break();
-    if (!program.line.Fit(pass.pcrs, program.pid, pass.length)) return;
+    const Program& program = programs_[index];
+    samples_.clear();
     for (const PcrSample& pcr : pass.pcrs) {
-        if (pcr.pid != program.pid) continue;
-        const int64_t ns =
-            SignedTicks(program.line.At(pcr.offset).ticks, pcr.value) * 1000 / kTicksPerMicrosecond;
-        const auto accuracy = static_cast<int32_t>(std::clamp<int64_t>(ns, -INT32_MAX, INT32_MAX));
-        program.accuracy.Add(accuracy);
+        if (pcr.pid != program.info.pcrPid) continue;
+        if (pcr.discontinuity) samples_.clear();
+        samples_.push_back(pcr);
+    }
+    if (samples_.size() < kFewestForAccuracy) return;
+    // Unwrapped, from the first PCR on.
+    const int64_t origin = samples_.front().value;
+    const auto ticksOf = [origin](const PcrSample& pcr) {
+        return static_cast<double>(ForwardTicks(origin, pcr.value));
+    };
+    for (size_t i = 1; i < samples_.size(); ++i) {
+        if (samples_[i].offset <= samples_[i - 1].offset || ticksOf(samples_[i]) <= ticksOf(samples_[i - 1]))
+            return;
+    }
+    // Over half the pass, so that the jitter of single PCRs hardly tilts it.
+    scratch_.clear();
+    const size_t half = samples_.size() / 2;
+    for (size_t i = 0; i + half < samples_.size(); ++i) {
+        const PcrSample& from = samples_[i];
+        const PcrSample& to = samples_[i + half];
+        scratch_.push_back((ticksOf(to) - ticksOf(from)) / static_cast<double>(to.offset - from.offset));
+    }
+    const double slope = Median(scratch_);
+    // A jump of the time base is no matter of accuracy.
+    for (size_t i = 1; i < samples_.size(); ++i) {
+        const double step = ticksOf(samples_[i]) - ticksOf(samples_[i - 1]);
+        const double expected = slope * static_cast<double>(samples_[i].offset - samples_[i - 1].offset);
+        if (step > kLongestPcrGap && step > 2 * expected) return;
+    }
+    scratch_.clear();
+    for (const PcrSample& pcr : samples_) {
+        scratch_.push_back(ticksOf(pcr) - slope * static_cast<double>(pcr.offset));
+    }
+    const double intercept = Median(scratch_);
+
+    const double limit =
+        static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
+    const auto strays = [&](const PcrSample& pcr) {
+        return std::abs(ticksOf(pcr) - (slope * static_cast<double>(pcr.offset) + intercept)) >
+               kConstantRateSpread * limit;
+    };
+    if (2 * static_cast<size_t>(std::ranges::count_if(samples_, strays)) > samples_.size()) return;
+
+    Program& measured = programs_[index];
+    for (const PcrSample& pcr : samples_) {
+        const double expected = slope * static_cast<double>(pcr.offset) + intercept;
+        const double ns = (expected - ticksOf(pcr)) * 1000 / kTicksPerMicrosecond;
+        const auto accuracy = static_cast<int32_t>(std::clamp<double>(std::trunc(ns), -INT32_MAX, INT32_MAX));
+        measured.accuracy.Add(accuracy);
         monitor_.CheckPcrAccuracy(index, accuracy, pass.PositionAt(pcr.offset));
+    }
+}
+
+// What stays away raises its error while it does, not only when it comes back.
+void TimingHistories::CheckAbsence(const Pass& pass) {
+    const StreamTime end = pass.EndTime();
+    const int64_t position = pass.PositionAt(pass.length);
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        Program& program = programs_[i];
+        const auto since = ElapsedTicks(program.lastArrival, end);
+        if (since && TrMonitor::IsOverdue(*since, monitor_.PcrLimitMs(), program.raised))
+            monitor_.CheckPcrRepetition(i, *since, position);
+    }
+    for (size_t i = 0; i < streams_.size(); ++i) {
+        Stream& stream = streams_[i];
+        const auto since = ElapsedTicks(stream.lastArrival, end);
+        if (stream.isJudged && since && TrMonitor::IsOverdue(*since, monitor_.PtsLimitMs(), stream.raised))
+            monitor_.CheckPtsRepetition(i, *since, position);
     }
 }
 
@@ -106,14 +239,14 @@ void TimingHistories::ClearExtremes() {
 
 const TimingHistories::Program* TimingHistories::FindProgram(uint16_t programNumber, uint16_t pcrPid) const {
     const auto found = std::ranges::find_if(programs_, [&](const Program& program) {
-        return program.number == programNumber && program.pid == pcrPid;
+        return program.info.number == programNumber && program.info.pcrPid == pcrPid;
     });
     return found != programs_.end() ? &*found : nullptr;
 }
 
 const TimingHistories::Stream* TimingHistories::FindStream(uint16_t programNumber, uint16_t pid) const {
     const auto found = std::ranges::find_if(streams_, [&](const Stream& stream) {
-        return stream.pid == pid && programs_[stream.program].number == programNumber;
+        return stream.info.pid == pid && programs_[stream.program].info.number == programNumber;
     });
     return found != streams_.end() ? &*found : nullptr;
 }

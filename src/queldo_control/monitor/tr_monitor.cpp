@@ -13,7 +13,45 @@ bool Exceeds(uint32_t value, int32_t limit) {
     return value > static_cast<uint32_t>(limit);
 }
 
+// More than N ms is more than N ms on the 27 MHz clock, not in whole milliseconds.
+bool ExceedsMs(int64_t ticks, int32_t limitMs) {
+    return ticks > int64_t{limitMs} * kTicksPerMs;
+}
+
+// As texts show it.
+int64_t ShownMs(int64_t ticks) {
+    return ticks / kTicksPerMs;
+}
+
+// ETSI TR 101 290, 5.2.1 and 5.2.3; ATSC A/78: what must be there from the start.
+struct RequiredTable {
+    uint16_t pid;
+    uint8_t tableId;
+};
+constexpr RequiredTable kDvbTables[] = {{0x0000, TableId::Pat},
+                                        {0x0010, TableId::Nit},
+                                        {0x0011, TableId::Sdt},
+                                        {0x0012, TableId::Eit},
+                                        {0x0014, TableId::Tdt}};
+constexpr RequiredTable kAtscTables[] = {{0x0000, TableId::Pat},
+                                         {kPsipBasePid, TableId::Mgt},
+                                         {kPsipBasePid, TableId::Tvct},
+                                         {kPsipBasePid, TableId::Stt}};
+
+// A terrestrial and a cable VCT stand for each other.
+uint8_t WatchedTableId(uint8_t tableId) {
+    return tableId == TableId::Cvct ? TableId::Tvct : tableId;
+}
+
 }  // namespace
+
+bool IsTimedAlike(const ProgramInfo& a, const ProgramInfo& b) {
+    const auto same = [](const ProgramInfo::Stream& x, const ProgramInfo::Stream& y) {
+        return x.pid == y.pid && x.streamType == y.streamType;
+    };
+    return a.number == b.number && a.pmtPid == b.pmtPid && a.hasPmt == b.hasPmt && a.pcrPid == b.pcrPid &&
+           std::ranges::equal(a.streams, b.streams, same);
+}
 
 template <class Action>
 void TrMonitor::ForEachItem(Action action) {
@@ -46,21 +84,130 @@ void TrMonitor::ForEachItem(Action action) {
 }
 
 void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
-    tr_.pmts.clear();
-    tr_.pcrs.clear();
-    tr_.pcrAccuracies.clear();
-    tr_.ptsStreams.clear();
-    tr_.pmtSummary = tr_.pcrSummary = tr_.pcrAccuracySummary = tr_.ptsSummary = etc_.ptsPcrSummary = {};
+    std::vector<TrPmtEntry> pmts;
+    std::vector<TrPcrEntry> pcrs;
+    std::vector<TrPcrAccuracyEntry> accuracies;
+    std::vector<TrStreamEntry> ptsStreams;
+    std::vector<TrStreamEntry> ptsPcrStreams;
     for (const ProgramInfo& program : programs) {
-        tr_.pmts.push_back({program.pmtPid, program.number});
+        const auto pmt = std::ranges::find_if(tr_.pmts, [&](const TrPmtEntry& entry) {
+            return entry.pid == program.pmtPid && entry.programNumber == program.number;
+        });
+        pmts.push_back(pmt != tr_.pmts.end() ? *pmt : TrPmtEntry{program.pmtPid, program.number});
         if (!program.hasPmt) continue;
-        tr_.pcrs.push_back({program.pcrPid, program.number});
-        tr_.pcrAccuracies.push_back({program.pcrPid, program.number});
-        for (const ProgramInfo::Stream& stream : program.streams) {
-            tr_.ptsStreams.push_back({stream.pid, program.number, stream.streamType});
+
+        // Where the program stood in the lists before, if it is timed alike.
+        size_t oldProgram = 0;
+        size_t oldStream = 0;
+        bool isKept = false;
+        for (const ProgramInfo& old : programs_) {
+            if (!old.hasPmt) continue;
+            if (IsTimedAlike(old, program)) {
+                isKept = true;
+                break;
+            }
+            ++oldProgram;
+            oldStream += old.streams.size();
+        }
+        pcrs.push_back(isKept ? tr_.pcrs[oldProgram] : TrPcrEntry{program.pcrPid, program.number});
+        accuracies.push_back(isKept ? tr_.pcrAccuracies[oldProgram]
+                                    : TrPcrAccuracyEntry{program.pcrPid, program.number});
+        for (size_t i = 0; i < program.streams.size(); ++i) {
+            const ProgramInfo::Stream& stream = program.streams[i];
+            const TrStreamEntry fresh{stream.pid, program.number, stream.streamType};
+            ptsStreams.push_back(isKept ? tr_.ptsStreams[oldStream + i] : fresh);
+            ptsPcrStreams.push_back(isKept ? etc_.ptsPcrStreams[oldStream + i] : fresh);
         }
     }
-    etc_.ptsPcrStreams = tr_.ptsStreams;
+    tr_.pmts = std::move(pmts);
+    tr_.pcrs = std::move(pcrs);
+    tr_.pcrAccuracies = std::move(accuracies);
+    tr_.ptsStreams = std::move(ptsStreams);
+    etc_.ptsPcrStreams = std::move(ptsPcrStreams);
+    programs_.assign(programs.begin(), programs.end());
+
+    // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
+    std::erase_if(watches_, [&](const Watch& watch) {
+        return watch.tableId == TableId::Pmt &&
+               std::ranges::none_of(programs, [&](const ProgramInfo& program) {
+                   return program.pmtPid == watch.pid && program.number == watch.programNumber;
+               });
+    });
+    for (const ProgramInfo& program : programs) {
+        const SectionPlace place{program.pmtPid, TableId::Pmt, program.number, 0};
+        Watch& watch = WatchFor(place);
+        if (watch.last.epoch == StreamTime::kNoEpoch) watch.last = streamNow_;
+    }
+}
+
+void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
+    std::span<const RequiredTable> tables = std::span(kDvbTables).first(1);
+    if (mode == _QUELDO_ANALYZE_MODE_e::Dvb) tables = kDvbTables;
+    if (mode == _QUELDO_ANALYZE_MODE_e::Atsc) tables = kAtscTables;
+    for (const RequiredTable& table : tables) {
+        WatchFor({table.pid, table.tableId, 0, 0});
+    }
+}
+
+TrMonitor::Watch& TrMonitor::WatchFor(const SectionPlace& place) {
+    const uint8_t tableId = WatchedTableId(place.tableId);
+    const auto found = std::ranges::find_if(watches_, [&](const Watch& watch) {
+        return watch.pid == place.pid && watch.tableId == tableId &&
+               watch.programNumber == place.programNumber;
+    });
+    if (found != watches_.end()) return *found;
+    return watches_.emplace_back(Watch{place.pid, tableId, place.programNumber, {}});
+}
+
+void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval) {
+    const std::optional<int32_t> limit = LimitMs(place);
+    uint32_t raised = 0;
+    if (limit) {
+        Watch& watch = WatchFor(place);
+        raised = std::exchange(watch.raised, 0);
+        watch.last = time;
+    }
+    if (!interval) return;
+    // An absence already raised for each limit that it passed is not raised once more as it ends.
+    if (limit && raised > 0 && *interval <= int64_t{raised + 1} * *limit * kTicksPerMs) return;
+    CheckRepetition(place, *interval);
+}
+
+void TrMonitor::CheckAbsence(StreamTime start, StreamTime end, int64_t position) {
+    if (end.epoch == StreamTime::kNoEpoch) return;
+    streamNow_ = end;
+    for (Watch& watch : watches_) {
+        // The baselines start afresh where the time line does.
+        if (watch.last.epoch != end.epoch) {
+            watch.last = start.epoch == end.epoch ? start : end;
+            watch.raised = 0;
+            continue;
+        }
+        const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, position};
+        const std::optional<int32_t> limit = LimitMs(place);
+        const int64_t since = ForwardTicks(watch.last.ticks, end.ticks);
+        if (limit && IsOverdue(since, *limit, watch.raised)) CheckRepetition(place, since);
+    }
+}
+
+bool TrMonitor::IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised) {
+    if (limitMs <= 0) return false;
+    const int64_t limit = int64_t{limitMs} * kTicksPerMs;
+    if (sinceTicks <= int64_t{raised + 1} * limit) return false;
+    raised = static_cast<uint32_t>(std::min<int64_t>((sinceTicks - 1) / limit, UINT32_MAX - 1));
+    return true;
+}
+
+// The longest that the table may stay away, when that is checked.
+std::optional<int32_t> TrMonitor::LimitMs(const SectionPlace& place) {
+    const TableCheck* check =
+        place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
+    if (check != nullptr) {
+        if (check->maximumMs == nullptr || !IsOn(*check)) return std::nullopt;
+        return config_.*check->maximumMs;
+    }
+    if (FindPmt(place) != nullptr && AllOn(config_.s4_Chk_1_5_1)) return config_.s4_Ms_1_5_1;
+    return std::nullopt;
 }
 
 void TrMonitor::SetEitPids(const std::array<uint16_t, 4>& pids) {
@@ -155,38 +302,41 @@ void TrMonitor::CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t 
           {&tr_.crc});
 }
 
-void TrMonitor::CheckRepetition(const SectionPlace& place, uint32_t intervalMs) {
+void TrMonitor::CheckRepetition(const SectionPlace& place, int64_t intervalTicks) {
     const TableCheck* check =
         place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
+    const int64_t shown = ShownMs(intervalTicks);
     if (check != nullptr) {
-        const bool tooLate = check->maximumMs != nullptr && Exceeds(intervalMs, config_.*check->maximumMs);
-        Judge(*check, tooLate, place, intervalMs);
+        const bool tooLate =
+            check->maximumMs != nullptr && ExceedsMs(intervalTicks, config_.*check->maximumMs);
+        Judge(*check, tooLate, place, shown);
     } else if (TrPmtEntry* pmt = FindPmt(place); pmt != nullptr && AllOn(config_.s4_Chk_1_5_1)) {
-        Judge(Exceeds(intervalMs, config_.s4_Ms_1_5_1),
-              {TR_PMT_REPETITION, place.position, place.programNumber, intervalMs},
+        Judge(ExceedsMs(intervalTicks, config_.s4_Ms_1_5_1),
+              {TR_PMT_REPETITION, place.position, place.programNumber, shown},
               {&pmt->repetition, &pmt->summary, &tr_.pmtSummary});
     }
 }
 
-void TrMonitor::CheckSubTableInterval(const SectionPlace& place, uint32_t intervalMs) {
+void TrMonitor::CheckSubTableInterval(const SectionPlace& place, int64_t intervalTicks) {
     const TableCheck* check = FindRepetitionCheck(place.tableId);
     if (check == nullptr || check->minimumMs == nullptr) return;
-    Judge(*check, !Exceeds(intervalMs, config_.*check->minimumMs), place, intervalMs);
+    Judge(*check, !ExceedsMs(intervalTicks, config_.*check->minimumMs), place, ShownMs(intervalTicks));
 }
 
-void TrMonitor::CheckPcrRepetition(size_t program, uint32_t intervalMs, int64_t position) {
+void TrMonitor::CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_1)) return;
     TrPcrEntry& pcr = tr_.pcrs[program];
-    Judge(Exceeds(intervalMs, config_.s4_Ms_2_3_1),
-          {TR_PCR_REPETITION, position, pcr.pid, pcr.programNumber, intervalMs},
+    Judge(ExceedsMs(intervalTicks, config_.s4_Ms_2_3_1),
+          {TR_PCR_REPETITION, position, pcr.pid, pcr.programNumber, ShownMs(intervalTicks)},
           {&pcr.repetition, &pcr.summary, &tr_.pcrSummary});
 }
 
-void TrMonitor::CheckPcrStep(size_t program, uint32_t stepMs, bool signalled, int64_t position) {
+// A step back is as much a discontinuity as one forward, and is shown as negative.
+void TrMonitor::CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_2)) return;
     TrPcrEntry& pcr = tr_.pcrs[program];
-    Judge(!signalled && Exceeds(stepMs, config_.s4_Ms_2_3_2),
-          {TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, stepMs},
+    Judge(!signalled && ExceedsMs(std::abs(stepTicks), config_.s4_Ms_2_3_2),
+          {TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, ShownMs(stepTicks)},
           {&pcr.discontinuity, &pcr.summary, &tr_.pcrSummary});
 }
 
@@ -198,11 +348,11 @@ void TrMonitor::CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t pos
           {&pcr.item, &tr_.pcrAccuracySummary});
 }
 
-void TrMonitor::CheckPtsRepetition(size_t stream, uint32_t intervalMs, int64_t position) {
+void TrMonitor::CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_5)) return;
     TrStreamEntry& pts = tr_.ptsStreams[stream];
-    Judge(Exceeds(intervalMs, config_.s4_Ms_2_5),
-          {TR_PTS_REPETITION, position, pts.pid, pts.programNumber, intervalMs},
+    Judge(ExceedsMs(intervalTicks, config_.s4_Ms_2_5),
+          {TR_PTS_REPETITION, position, pts.pid, pts.programNumber, ShownMs(intervalTicks)},
           {&pts.item, &tr_.ptsSummary});
 }
 

@@ -7,6 +7,7 @@
 
 #include "queldo_control/monitor/table_checks.h"
 #include "queldo_control/output/event_logger.h"
+#include "queldo_control/packets/stream_time.h"
 #include "queldo_control/tables/program_info.h"
 
 namespace strevan {
@@ -21,6 +22,9 @@ struct SectionPlace {
     int64_t position;
 };
 
+// Whether two lists describe a program alike: then its timing items go on across the change of the tables.
+bool IsTimedAlike(const ProgramInfo& a, const ProgramInfo& b);
+
 // Each operation looks at the switches of its check. `program` and `stream` are indexes into the lists that
 // SetPrograms made: of the programs that have a PMT, and of all their streams.
 class TrMonitor {
@@ -34,7 +38,10 @@ public:
     // For the errors of a live input from now on.
     void SetTime(const LocalTime& now) { now_ = now; }
 
+    // The items of a program whose PMT is unchanged go on; those of the others start anew.
     void SetPrograms(std::span<const ProgramInfo> programs);
+    // The tables that the standards require are awaited from the start of the run.
+    void RequireTables(_QUELDO_ANALYZE_MODE_e mode);
     void SetEitPids(const std::array<uint16_t, 4>& pids);
     void SetTransportStreamId(uint16_t id) { tr_.transportStreamId = id; }
     // After a change of the tables that announce PIDs.
@@ -53,16 +60,28 @@ public:
     void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
+    // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
+    // line.
+    void TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval);
+    // Once a pass, with the times at which it begins and ends: what stays away past its limit is raised, and
+    // again each time the limit passes again.
+    void CheckAbsence(StreamTime start, StreamTime end, int64_t position);
+    // Whether `since` has passed the limit once more than the `raised` times before; then counts it.
+    static bool IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised);
+    int32_t PcrLimitMs() const { return config_.s4_Ms_2_3_1; }
+    int32_t PtsLimitMs() const { return config_.s4_Ms_2_5; }
+    int32_t PcrAccuracyLimitNs() const { return config_.s4_Ns_2_4; }
+
+    // Intervals and steps are on the 27 MHz clock.
     // The interval since the section before of its table_id on its PID.
-    void CheckRepetition(const SectionPlace& place, uint32_t intervalMs);
+    void CheckRepetition(const SectionPlace& place, int64_t intervalTicks);
     // The interval since the section before of its sub-table: that is where a minimum applies (EN 300 468,
     // 5.1.4), for the sub-tables of different services may follow each other closely.
-    void CheckSubTableInterval(const SectionPlace& place, uint32_t intervalMs);
-
-    void CheckPcrRepetition(size_t program, uint32_t intervalMs, int64_t position);
-    void CheckPcrStep(size_t program, uint32_t stepMs, bool signalled, int64_t position);
+    void CheckSubTableInterval(const SectionPlace& place, int64_t intervalTicks);
+    void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position);
+    void CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position);
     void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position);
-    void CheckPtsRepetition(size_t stream, uint32_t intervalMs, int64_t position);
+    void CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position);
     void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
 
     void AddRfSample(int32_t powerDbm, double merDb);
@@ -77,6 +96,15 @@ private:
         int64_t p4 = -1;
         int64_t p5 = -1;
     };
+    // A table that is awaited, since it arrived or since the run began.
+    struct Watch {
+        uint16_t pid;
+        uint8_t tableId;  // the first of those that its check covers
+        uint16_t programNumber;
+        StreamTime last;
+        uint32_t raised = 0;
+    };
+
     // A check's own item, then the summaries above it; null ones are passed over.
     using Items = std::initializer_list<TrItem*>;
 
@@ -89,6 +117,8 @@ private:
     TrPmtEntry* FindPmt(const SectionPlace& place);
     const TableCheck* FindEitCheck(uint16_t pid) const;
     bool IsOn(const TableCheck& check) const;
+    std::optional<int32_t> LimitMs(const SectionPlace& place);
+    Watch& WatchFor(const SectionPlace& place);
     template <class Action>
     void ForEachItem(Action action);
 
@@ -99,6 +129,9 @@ private:
     SyncState sync_ = SyncState::Locked;
     bool alarm_ = false;
     LocalTime now_;
+    std::vector<ProgramInfo> programs_;
+    std::vector<Watch> watches_;
+    StreamTime streamNow_;
 };
 
 }  // namespace strevan

@@ -28,6 +28,7 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
     pass_.origin = origin;
     pass_.origin.position = std::max<int64_t>(0, pass_.PositionAt(-static_cast<int64_t>(carried)));
     pass_.packets.clear();
+    if (origin.restarts) Restart();
 
     const bool starved = buffer.size() - carried <= kPacketSize;
     starvedBuffers_ = starved ? std::min(starvedBuffers_ + 1, kStarvedBuffersForSyncLoss) : 0;
@@ -35,7 +36,7 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
 
     FindPackets(buffer);
     Digest();
-    if (!pass_.packets.empty()) FitTimeLine();
+    FitTimeLine();
     return pass_;
 }
 
@@ -69,8 +70,25 @@ void Packetizer::FindPackets(ByteSpan buffer) {
     consumed_ += pass_.length;
 }
 
+// The file begins again: a seam, like a signalled discontinuity of everything.
+void Packetizer::Restart() {
+    for (PidState& pid : pids_) {
+        pid.counter = {};
+    }
+    pass_.timeLine.Break();
+    pass_.clock.Restart();
+    // Sync is sought anew, and only a failure to find it is reported.
+    resyncsQuietly_ = state_ == SyncState::Locked;
+    state_ = SyncState::Lost;
+}
+
 void Packetizer::Enter(SyncState state, size_t offset, uint8_t byte) {
-    if (state == state_) return;
+    const bool quietly = std::exchange(resyncsQuietly_, false);
+    if (quietly && state == SyncState::Locked) {
+        state_ = state;
+        return;
+    }
+    if (state == state_ && !quietly) return;
     state_ = state;
     monitor_.ReportSync(state, byte, pass_.PositionAt(static_cast<int64_t>(offset)));
 }
@@ -141,8 +159,15 @@ void Packetizer::KeepTail(Counter& counter) {
 
 void Packetizer::FitTimeLine() {
     const bool wasValid = pass_.timeLine.IsValid();
-    if (!wasValid) pcrPid_ = pass_.pcrs.empty() ? kNullPid : pass_.pcrs.front().pid;
+    // The PID stays while it has PCRs, and across a gap in them.
+    const bool hasPid =
+        std::ranges::any_of(pass_.pcrs, [this](const PcrSample& pcr) { return pcr.pid == pcrPid_; });
+    if (!wasValid && !hasPid && !pass_.pcrs.empty()) pcrPid_ = pass_.pcrs.front().pid;
+    // A live input's time goes on while nothing comes.
+    if (pass_.packets.empty()) return pass_.clock.Follow({}, pcrPid_, nullptr, false, 0, pass_.origin);
     const bool isValid = pass_.timeLine.Fit(pass_.pcrs, pcrPid_, pass_.length);
+    pass_.clock.Follow(pass_.pcrs, pcrPid_, isValid ? &pass_.timeLine : nullptr, !wasValid, pass_.length,
+                       pass_.origin);
     if (isValid != wasValid) {
         log_.Log(isValid ? EV_PCR_PREDICTION_ACTIVE : EV_PCR_PREDICTION_FAILED, pass_.origin.position);
     }

@@ -39,6 +39,7 @@ private:
     static void FollowCounter(Counter& counter, PacketRecord& packet);
     static void KeepTail(Counter& counter);
     void FitTimeLine();
+    void Restart();
 
     EventLogger& log_;
     TrMonitor& monitor_;
@@ -48,6 +49,7 @@ private:
     int64_t consumed_ = 0;
     int64_t badSyncByteAt_ = 0;
     int starvedBuffers_ = 0;
+    bool resyncsQuietly_ = false;
     uint16_t pcrPid_ = kNullPid;
     std::array<PidState, kPidCount> pids_{};
 };

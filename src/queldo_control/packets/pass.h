@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "queldo_control/packets/pcr_line.h"
+#include "queldo_control/packets/time_line.h"
 
 namespace strevan {
 
@@ -63,13 +63,6 @@ inline PacketRecord ReadPacketHeader(const uint8_t* bytes) {
     return packet;
 }
 
-// Where a buffer comes from.
-struct BufferOrigin {
-    int64_t position = 0;                  // of its first byte in the file; 0 for a live input
-    int64_t filePacketSize = kPacketSize;  // what a packet takes up there
-    int64_t nominalTicks = kPcrHz / 2;     // how long it lasts when no PCR says so
-};
-
 // The packets of one PID in a buffer, but for those with a transport error.
 struct PidTally {
     const PacketRecord* first;
@@ -89,13 +82,17 @@ struct Pass {
     std::vector<PcrSample> pcrs;
     // The bytes up to the first that belongs to the next pass.
     int64_t length = 0;
+    // Fitted to the PCRs of this pass alone, or not valid.
     PcrLine timeLine;
+    TimeLine clock;
 
     int64_t PositionAt(int64_t offset) const {
         return origin.position + offset * origin.filePacketSize / static_cast<int64_t>(kPacketSize);
     }
     int64_t PositionOf(const PacketRecord& packet) const { return PositionAt(packet.bytes - buffer); }
-    StreamTime TimeOf(const PacketRecord& packet) const { return timeLine.At(packet.bytes - buffer); }
+    StreamTime TimeOf(const PacketRecord& packet) const { return clock.At(packet.bytes - buffer); }
+    // Where the pass ends, and the next begins.
+    StreamTime EndTime() const { return clock.At(length); }
 };
 
 }  // namespace strevan

@@ -29,9 +29,14 @@ struct StreamTime {
     uint32_t epoch = kNoEpoch;
 };
 
-constexpr std::optional<uint32_t> ElapsedMs(StreamTime from, StreamTime to) {
+constexpr std::optional<int64_t> ElapsedTicks(StreamTime from, StreamTime to) {
     if (to.epoch == StreamTime::kNoEpoch || from.epoch != to.epoch) return std::nullopt;
-    return ForwardTicks(from.ticks, to.ticks) / kTicksPerMs;
+    return ForwardTicks(from.ticks, to.ticks);
+}
+
+// In whole milliseconds, as histories keep them.
+constexpr uint32_t WholeMs(int64_t ticks) {
+    return static_cast<uint32_t>(ticks / kTicksPerMs);
 }
 
 }  // namespace strevan

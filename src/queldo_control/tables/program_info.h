@@ -12,6 +12,8 @@ struct ProgramInfo {
     struct Stream {
         uint16_t pid;
         uint8_t streamType;  // 0 for one of the user's PID list
+        // Pictures or sound, whose time stamps must come at least every 0.7 s (ISO/IEC 13818-1, 2.7.4).
+        bool isMedia = false;
     };
 
     uint16_t number = 0;

@@ -34,6 +34,14 @@ constexpr uint8_t kListedTypes[] = {
 constexpr uint8_t kVideoTypes[] = {StreamType::Mpeg1Video, StreamType::Mpeg2Video, StreamType::Mpeg4Video,
                                    StreamType::H264,       kMvcStreamType,         StreamType::Hevc};
 
+constexpr uint8_t kMediaTypes[] = {
+    StreamType::Mpeg1Video, StreamType::Mpeg2Video, StreamType::Mpeg1Audio,      StreamType::Mpeg2Audio,
+    StreamType::AacAdts,    StreamType::Mpeg4Video, StreamType::AacLatm,         StreamType::H264,
+    kMvcStreamType,         StreamType::Hevc,       StreamType::DigiCipherVideo, StreamType::Ac3,
+    StreamType::EnhancedAc3};
+// EN 300 468: AC-3, enhanced AC-3, DTS and AAC sound carried as private data.
+constexpr uint8_t kSoundTags[] = {0x6A, 0x7A, 0x7B, 0x7C};
+
 bool IsAmong(uint8_t value, std::span<const uint8_t> values) {
     return std::ranges::count(values, value) != 0;
 }
@@ -166,9 +174,11 @@ void PsiManager::ApplyPmt(const PmtRecord& pmt) {
     }
     for (const PmtRecord::Stream& stream : pmt.streams) {
         if (program.streams.size() == kMaxStreams) break;
-        program.streams.push_back({stream.pid, stream.streamType});
+        program.streams.push_back({stream.pid, stream.streamType, IsAmong(stream.streamType, kMediaTypes)});
         AddCaSlots(stream.descriptors, kEcmTableId, announced.slots);
         ForEachDescriptor(stream.descriptors, [&](uint8_t tag, ByteSpan) {
+            if (stream.streamType == StreamType::PrivatePes && IsAmong(tag, kSoundTags))
+                program.streams.back().isMedia = true;
             if (const auto tableId = MeaningOf(tag, kTableTags))
                 announced.slots.insert({stream.pid, *tableId});
             if (const auto type = MeaningOf(tag, kStreamTags))

@@ -210,15 +210,14 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
         context_.tableRepetitions.Arrive(key.pid, key.tableId, isKeyed ? parsed.extension : 0, section.time);
     }
     const SectionPlace place = PlaceOf(key, section.position);
-    if (const auto interval =
-            context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time)) {
-        context_.monitor.CheckRepetition(place, *interval);
-    }
+    const auto interval =
+        context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
+    context_.monitor.TakeArrival(place, section.time, interval);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
     if (check == nullptr || check->minimumMs == nullptr || !Has(key)) return;
     StreamTime& last = subTableArrivals_[{key.pid, key.tableId, parsed.extension}];
-    if (const auto interval = ElapsedMs(std::exchange(last, section.time), section.time)) {
-        context_.monitor.CheckSubTableInterval(place, *interval);
+    if (const auto sinceLast = ElapsedTicks(std::exchange(last, section.time), section.time)) {
+        context_.monitor.CheckSubTableInterval(place, *sinceLast);
     }
 }
 
