@@ -1,5 +1,6 @@
 #include "queldo/views/history/history_rows.h"
 
+#include <algorithm>
 #include <set>
 
 #include "common/bit_reader.h"
@@ -23,6 +24,9 @@ struct Look {
 constexpr Look kGroup{{0x000000}, TreeIcon::Group};
 constexpr Look kLatest{{0xE94F20}, "history/latest"};
 constexpr Look kOlder{{0x7F7F7F}, "history/older"};
+// A version with a damaged section is kept apart, and never stands for the table.
+constexpr Look kDamaged{{0x0000C0}, "history/older"};
+constexpr const char* kDamagedMark = " (CRC Error)";
 
 constexpr ValueName kSubTableTexts[] = {
     {TableId::Pat, "TS ID : 0x%04X"},
@@ -62,6 +66,10 @@ bool HasOneSection(uint8_t tableId) {
 
 uint8_t ListedTableId(uint8_t tableId) {
     return IsSchedule(tableId) ? tableId & 0xF0 : tableId;
+}
+
+bool IsDamaged(const TableVersion& version) {
+    return std::ranges::any_of(version.sections, &SectionEntry::crcError);
 }
 
 TreeRow LookRow(const Look& look, std::string text, std::string key) {
@@ -132,9 +140,13 @@ TreeRows SectionRows(const TableSlot& slot, const TableVersion& version, const L
 // The newest on top; each version stands for its only section.
 TreeRows SingleSectionVersionRows(const TableSlot& slot, NumberStyle numbers) {
     TreeRows rows;
+    bool latestShown = false;
     for (auto version = slot.versions.rbegin(); version != slot.versions.rend(); ++version) {
         if (version->sections.empty() || !version->sections[0].bytes) continue;
-        rows.push_back(LookRow(rows.empty() ? kLatest : kOlder, GetVersionText(slot, *version, numbers),
+        const bool damaged = IsDamaged(*version);
+        const Look& look = damaged ? kDamaged : latestShown ? kOlder : kLatest;
+        latestShown = latestShown || !damaged;
+        rows.push_back(LookRow(look, GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
                                std::to_string(version->serial)));
         rows.back().payload = StoredSection{slot.tableId, version->sections[0].bytes};
     }
@@ -146,11 +158,13 @@ TreeRows VersionRows(const TableSlot& slot, NumberStyle numbers) {
     TreeRows rows;
     std::set<uint32_t> signatures;
     for (auto version = slot.versions.rbegin(); version != slot.versions.rend(); ++version) {
-        const bool latest = signatures.insert(version->signature).second;
+        const bool damaged = IsDamaged(*version);
+        const bool latest = !damaged && signatures.insert(version->signature).second;
         const std::string prefix(NameOf(kVersionPrefixes, version->currentNext));
-        rows.push_back(LookRow(latest ? kGroup : kOlder, prefix + GetVersionText(slot, *version, numbers),
+        rows.push_back(LookRow(damaged ? kDamaged : latest ? kGroup : kOlder,
+                               prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
                                std::to_string(version->serial)));
-        rows.back().children = SectionRows(slot, *version, latest ? kLatest : kOlder);
+        rows.back().children = SectionRows(slot, *version, damaged ? kDamaged : latest ? kLatest : kOlder);
     }
     std::ranges::reverse(rows);
     return rows;
