@@ -50,6 +50,7 @@ constexpr ValueName kSpliceCommands[] = {{0, "Splice Null"},           {4, "Spli
 constexpr ValueName kVersionPrefixes[] = {{0, "[Next] "}, {1, "[Current] "}};
 
 constexpr uint16_t kChannelEttType = 0x0004;
+constexpr size_t kSttGpsUtcOffsetByte = 13;
 
 bool IsSchedule(uint8_t tableId) {
     return tableId >= TableId::EitScheduleFirst && tableId <= TableId::EitScheduleOtherLast;
@@ -92,6 +93,13 @@ std::string GetSubTableText(const PanelContext& context, const TableSlot& slot) 
     return pid + (type == kChannelEttType ? "Channel ETT" : fmt::sprintf("Event ETT - %03d", type & 0xFF));
 }
 
+// A/65, 6.1: UTC is the GPS time less the leap seconds since the GPS epoch.
+uint32_t GpsUtcOffset(const TableVersion& stt) {
+    if (stt.sections.empty() || !stt.sections[0].bytes) return 0;
+    const Bytes& bytes = *stt.sections[0].bytes;
+    return bytes.size() > kSttGpsUtcOffsetByte ? bytes[kSttGpsUtcOffsetByte] : 0;
+}
+
 std::string GetVersionText(const TableSlot& slot, const TableVersion& version, NumberStyle numbers) {
     const uint32_t word = version.signature;
     std::string number =
@@ -105,7 +113,7 @@ std::string GetVersionText(const TableSlot& slot, const TableVersion& version, N
         case TableId::Dit: return "Section : 000 (1/1)";
         case TableId::AtscEit: return numbers.Format("Source ID : 0x%04X (%s)", word, number);
         case TableId::Ett: return numbers.Format("ETM ID : 0x%08X (%s)", word, number);
-        case TableId::Stt: return FormatGpsTime(word);
+        case TableId::Stt: return FormatGpsTime(word - std::min(word, GpsUtcOffset(version)));
         case TableId::SpliceInfo: return std::string(NameOf(kSpliceCommands, slot.extension));
         default: return number;
     }
