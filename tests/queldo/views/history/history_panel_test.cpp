@@ -75,6 +75,8 @@ TEST_F(HistoryPanelTest, AFieldIsHighlightedInBothDumps) {
     mux.periods[TableId::Pat] = 0s;
     PlayToEnd(mux.Builder().Section(kPatPid, Pat({{1, 0x0100}}, 0b10011), {100ms}).Build(mux.length));
     ShowSection("PAT", {"TS ID : 0x0401", "Version", "Section : 000 (1/1)"});
+    // The two dumps share their row half and half.
+    EXPECT_NEAR(Child<QWidget>(Frame(), "hexDump").width(), Child<QWidget>(Frame(), "binaryDump").width(), 8);
     TreeView& syntax = Tree("sectionSyntax");
     EXPECT_THAT(RowText(syntax, {"", "CRC 32"}), HasSubstr("CRC OK"));
 
