@@ -78,7 +78,7 @@ CDlg_Input_RF_EU::CDlg_Input_RF_EU(CQueldoAPI& api, QWidget* parent)
     signal_->setMinimumSize(kSignalTreeSize);
     columns_->addWidget(MakeFrame(signal_), 1);
     EndTabOrderAfter(signal_);
-    ShowPlps();
+    ShowSample({});
 }
 
 void CDlg_Input_RF_EU::CreateChoice(Choice& choice, const QString& name) {
@@ -90,10 +90,10 @@ void CDlg_Input_RF_EU::CreateChoice(Choice& choice, const QString& name) {
     form_->addRow(choice.label, choice.list);
 }
 
+// Opened again, it shows what the last refresh left until the next one.
 void CDlg_Input_RF_EU::open() {
     chosenPlpId_.reset();
     RfDialog::open();
-    ShowSample({});
 }
 
 void CDlg_Input_RF_EU::accept() {
