@@ -64,8 +64,8 @@ std::string_view Underline(uint8_t code) {
 Control PreambleAddress(int group, uint8_t code) {
     // Row 11 is the only one without a second row in its group.
     const int row = kPreambleRows[group] + (group != 0 ? code >> 5 & 1 : 0);
-    return {fmt::sprintf("<Row%02d:%s%s>", row, kPreambleStyles[code >> 1 & 0x0F], Underline(code)), Action::Row,
-            static_cast<char16_t>(row)};
+    return {fmt::sprintf("<Row%02d:%s%s>", row, kPreambleStyles[code >> 1 & 0x0F], Underline(code)),
+            Action::Row, static_cast<char16_t>(row)};
 }
 
 Control MidRowCode(uint8_t code) {

@@ -174,7 +174,8 @@ private:
         if (window == nullptr) return;
         const PenLocation location = PenLocation::Read(in);
         const std::u16string_view before = text_.empty() ? std::u16string_view(window->text) : text_;
-        if (location.penRow != window->penLocation.penRow && !before.empty() && !before.ends_with(kLineBreak)) {
+        if (location.penRow != window->penLocation.penRow && !before.empty() &&
+            !before.ends_with(kLineBreak)) {
             text_ += kLineBreak;
             changed_ = true;
         }

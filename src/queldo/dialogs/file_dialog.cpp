@@ -133,7 +133,8 @@ void CDlg_Input_File::RefreshDisplay() {
 }
 
 CDlg_Input_File_BtrEdit::CDlg_Input_File_BtrEdit(CQueldoAPI& api, QWidget* parent)
-    : ModalDialog(QString::fromStdString("Bit-rate Edit (Max : " + WithThousands(kHighestBitrate) + ")"), parent),
+    : ModalDialog(QString::fromStdString("Bit-rate Edit (Max : " + WithThousands(kHighestBitrate) + ")"),
+                  parent),
       api_(api),
       bitrate_(MakeEdit("newBitrate", 9)) {
     bitrate_->setFixedWidth(130);
@@ -151,8 +152,9 @@ CDlg_Input_File_BtrEdit::CDlg_Input_File_BtrEdit(CQueldoAPI& api, QWidget* paren
 void CDlg_Input_File_BtrEdit::accept() {
     const auto bitrate = NumberIn<uint32_t>(*bitrate_);
     if (bitrate < kLowestBitrate || bitrate > kHighestBitrate) {
-        ShowMessage(this, QString::fromStdString("The bit rate must be from " + WithThousands(kLowestBitrate) +
-                                                 " to " + WithThousands(kHighestBitrate) + " bps."));
+        ShowMessage(this,
+                    QString::fromStdString("The bit rate must be from " + WithThousands(kLowestBitrate) +
+                                           " to " + WithThousands(kHighestBitrate) + " bps."));
         return;
     }
     api_.Set_File_AverageBitrate(bitrate);

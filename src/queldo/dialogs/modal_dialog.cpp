@@ -22,7 +22,8 @@ constexpr QMargins kDecorations(0, 0, 12, 44);
 // them; with the close box named, they leave out minimise and maximise. A size that is fixed cannot be
 // maximised either.
 ModalDialog::ModalDialog(const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(title);
 }
 
@@ -45,8 +46,8 @@ void ModalDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
     QTimer::singleShot(0, this, [this] {
-        for (QWidget* window : {parentWidget() != nullptr ? parentWidget()->window() : nullptr,
-                                static_cast<QWidget*>(this)}) {
+        for (QWidget* window :
+             {parentWidget() != nullptr ? parentWidget()->window() : nullptr, static_cast<QWidget*>(this)}) {
             if (window != nullptr) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         }
         activateWindow();

@@ -213,7 +213,8 @@ void DecodeStt(SectionCursor& in) {
     const Field gpsUtcOffset = in.Value("GPS UTC Offset", 8);
     // A/65, 6.1: UTC is the GPS time less the leap seconds since the GPS epoch.
     const auto gps = static_cast<uint32_t>(systemTime);
-    systemTime.SetText("UTC Time = " + FormatGpsTime(gps - std::min(gps, static_cast<uint32_t>(gpsUtcOffset))));
+    systemTime.SetText("UTC Time = " +
+                       FormatGpsTime(gps - std::min(gps, static_cast<uint32_t>(gpsUtcOffset))));
     {
         const auto daylight = in.Group("Daylight Savings");
         in.Value("Status", 1, kDaylightSavings);

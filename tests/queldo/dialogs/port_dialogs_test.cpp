@@ -79,7 +79,8 @@ TEST(InputAndSettingsDialogs, KeepTheirSizeAndComeBackWithTheWindowWhenMinimised
 
         window.Frame().setWindowState(Qt::WindowMinimized);
         dialog.setWindowState(Qt::WindowMinimized);
-        EXPECT_TRUE(WaitUntil([&] { return !dialog.isMinimized() && !window.Frame().isMinimized(); })) << command;
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.isMinimized() && !window.Frame().isMinimized(); }))
+            << command;
         // The close box does what Esc does: here nothing.
         dialog.close();
         EXPECT_TRUE(dialog.isVisible()) << command;

@@ -32,7 +32,6 @@ constexpr ValueName kSubTableTexts[] = {
     {TableId::Pat, "TS ID : 0x%04X"},
     {TableId::Sdt, "TS ID : 0x%04X"},
     {TableId::SdtOther, "TS ID : 0x%04X"},
-    {TableId::Pmt, "Program : 0x%04X"},
     {TableId::Nit, TableId::NitOther, "Network ID : 0x%04X"},
     {TableId::Bat, "Bouquet ID : 0x%04X"},
     {TableId::Eit, TableId::EitOther, "Service ID : 0x%04X"},
@@ -85,6 +84,7 @@ std::string GetSubTableText(const PanelContext& context, const TableSlot& slot) 
     if (IsSchedule(slot.tableId)) {
         return pid + numbers.Format("Table ID : 0x%02X / Service ID : 0x%04X", slot.tableId, slot.extension);
     }
+    if (slot.tableId == TableId::Pmt) return pid + ProgramNumberText(numbers, slot.extension);
     if (slot.tableId != TableId::AtscEit && slot.tableId != TableId::Ett) {
         return pid + numbers.Format(NameOf(kSubTableTexts, slot.tableId), slot.extension);
     }
@@ -169,9 +169,12 @@ TreeRows VersionRows(const TableSlot& slot, NumberStyle numbers) {
         const bool damaged = IsDamaged(*version);
         const bool latest = !damaged && signatures.insert(version->signature).second;
         const std::string prefix(NameOf(kVersionPrefixes, version->currentNext));
-        rows.push_back(LookRow(damaged ? kDamaged : latest ? kGroup : kOlder,
-                               prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
-                               std::to_string(version->serial)));
+        rows.push_back(
+            LookRow(damaged  ? kDamaged
+                    : latest ? kGroup
+                             : kOlder,
+                    prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
+                    std::to_string(version->serial)));
         rows.back().children = SectionRows(slot, *version, damaged ? kDamaged : latest ? kLatest : kOlder);
     }
     std::ranges::reverse(rows);

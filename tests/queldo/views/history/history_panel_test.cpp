@@ -132,7 +132,8 @@ TEST_F(HistoryPanelTest, TheGoodPatOfABadReceptionIsTheLatest) {
     TreeView& history = Tree("sectionHistory");
     EXPECT_THAT(ChildTexts(history, {"TS ID"}),
                 ElementsAre("[Current] Version : 0x01", "[Current] Version : 0x01 (CRC Error)"));
-    EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "Version", "Section"}))->label[0].style.color, 0xE94F20U);
+    EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "Version", "Section"}))->label[0].style.color,
+              0xE94F20U);
     EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "(CRC Error)", "Section"}))->label[0].style.color,
               0x0000C0U);
 }

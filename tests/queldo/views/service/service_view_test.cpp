@@ -455,10 +455,11 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
                             "CEA-708 CC #5", "CEA-708 CC #6", "CEA-608 CC #1", "CEA-608 CC #3"));
 
     const std::filesystem::path expected = CapturePath("expected");
-    for (const auto& [entry, file] : std::map<std::string, std::string>{{"CEA-608 CC #1", "cc-six-services-C1.608"},
-                                                                          {"CEA-608 CC #3", "cc-six-services-C3.608"},
-                                                                          {"CEA-708 CC #1", "cc-six-services-S1.708"},
-                                                                          {"CEA-708 CC #2", "cc-six-services-S2.708"}}) {
+    for (const auto& [entry, file] :
+         std::map<std::string, std::string>{{"CEA-608 CC #1", "cc-six-services-C1.608"},
+                                            {"CEA-608 CC #3", "cc-six-services-C3.608"},
+                                            {"CEA-708 CC #1", "cc-six-services-S1.708"},
+                                            {"CEA-708 CC #2", "cc-six-services-S2.708"}}) {
         std::set<std::string> lines = ExpectedLines(expected / file);
         ASSERT_GT(lines.size(), 20U) << file;
         std::set<std::string> passing;

@@ -170,7 +170,8 @@ TEST_F(Trees, AProgramWhosePcrPidIsTheNullPidHasNoPcrRow) {
     Multiplex mux{.standard = Standard::Mpeg2, .length = 1s};
     mux.programs[0].pcrPid = 0x1FFF;
     // Without PCRs the file has no rate of its own.
-    window_.OpenFile(window_.Folder().Write("no-pcr.ts", mux.Build()), _QUELDO_INPUT_FILE_SPEED_e::Max, 10'000'000);
+    window_.OpenFile(window_.Folder().Write("no-pcr.ts", mux.Build()), _QUELDO_INPUT_FILE_SPEED_e::Max,
+                     10'000'000);
     window_.Press("Play");
     window_.WaitForStop();
     ASSERT_TRUE(FindRow(Services(), {"TS ID", "Program", "MPEG-2"}).isValid());
