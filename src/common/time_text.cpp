@@ -29,7 +29,7 @@ std::string FormatGpsTime(uint32_t gpsSeconds) {
 
 std::string FormatMjdTime(uint16_t mjd, uint32_t bcdTime) {
     bcdTime &= kBcdTimeMask;
-    // Only all 40 bits set leave the time undefined (EN 300 468, 5.2.5).
+    // Only all 40 bits set leave the time undefined (EN 300 468, 5.2.4).
     if (mjd == 0xFFFF && bcdTime == kBcdTimeMask) return "Undefined";
     return FormatDate(kMjdEpoch + days(mjd)) + FormatBcdTime(bcdTime);
 }

@@ -18,9 +18,9 @@ constexpr QMargins kDecorations(0, 0, 12, 44);
 
 }  // namespace
 
-// With a title and no button at all, X11 window managers are told nothing of the buttons and show all of
-// them; with the close box named, they leave out minimise and maximise. A size that is fixed cannot be
-// maximised either.
+// With a title and no button named, an X11 window manager is told nothing of the buttons and shows all of
+// them; with the close box named, it is told that there is no minimise and no maximise. Some draw them
+// all the same: a size that is fixed cannot be maximised, and a minimise is undone (changeEvent).
 ModalDialog::ModalDialog(const QString& title, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

@@ -169,12 +169,10 @@ TreeRows VersionRows(const TableSlot& slot, NumberStyle numbers) {
         const bool damaged = IsDamaged(*version);
         const bool latest = !damaged && signatures.insert(version->signature).second;
         const std::string prefix(NameOf(kVersionPrefixes, version->currentNext));
-        rows.push_back(
-            LookRow(damaged  ? kDamaged
-                    : latest ? kGroup
-                             : kOlder,
-                    prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
-                    std::to_string(version->serial)));
+        const Look& versionLook = damaged ? kDamaged : latest ? kGroup : kOlder;
+        rows.push_back(LookRow(
+            versionLook, prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
+            std::to_string(version->serial)));
         rows.back().children = SectionRows(slot, *version, damaged ? kDamaged : latest ? kLatest : kOlder);
     }
     std::ranges::reverse(rows);
