@@ -29,8 +29,8 @@ std::string FormatGpsTime(uint32_t gpsSeconds) {
 
 std::string FormatMjdTime(uint16_t mjd, uint32_t bcdTime) {
     bcdTime &= kBcdTimeMask;
-    const bool allOnes = mjd == 0xFFFF && bcdTime == kBcdTimeMask;
-    if (allOnes || (mjd == 0 && bcdTime == 1)) return "Undefined";
+    // Only all 40 bits set leave the time undefined (EN 300 468, 5.2.4).
+    if (mjd == 0xFFFF && bcdTime == kBcdTimeMask) return "Undefined";
     return FormatDate(kMjdEpoch + days(mjd)) + FormatBcdTime(bcdTime);
 }
 

@@ -31,7 +31,8 @@ TEST(TimeText, IgnoresTheTimeZone) {
     EXPECT_EQ(FormatMjdTime(0xC079124500), "1993-10-13, 12:45:00");
     EXPECT_EQ(FormatMjdTime(57754, 0x3A0000), "2017-01-01, 3A:00:00");
     EXPECT_EQ(FormatMjdTime(0xFFFFFFFFFF), "Undefined");
-    EXPECT_EQ(FormatMjdTime(1), "Undefined");
+    // MJD 0 is 1858-11-17; only all 40 bits set are no time.
+    EXPECT_EQ(FormatMjdTime(1), "1858-11-17, 00:00:01");
 }
 
 TEST(ValueNames, TheFirstMatchingRowWins) {

@@ -141,7 +141,8 @@ void ScriptedPrompts::ShowMessage(QWidget* /*parent*/, const QString& text) {
     messages_.push_back(text.toStdString());
 }
 
-QString ScriptedPrompts::ChooseFile(QWidget* /*parent*/, const FileRequest& /*request*/) {
+QString ScriptedPrompts::ChooseFile(QWidget* /*parent*/, const FileRequest& request) {
+    starts_.push_back(request.start.toStdString());
     if (files_.empty()) return {};
     QString path = QString::fromStdString(files_.front());
     files_.pop_front();

@@ -70,9 +70,12 @@ public:
     void DropFirstMessage() { messages_.erase(messages_.begin()); }
     // The answer to the next chooser; without one it is cancelled.
     void WillChoose(const std::string& path) { files_.push_back(path); }
+    // Where the choosers since the last call started.
+    std::vector<std::string> TakeStarts() { return std::exchange(starts_, {}); }
 
 private:
     std::vector<std::string> messages_;
+    std::vector<std::string> starts_;
     std::deque<std::string> files_;
     Replacement<Prompts> inForce_{*this};
 };

@@ -18,13 +18,13 @@ constexpr uint8_t kTransparentSpace = 0x39;
 constexpr uint8_t kServiceMark = 0x2C;
 constexpr uint8_t kSolidBlock = 0x7F;
 
-enum class Action { None, Append, Replace, Backspace, Erase, NewLine, RollUp };
+enum class Action { None, Append, Replace, Backspace, Erase, NewLine, RollUp, Row };
 
 // What a control code is called in the log, and what it does to its channel.
 struct Control {
     std::string label;
     Action action = Action::None;
-    // The character, or the number of rows.
+    // The character, the number of rows, or the row.
     char16_t argument = 0;
 };
 
@@ -64,7 +64,8 @@ std::string_view Underline(uint8_t code) {
 Control PreambleAddress(int group, uint8_t code) {
     // Row 11 is the only one without a second row in its group.
     const int row = kPreambleRows[group] + (group != 0 ? code >> 5 & 1 : 0);
-    return {fmt::sprintf("<Row%02d:%s%s>", row, kPreambleStyles[code >> 1 & 0x0F], Underline(code))};
+    return {fmt::sprintf("<Row%02d:%s%s>", row, kPreambleStyles[code >> 1 & 0x0F], Underline(code)),
+            Action::Row, static_cast<char16_t>(row)};
 }
 
 Control MidRowCode(uint8_t code) {
@@ -104,9 +105,18 @@ std::optional<Control> LookUpControl(int group, uint8_t code) {
     return std::nullopt;
 }
 
+// Another row begins a new line of the text, so that two rows do not run together.
+void MoveToRow(Cea608Channel& channel, char16_t row) {
+    if (std::exchange(channel.row, static_cast<uint8_t>(row)) == row) return;
+    if (channel.text.empty() || channel.text.ends_with(kLineBreak)) return;
+    channel.text += kLineBreak;
+    ++channel.updateCount;
+}
+
 void Apply(Cea608Channel& channel, Action action, char16_t argument) {
     switch (action) {
         case Action::None: return;
+        case Action::Row: return MoveToRow(channel, argument);
         case Action::Replace:
             if (!channel.text.ends_with(kLineBreak)) Backspace(channel.text);
             [[fallthrough]];
@@ -149,8 +159,12 @@ std::string Cea608Decoder::Input(ByteSpan triplets, uint64_t pts) {
 }
 
 void Cea608Decoder::DecodePair(Field& field, Pair pair) {
+    if (pair.first == 0) {
+        if (std::exchange(field.nullSinceControl, true)) field.awaitedRepeat = {};
+        return;
+    }
+    field.nullSinceControl = false;
     const bool repeated = std::exchange(field.awaitedRepeat, {}) == pair;
-    if (pair.first == 0) return;
     if (pair.first < kFirstControl) {
         field.inXdsPacket = pair.first != kXdsEnd;
         codeText_ += fmt::sprintf("<XDS C:0x%X, T:0x%X>", pair.first, pair.second & 0x0F);

@@ -14,6 +14,8 @@ struct Cea608Channel {
     // Moves with every change; 0 until the channel is active.
     int32_t updateCount = 0;
     uint8_t rollUpRows = 3;
+    // Of the last preamble address code; 0 before the first.
+    uint8_t row = 0;
     std::u16string text;
 
     bool IsActive() const { return updateCount != 0; }
@@ -44,6 +46,8 @@ private:
         std::optional<int> channel;
         // Control codes are sent twice, to survive a transmission error.
         Pair awaitedRepeat;
+        // A null pair may stand between a control code and its copy.
+        bool nullSinceControl = false;
         bool inXdsPacket = false;
     };
 

@@ -13,6 +13,7 @@ namespace {
 // CEA-708, 7.1.4 and 7.1.5.
 enum Code : uint8_t {
     kNul = 0x00,
+    // Only closes a segment of text: it adds no line break.
     kEtx = 0x03,
     kBs = 0x08,
     kFf = 0x0C,
@@ -112,7 +113,6 @@ private:
         const auto first = static_cast<uint8_t>(in.PeekBits(8));
         codeText_ += fmt::sprintf(NameOf(kCommandLabels, code), first);
         switch (code) {
-            case kEtx:
             case kCr:
             case kBs:
             case kFf: return EditText(code);
@@ -123,7 +123,7 @@ private:
             case kRst: text_.clear(); return ClearWindows(0xFF, true);
             case kSpa: return SetAttributes(&Cea708Window::penAttributes, in, FormatPenAttributes);
             case kSpc: return SetAttributes(&Cea708Window::penColor, in, FormatPenColor);
-            case kSpl: return SetAttributes(&Cea708Window::penLocation, in, FormatPenLocation);
+            case kSpl: return SetPenLocation(in);
             case kSwa: return SetAttributes(&Cea708Window::attributes, in, FormatWindowAttributes);
             default: break;
         }
@@ -166,6 +166,21 @@ private:
     template <class Record>
     void SetAttributes(Record Cea708Window::*member, BitReader& in, std::string (*format)(const Record&)) {
         if (Cea708Window* window = Current()) codeText_ += format(window->*member = Record::Read(in));
+    }
+
+    // A pen moved to another row begins a new line of the text, so that two rows do not run together.
+    void SetPenLocation(BitReader& in) {
+        Cea708Window* window = Current();
+        if (window == nullptr) return;
+        const PenLocation location = PenLocation::Read(in);
+        const std::u16string_view before = text_.empty() ? std::u16string_view(window->text) : text_;
+        if (location.penRow != window->penLocation.penRow && !before.empty() &&
+            !before.ends_with(kLineBreak)) {
+            text_ += kLineBreak;
+            changed_ = true;
+        }
+        window->penLocation = location;
+        codeText_ += Cea708CommandText::FormatPenLocation(location);
     }
 
     void SetCurrentWindow(size_t number) {

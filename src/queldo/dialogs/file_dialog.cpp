@@ -1,5 +1,6 @@
 #include "queldo/dialogs/file_dialog.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QSlider>
 
@@ -72,10 +73,18 @@ CDlg_Input_File::CDlg_Input_File(CQueldoAPI& api, QWidget* parent)
 
 void CDlg_Input_File::OnOpen() {
     if (!RequireStopped(this, api_)) return;
+    const QString current = path_->text();
     const QString path =
-        ChooseFile(this, {.filter = "MPEG-2 TS Files (*.ts *.tp *.trp *.m2ts);;All Files (*)"});
+        ChooseFile(this, {.start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+                          .filter = "MPEG-2 TS Files (*.ts *.tp *.trp *.m2ts);;All Files (*)"});
     if (path.isEmpty()) return;
-    if (api_.Set_File_Path(path.toStdString()) != 0) ShowMessage(this, "Error!");
+    // The engine keeps the path in a field with room for its terminator.
+    const qsizetype longestPath = std::ssize(api_.Get_Config()->sz_FilePath) - 1;
+    if (path.toStdU16String().size() > static_cast<size_t>(longestPath)) {
+        ShowMessage(this, QString("The path is longer than %1 characters.").arg(longestPath));
+    } else if (api_.Set_File_Path(path.toStdString()) != 0) {
+        ShowMessage(this, "Error!");
+    }
     RefreshDisplay();
 }
 
@@ -124,7 +133,8 @@ void CDlg_Input_File::RefreshDisplay() {
 }
 
 CDlg_Input_File_BtrEdit::CDlg_Input_File_BtrEdit(CQueldoAPI& api, QWidget* parent)
-    : ModalDialog("Bit-rate Edit (Max : 108,000,000)", parent),
+    : ModalDialog(QString::fromStdString("Bit-rate Edit (Max : " + WithThousands(kHighestBitrate) + ")"),
+                  parent),
       api_(api),
       bitrate_(MakeEdit("newBitrate", 9)) {
     bitrate_->setFixedWidth(130);
@@ -141,7 +151,13 @@ CDlg_Input_File_BtrEdit::CDlg_Input_File_BtrEdit(CQueldoAPI& api, QWidget* paren
 
 void CDlg_Input_File_BtrEdit::accept() {
     const auto bitrate = NumberIn<uint32_t>(*bitrate_);
-    if (kLowestBitrate <= bitrate && bitrate <= kHighestBitrate) api_.Set_File_AverageBitrate(bitrate);
+    if (bitrate < kLowestBitrate || bitrate > kHighestBitrate) {
+        ShowMessage(this,
+                    QString::fromStdString("The bit rate must be from " + WithThousands(kLowestBitrate) +
+                                           " to " + WithThousands(kHighestBitrate) + " bps."));
+        return;
+    }
+    api_.Set_File_AverageBitrate(bitrate);
     ModalDialog::accept();
 }
 

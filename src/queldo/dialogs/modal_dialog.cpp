@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "queldo/dialogs/fields.h"
 #include "queldo/tools/prompts.h"
@@ -17,13 +18,18 @@ constexpr QMargins kDecorations(0, 0, 12, 44);
 
 }  // namespace
 
+// With a title and no button named, an X11 window manager is told nothing of the buttons and shows all of
+// them; with the close box named, it is told that there is no minimise and no maximise. Some draw them
+// all the same: a size that is fixed cannot be maximised, and a minimise is undone (changeEvent).
 ModalDialog::ModalDialog(const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(title);
 }
 
 void ModalDialog::open() {
     ensurePolished();
+    if (layout() != nullptr) layout()->setSizeConstraint(QLayout::SetFixedSize);
     resize(sizeHint());
     const QPoint mouse = QCursor::pos();
     const QScreen* underMouse = QGuiApplication::screenAt(mouse);
@@ -32,6 +38,20 @@ void ModalDialog::open() {
     move(std::max(room.left(), std::min(wanted.x(), room.right() - width())),
          std::max(room.top(), std::min(wanted.y(), room.bottom() - height())));
     QDialog::open();
+}
+
+// A window manager that offers minimise whatever the window asks takes the main window with it, and would
+// leave the user before a window that is blocked and nothing to unblock it with: both come back.
+void ModalDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* window :
+             {parentWidget() != nullptr ? parentWidget()->window() : nullptr, static_cast<QWidget*>(this)}) {
+            if (window != nullptr) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        }
+        activateWindow();
+    });
 }
 
 QLayout* ModalDialog::ButtonRow(std::initializer_list<QWidget*> buttons) {

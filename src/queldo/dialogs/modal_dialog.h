@@ -1,4 +1,5 @@
-// What the input and settings dialogs share: they open at the mouse and only a button closes them.
+// What the input and settings dialogs share: they open at the mouse, keep their size, and only a button
+// closes them.
 #pragma once
 
 #include <QDialog>
@@ -13,10 +14,12 @@ public:
 
     // Shows the dialog, window-modal, with its corner at the mouse but all of it on the screen.
     void open() override;
-    // Neither Esc nor the close box ends it.
+    // What Esc does, and so the close box: here nothing.
     void reject() override {}
 
 protected:
+    void changeEvent(QEvent* event) override;
+
     // Where the corner goes, from the mouse.
     virtual QPoint Offset() const { return {}; }
 

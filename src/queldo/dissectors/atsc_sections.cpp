@@ -209,8 +209,12 @@ void DecodeEtt(SectionCursor& in) {
 
 void DecodeStt(SectionCursor& in) {
     in.Value("Protocol Version", 8);
-    DescribeGpsTime(in.Identifier("System Time", 32));
-    in.Value("GPS UTC Offset", 8);
+    const Field systemTime = in.Identifier("System Time", 32);
+    const Field gpsUtcOffset = in.Value("GPS UTC Offset", 8);
+    // A/65, 6.1: UTC is the GPS time less the leap seconds since the GPS epoch.
+    const auto gps = static_cast<uint32_t>(systemTime);
+    systemTime.SetText("UTC Time = " +
+                       FormatGpsTime(gps - std::min(gps, static_cast<uint32_t>(gpsUtcOffset))));
     {
         const auto daylight = in.Group("Daylight Savings");
         in.Value("Status", 1, kDaylightSavings);

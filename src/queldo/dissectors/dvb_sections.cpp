@@ -22,34 +22,45 @@ void ShowId(const FieldGroup& group, const Field& id, std::string_view format) {
     group.ShowValueOf(id).SetText(fmt::sprintf(format, id.Get().value));
 }
 
-}  // namespace
+// The NIT and the BAT share their syntax (EN 300 468, 5.2.1 and 5.2.2), but not the names of its fields.
+struct TransportStreamsSyntax {
+    std::string_view firstLoopLength;
+    std::string_view loopLength;
+    std::string_view descriptorsLength;
+    // Whether the row of a stream names it by its TS ID.
+    bool namesStreams;
+};
+constexpr TransportStreamsSyntax kNitSyntax{"Network Descriptor Length", "Transport Stream Loop Length",
+                                            "Transport Descriptor Length", true};
+constexpr TransportStreamsSyntax kBatSyntax{"Bouquet Descriptors Length", "TS Loop Length",
+                                            "Transport Descriptors Length", false};
 
-void DecodeNit(SectionCursor& in) {
+void DecodeTransportStreams(SectionCursor& in, const TransportStreamsSyntax& syntax) {
     in.Reserved(4);
-    in.DescriptorLoop("Network Descriptor Length", 12);
+    in.DescriptorLoop(syntax.firstLoopLength, 12);
     in.Reserved(4);
-    const auto loop = in.Limit(in.Length("Transport Stream Loop Length", 12));
+    const auto loop = in.Limit(in.Length(syntax.loopLength, 12));
     while (in.HasMore()) {
         const auto stream = in.Group("TS Info");
-        ShowId(stream, in.Value("TS ID", 16), "TS ID: 0x%04X");
+        if (syntax.namesStreams) {
+            ShowId(stream, in.Value("TS ID", 16), "TS ID: 0x%04X");
+        } else {
+            stream.ShowValueOf(in.Identifier("TS ID", 16));
+        }
         in.Value("Original Network ID", 16);
         in.Reserved(4);
-        in.DescriptorLoop("Transport Descriptor Length", 12);
+        in.DescriptorLoop(syntax.descriptorsLength, 12);
     }
 }
 
+}  // namespace
+
+void DecodeNit(SectionCursor& in) {
+    DecodeTransportStreams(in, kNitSyntax);
+}
+
 void DecodeBat(SectionCursor& in) {
-    in.Reserved(4);
-    in.DescriptorLoop("Bouquet Descriptors Length", 12);
-    in.Reserved(4);
-    const auto loop = in.Limit(in.Length("TS Loop Length", 12));
-    while (in.HasMore()) {
-        const auto stream = in.Group("TS Info");
-        stream.ShowValueOf(in.Identifier("TS ID", 16));
-        in.Value("Original Network ID", 16);
-        in.Reserved(4);
-        in.DescriptorLoop("Transport Descriptors Length", 12);
-    }
+    DecodeTransportStreams(in, kBatSyntax);
 }
 
 void DecodeSdt(SectionCursor& in) {

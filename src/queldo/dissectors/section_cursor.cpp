@@ -25,7 +25,7 @@ void SectionCursor::Descriptors(size_t byteCount, DescriptorSet set) {
         if (set == DescriptorSet::General && tag < kFirstDescriptorTag) {
             header.SetName("13818-1 Reserved").SetKind(FieldKind::Error);
             Skip(length * 8);
-        } else if (decoder.DecodeDescriptor(*this, tag, length, set) == DecodeResult::Decoded) {
+        } else if (length > 0 && decoder.DecodeDescriptor(*this, tag, length, set) == DecodeResult::Decoded) {
             header.SetName(decoder.GetDescriptorName(tag, set));
         }
     }

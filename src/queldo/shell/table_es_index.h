@@ -48,7 +48,6 @@ public:
 
     // The MGT and VCT only in ATSC mode, the SDT only in DVB mode.
     const PatRecord* GetPatData() const { return pat_; }
-    const MgtRecord* GetMgtData() const { return mgt_; }
     const VctRecord* GetVctData() const { return vct_; }
     const SdtRecord* GetSdtData() const { return sdt_; }
 

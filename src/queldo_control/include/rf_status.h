@@ -79,3 +79,11 @@ struct _QUELDO_INPUT_HW_RF_EU_PlpInfo_DVB_T2_ {
 
     bool operator==(const _QUELDO_INPUT_HW_RF_EU_PlpInfo_DVB_T2_&) const = default;
 };
+
+// The steps of setting up the receiver that RF_Play_Ready takes.
+struct RfSetupSteps {
+    bool initialiseStandard = false;
+    bool applyDemodulator = false;
+    bool tune = false;
+    bool setPath = false;
+};

@@ -22,12 +22,7 @@ struct RfSample {
 // Any thread may call it. Without a board its operations do nothing, or fail.
 class FrontEnd {
 public:
-    struct Steps {
-        bool initialiseStandard = false;
-        bool applyDemodulator = false;
-        bool tune = false;
-        bool setPath = false;
-    };
+    using Steps = RfSetupSteps;
 
     // Opens the best board and describes it in `status`. `onRemoval` is called on the driver's thread.
     FrontEnd(_QUELDO_STATUS_t& status, std::function<void()> onRemoval);

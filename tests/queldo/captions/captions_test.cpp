@@ -56,7 +56,12 @@ TEST(Cea608, PairsBecomeTextAndCodeText) {
         {"142D 142D 4142", "\r\nAB", "<CC#1><CR><CC#1><CR><CC#1>AB"},
         {"1137 1137 1137 1139", "♪♪ ", "<CC#1>♪<CC#1>♪<CC#1>♪<CC#1><TS>"},
         {"1420 4175 1225 1225 7300 1334", "Aüß", "<CC#1>ü<CC#1>ü<CC#1>s<CC#1>ß"},
-        {"1420 4142 142D 1421 0000 1421", "A", "<CC#1><BS><CC#1><BS>"},
+        {"1420 4142 142D 1421 0000 1421", "AB", "<CC#1><BS><CC#1><BS>"},
+        {"1420 4142 142D 0000 142D 0000 0000 142D", "AB\r\n\r\n", "<CC#1><CR><CC#1><CR><CC#1><CR>"},
+        {"1137 0000 1137", "♪", "<CC#1>♪<CC#1>♪"},
+        {"1440 4142 1440 1460 4344 1460 1440 4546", "AB\r\nCD\r\nEF",
+         "<CC#1><Row14:White><CC#1>AB<CC#1><Row14:White><CC#1><Row15:White><CC#1>CD<CC#1><Row15:White>"
+         "<CC#1><Row14:White><CC#1>EF"},
         {"1060 116E 1573", "", "<Row11:White><CC#1><Row02:White Itlaics><CC#1><Row06:Ident 4 Underline>"},
         {"1129 1720 1721 1729 172B", "", "<CC#1><Red Underline><CC#1><CC#1><TO1><CC#1><KOR KS C 5601>"},
         {"1425 3100 142D 3200 142D 3300 142D 3400", "2\r\n3\r\n4", "<CC#1>4"},
@@ -90,7 +95,8 @@ TEST(Cea708, BlocksBecomeWindowText) {
         std::string_view window1;
     } cases[] = {
         {{narrow + "4142434445464748494A"}, "ABCD\r\nEFGHIJ", ""},
-        {{narrow + "310D320D3303"}, "2\r\n3\r\n", ""},
+        {{narrow + "310D320D3303"}, "2\r\n3", ""},
+        {{wide + "4142 03 4344 03", "920100 4546 920105 47 920200 48"}, "", "ABCD\r\nEFG\r\nH"},
         {{wide + "414208", "43", "08 44"}, "", "AD"},
         {{narrow + "41" + wide + "42" + narrow + "43 81 44"}, "AC", "BD"},
         {{narrow + "41", "8801 4142434445"}, "ABCD\r\nE", ""},

@@ -66,5 +66,26 @@ TEST(TsDialog, OnlyTheUsBoardHasAConnectorToChoose) {
     EXPECT_FALSE(window.HasDialog());
 }
 
+// Minimise would take the blocked main window with it, and maximise spread the fields over the screen.
+TEST(InputAndSettingsDialogs, KeepTheirSizeAndComeBackWithTheWindowWhenMinimised) {
+    for (const char* command : {"IP-In", "TS-In", "File", "Settings"}) {
+        DialogDriver window;
+        window.Press(command);
+        QDialog& dialog = window.Dialog();
+        EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << command;
+        EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << command;
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << command;
+
+        window.Frame().setWindowState(Qt::WindowMinimized);
+        dialog.setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.isMinimized() && !window.Frame().isMinimized(); }))
+            << command;
+        // The close box does what Esc does: here nothing.
+        dialog.close();
+        EXPECT_TRUE(dialog.isVisible()) << command;
+    }
+}
+
 }  // namespace
 }  // namespace strevan::test

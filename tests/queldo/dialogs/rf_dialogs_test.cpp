@@ -140,7 +140,11 @@ TEST_F(RfDialogTest, DvbT2ShowsItsPlpsAndKeepsTheChosenOneWhileUnlocked) {
     window.ClickInDialog("OK");
     EXPECT_THAT(window.Status("Input Config"), HasSubstr("(PlpID:12)"));
 
+    // Opened again, it shows what the last refresh left.
     window.Press("RF-In");
+    EXPECT_THAT(window.Text("lock"), testing::StartsWith("Locked"));
+    EXPECT_THAT(window.Items("plp"), ElementsAre("AUTO", "03", "12"));
+    EXPECT_THAT(ChildTexts(signal, {"DVB-T2"}), Contains("PLP ID: 12"));
     Enter("frequency", "600000");
     EXPECT_EQ(DumpRows(signal), "DVB-T2\n  No Information\n");
     EXPECT_FALSE(window.IsEnabled("plp"));

@@ -78,7 +78,7 @@ std::vector<Sample> Samples() {
         {Mpeg2,
          Pmt(1, kNullPid, {{0x1B, 0x101, Join({language, Hex("05 00")})}}),
          {"PCR PID|8191|13|PCR is not exist", "ES Info|27|104|H.264/AVC Video",
-          " Registration Descriptor|5|16|"}},
+          " User Defined Descriptor|5|16|"}},
         {Mpeg2,
          Long(TableId::Ait, "F000 F009 00000001 0002 01 F000"),
          {" Application Type|1|15|DVB-J application", "Application Info|-|72|",

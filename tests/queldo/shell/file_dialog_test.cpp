@@ -61,6 +61,10 @@ TEST_F(FileDialogTest, AFileWithoutPcrsPlaysOnceItHasABitRateInRange) {
     Open(window_.Folder().Write("bare.ts", StreamBuilder().Build(1s)));
     for (const char* refused : {"499999", "110000001", ""}) {
         EnterBitrate(refused);
+        EXPECT_EQ(window_.Dialog().windowTitle(), "Bit-rate Edit (Max : 110,000,000)") << refused;
+        EXPECT_THAT(window_.Prompts().TakeMessages(),
+                    ElementsAre("The bit rate must be from 500,000 to 110,000,000 bps."));
+        window_.ClickInDialog("Cancel");
         EXPECT_EQ(Text<QLineEdit>("bitrate"), "0 bps");
     }
     EXPECT_EQ(Text("totalTime"), "0");
@@ -73,14 +77,20 @@ TEST_F(FileDialogTest, AFileWithoutPcrsPlaysOnceItHasABitRateInRange) {
     EXPECT_TRUE(window_.Action("Play").isEnabled());
 }
 
-TEST_F(FileDialogTest, KeepsItsFileWhenAnotherIsMissingOrItsPathTooLong) {
+TEST_F(FileDialogTest, KeepsItsFileWhenAnotherIsMissingOrItsPathTooLongAndStartsInItsFolder) {
     const Bytes stream = Multiplex{.length = 1s}.Build();
     const auto good = window_.Folder().Write("good.ts", stream);
     Open(good);
     Open(window_.Folder().Path() / "missing.ts");
-    Open(window_.Folder().Write(std::string(250, 'x') + ".ts", stream));
-    EXPECT_THAT(window_.Prompts().TakeMessages(), ElementsAre("Error!", "Error!"));
-    EXPECT_EQ(Text<QLineEdit>("path"), good);
+    const std::string longName(259 - window_.Folder().Path().string().size() - 4, 'x');
+    Open(window_.Folder().Write(longName + ".ts", stream));
+    Open(window_.Folder().Write(longName + "x.ts", stream));
+    EXPECT_THAT(window_.Prompts().TakeMessages(),
+                ElementsAre("Error!", "The path is longer than 259 characters."));
+    EXPECT_EQ(Text<QLineEdit>("path"), window_.Folder().Path() / (longName + ".ts"));
+    // Each chooser starts in the folder of the file before.
+    EXPECT_THAT(window_.Prompts().TakeStarts(),
+                ElementsAre("", window_.Folder().Path(), window_.Folder().Path(), window_.Folder().Path()));
 }
 
 TEST_F(FileDialogTest, OnlyOkClosesItAndLoopbackFollowsTheSpeed) {

@@ -86,12 +86,13 @@ RfDialog::~RfDialog() {
 
 void RfDialog::CreateControls() {
     demodulators_ = MakeComboBox("demodulator", board_.demodulators, [this](int index) {
-        if (std::exchange(demodulator_, index) != index) OnChanged({.standard = true, .parameters = true});
+        if (std::exchange(demodulator_, index) != index)
+            OnChanged({.initialiseStandard = true, .applyDemodulator = true});
     });
     spectrum_ = MakeComboBox("spectrum", {"Spectrum Inverted(*)", "Spectrum Normal"}, [this](int index) {
         const auto spectrum = QUELDO_INPUT_HW_RF_Spectrum_e(index);
         if (std::exchange(settings_.s4_RF_Spectrum, spectrum) == spectrum) return;
-        OnChanged({.standard = true, .parameters = true});
+        OnChanged({.initialiseStandard = true, .applyDemodulator = true});
     });
     sources_ = MakeComboBox("source", SourceNames(), [this](int index) { OnSourceChosen(index); });
     channels_ = MakeComboBox("channel", {}, [this](int index) { OnChannelChosen(index); });
@@ -163,7 +164,7 @@ void RfDialog::open() {
     FillChannelPlan();
     ShowParameters();
     ShowScanState();
-    Apply({.tune = true, .parameters = true, .path = true});
+    Apply({.applyDemodulator = true, .tune = true, .setPath = true});
     ModalDialog::open();
 }
 
@@ -201,7 +202,7 @@ void RfDialog::OnFrequencyEntered() {
 }
 
 void RfDialog::OnChanged(Steps steps) {
-    if (steps.parameters) scans_.clear();
+    if (steps.applyDemodulator) scans_.clear();
     FillChannelPlan();
     ShowParameters();
     ShowScanState();
@@ -245,7 +246,7 @@ void RfDialog::Apply(Steps steps) {
     ++generation_;
     Store();
     RunOnWorker([&api = api_, steps] {
-        api.RF_Play_Ready(steps.tune, steps.standard, steps.parameters, steps.path);
+        api.RF_Play_Ready(steps.tune, steps.initialiseStandard, steps.applyDemodulator, steps.setPath);
     });
     if (worker_) statusTimer_.start(kSettlingTime);
 }
@@ -255,7 +256,7 @@ void RfDialog::RunOnWorker(RfWorker::Job job) {
     job();
 }
 
-void RfDialog::RequestSample(bool details, std::function<void(const RfSample&)> use) {
+void RfDialog::RequestSample(bool details, std::function<void(const RfReading&)> use) {
     worker_->Post([this, details, use = std::move(use), generation = generation_] {
         samples_.Post([this, use, generation, sample = board_.sample(api_, details)] {
             if (generation == generation_) use(sample);
@@ -264,13 +265,13 @@ void RfDialog::RequestSample(bool details, std::function<void(const RfSample&)> 
 }
 
 void RfDialog::RefreshStatus() {
-    RequestSample(true, [this](const RfSample& sample) {
+    RequestSample(true, [this](const RfReading& sample) {
         ShowSample(sample);
         statusTimer_.start(kStatusPeriod);
     });
 }
 
-void RfDialog::ShowSample(const RfSample& sample) {
+void RfDialog::ShowSample(const RfReading& sample) {
     lock_->setText(QString::fromStdString(LockText(sample.locked, sample.merDb, sample.powerDbm)));
 }
 
@@ -299,7 +300,7 @@ void RfDialog::ScanNextChannel() {
         api.RF_Play_Ready(1, 0, 0, 0);
         SleepFor(kSettlingTime);
     });
-    RequestSample(false, [this](const RfSample& sample) {
+    RequestSample(false, [this](const RfReading& sample) {
         scans_[Source()].push_back(sample.locked);
         ScanNextChannel();
     });

@@ -22,7 +22,7 @@ class QProgressBar;
 namespace strevan {
 
 // One reading of the receiver.
-struct RfSample {
+struct RfReading {
     bool locked = false;
     double merDb = 0;
     int powerDbm = 0;
@@ -40,7 +40,7 @@ struct RfBoard {
     // Hands the RF fields of the settings, with this demodulator, to the engine.
     void (*store)(CQueldoAPI&, const _QUELDO_CONFIG_t& settings, int demodulator);
     // On the worker's thread. A scan needs no details.
-    RfSample (*sample)(CQueldoAPI&, bool details);
+    RfReading (*sample)(CQueldoAPI&, bool details);
 };
 
 class RfDialog : public ModalDialog {
@@ -54,17 +54,12 @@ public:
 
 protected:
     // Which steps of RF_Play_Ready a change calls for.
-    struct Steps {
-        bool tune = false;
-        bool standard = false;
-        bool parameters = false;
-        bool path = false;
-    };
+    using Steps = RfSetupSteps;
 
     RfDialog(CQueldoAPI& api, RfBoard board, QWidget* parent);
 
     virtual void ShowParameters() {}
-    virtual void ShowSample(const RfSample& sample);
+    virtual void ShowSample(const RfReading& sample);
 
     // Shows the settings and applies them to the receiver. Anything but a mere tune voids the scans.
     void OnChanged(Steps steps);
@@ -93,7 +88,7 @@ private:
     void Apply(Steps steps);
     void RunOnWorker(RfWorker::Job job);
     // `use` is called on this thread, unless the settings have changed meanwhile.
-    void RequestSample(bool details, std::function<void(const RfSample&)> use);
+    void RequestSample(bool details, std::function<void(const RfReading&)> use);
     void RefreshStatus();
 
     void OnScan();

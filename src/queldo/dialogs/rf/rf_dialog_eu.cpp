@@ -31,7 +31,7 @@ void StoreSettings(CQueldoAPI& api, const _QUELDO_CONFIG_t& settings, int demodu
                           &settings.dvbC2);
 }
 
-void AddDvbT2Details(CQueldoAPI& api, const RfSignalDvbT2& signal, RfSample& sample) {
+void AddDvbT2Details(CQueldoAPI& api, const RfSignalDvbT2& signal, RfReading& sample) {
     _QUELDO_INPUT_HW_RF_EU_TxID_DVB_T2_ transmitter{};
     api.Get_Status_DVB_T2_TxID(&transmitter);
     sample.signal = DvbT2Rows(signal, transmitter);
@@ -43,11 +43,11 @@ void AddDvbT2Details(CQueldoAPI& api, const RfSignalDvbT2& signal, RfSample& sam
     }
 }
 
-RfSample TakeSample(CQueldoAPI& api, bool details) {
+RfReading TakeSample(CQueldoAPI& api, bool details) {
     RfStatusEu status;
     api.RF_Get_Info_Status_EU(&status);
     if (!status.IsLocked() || std::holds_alternative<RfSignalDvbC2>(status.signal)) return {};
-    RfSample sample{.locked = true, .merDb = status.merDb, .powerDbm = int(status.levelDbm)};
+    RfReading sample{.locked = true, .merDb = status.merDb, .powerDbm = int(status.levelDbm)};
     if (!details) return sample;
     if (const auto* signal = std::get_if<RfSignalDvbT>(&status.signal)) sample.signal = DvbTRows(*signal);
     if (const auto* signal = std::get_if<RfSignalDvbC>(&status.signal)) sample.signal = DvbCRows(*signal);
@@ -78,22 +78,22 @@ CDlg_Input_RF_EU::CDlg_Input_RF_EU(CQueldoAPI& api, QWidget* parent)
     signal_->setMinimumSize(kSignalTreeSize);
     columns_->addWidget(MakeFrame(signal_), 1);
     EndTabOrderAfter(signal_);
-    ShowPlps();
+    ShowSample({});
 }
 
 void CDlg_Input_RF_EU::CreateChoice(Choice& choice, const QString& name) {
     choice.label = new QLabel;
     choice.list = MakeComboBox(name, {}, [this, &choice](int index) {
         const int value = choice.firstValue + index;
-        if (std::exchange(*choice.field, value) != value) OnChanged({.parameters = true});
+        if (std::exchange(*choice.field, value) != value) OnChanged({.applyDemodulator = true});
     });
     form_->addRow(choice.label, choice.list);
 }
 
+// Opened again, it shows what the last refresh left until the next one.
 void CDlg_Input_RF_EU::open() {
     chosenPlpId_.reset();
     RfDialog::open();
-    ShowSample({});
 }
 
 void CDlg_Input_RF_EU::accept() {
@@ -135,7 +135,7 @@ void CDlg_Input_RF_EU::ShowParameters() {
     form_->setRowVisible(plps_, demodulator == Demodulator::DvbT2);
 }
 
-void CDlg_Input_RF_EU::ShowSample(const RfSample& sample) {
+void CDlg_Input_RF_EU::ShowSample(const RfReading& sample) {
     RfDialog::ShowSample(sample);
     signal_->SetRows({SignalRoot(Standards().value(demodulator_).toStdString(), sample.signal)});
     if (std::exchange(plpIds_, sample.plpIds) != sample.plpIds) ShowPlps();
@@ -164,7 +164,7 @@ void CDlg_Input_RF_EU::OnSymbolRateEntered() {
     } else {
         ShowMessage(this, "Symbol Rate : 2,000 ~ 7,200 Ksps");
     }
-    OnChanged({.parameters = true});
+    OnChanged({.applyDemodulator = true});
 }
 
 }  // namespace strevan

@@ -17,7 +17,7 @@ public:
 
 protected:
     void ShowParameters() override;
-    void ShowSample(const RfSample& sample) override;
+    void ShowSample(const RfReading& sample) override;
 
 private:
     // A drop-down list whose items stand for the values of a field from `firstValue` on.

@@ -12,8 +12,8 @@ void StoreSettings(CQueldoAPI& api, const _QUELDO_CONFIG_t& settings, int demodu
                           settings.u4_RF_FreqOrChannel, settings.s4_RF_Spectrum);
 }
 
-RfSample TakeSample(CQueldoAPI& api, bool /*details*/) {
-    RfSample sample;
+RfReading TakeSample(CQueldoAPI& api, bool /*details*/) {
+    RfReading sample;
     int32_t lock = 0;
     api.RF_Get_Info_Status_US(&lock, &sample.merDb, &sample.powerDbm);
     sample.locked = lock == 1;

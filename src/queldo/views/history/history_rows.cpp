@@ -1,5 +1,6 @@
 #include "queldo/views/history/history_rows.h"
 
+#include <algorithm>
 #include <set>
 
 #include "common/bit_reader.h"
@@ -23,12 +24,14 @@ struct Look {
 constexpr Look kGroup{{0x000000}, TreeIcon::Group};
 constexpr Look kLatest{{0xE94F20}, "history/latest"};
 constexpr Look kOlder{{0x7F7F7F}, "history/older"};
+// A version with a damaged section is kept apart, and never stands for the table.
+constexpr Look kDamaged{{0x0000C0}, "history/older"};
+constexpr const char* kDamagedMark = " (CRC Error)";
 
 constexpr ValueName kSubTableTexts[] = {
     {TableId::Pat, "TS ID : 0x%04X"},
     {TableId::Sdt, "TS ID : 0x%04X"},
     {TableId::SdtOther, "TS ID : 0x%04X"},
-    {TableId::Pmt, "Program : 0x%04X"},
     {TableId::Nit, TableId::NitOther, "Network ID : 0x%04X"},
     {TableId::Bat, "Bouquet ID : 0x%04X"},
     {TableId::Eit, TableId::EitOther, "Service ID : 0x%04X"},
@@ -46,6 +49,7 @@ constexpr ValueName kSpliceCommands[] = {{0, "Splice Null"},           {4, "Spli
 constexpr ValueName kVersionPrefixes[] = {{0, "[Next] "}, {1, "[Current] "}};
 
 constexpr uint16_t kChannelEttType = 0x0004;
+constexpr size_t kSttGpsUtcOffsetByte = 13;
 
 bool IsSchedule(uint8_t tableId) {
     return tableId >= TableId::EitScheduleFirst && tableId <= TableId::EitScheduleOtherLast;
@@ -64,6 +68,10 @@ uint8_t ListedTableId(uint8_t tableId) {
     return IsSchedule(tableId) ? tableId & 0xF0 : tableId;
 }
 
+bool IsDamaged(const TableVersion& version) {
+    return std::ranges::any_of(version.sections, &SectionEntry::crcError);
+}
+
 TreeRow LookRow(const Look& look, std::string text, std::string key) {
     TreeRow row = MakeRow(look.icon, {{std::move(text), look.style}}, std::move(key));
     row.expanded = true;
@@ -76,12 +84,20 @@ std::string GetSubTableText(const PanelContext& context, const TableSlot& slot) 
     if (IsSchedule(slot.tableId)) {
         return pid + numbers.Format("Table ID : 0x%02X / Service ID : 0x%04X", slot.tableId, slot.extension);
     }
+    if (slot.tableId == TableId::Pmt) return pid + ProgramNumberText(numbers, slot.extension);
     if (slot.tableId != TableId::AtscEit && slot.tableId != TableId::Ett) {
         return pid + numbers.Format(NameOf(kSubTableTexts, slot.tableId), slot.extension);
     }
     const uint16_t type = context.index.GetMgtTableType(slot.pid);
     if (slot.tableId == TableId::AtscEit) return pid + fmt::sprintf("EIT - %03d", type & 0xFF);
     return pid + (type == kChannelEttType ? "Channel ETT" : fmt::sprintf("Event ETT - %03d", type & 0xFF));
+}
+
+// A/65, 6.1: UTC is the GPS time less the leap seconds since the GPS epoch.
+uint32_t GpsUtcOffset(const TableVersion& stt) {
+    if (stt.sections.empty() || !stt.sections[0].bytes) return 0;
+    const Bytes& bytes = *stt.sections[0].bytes;
+    return bytes.size() > kSttGpsUtcOffsetByte ? bytes[kSttGpsUtcOffsetByte] : 0;
 }
 
 std::string GetVersionText(const TableSlot& slot, const TableVersion& version, NumberStyle numbers) {
@@ -97,7 +113,7 @@ std::string GetVersionText(const TableSlot& slot, const TableVersion& version, N
         case TableId::Dit: return "Section : 000 (1/1)";
         case TableId::AtscEit: return numbers.Format("Source ID : 0x%04X (%s)", word, number);
         case TableId::Ett: return numbers.Format("ETM ID : 0x%08X (%s)", word, number);
-        case TableId::Stt: return FormatGpsTime(word);
+        case TableId::Stt: return FormatGpsTime(word - std::min(word, GpsUtcOffset(version)));
         case TableId::SpliceInfo: return std::string(NameOf(kSpliceCommands, slot.extension));
         default: return number;
     }
@@ -132,9 +148,13 @@ TreeRows SectionRows(const TableSlot& slot, const TableVersion& version, const L
 // The newest on top; each version stands for its only section.
 TreeRows SingleSectionVersionRows(const TableSlot& slot, NumberStyle numbers) {
     TreeRows rows;
+    bool latestShown = false;
     for (auto version = slot.versions.rbegin(); version != slot.versions.rend(); ++version) {
         if (version->sections.empty() || !version->sections[0].bytes) continue;
-        rows.push_back(LookRow(rows.empty() ? kLatest : kOlder, GetVersionText(slot, *version, numbers),
+        const bool damaged = IsDamaged(*version);
+        const Look& look = damaged ? kDamaged : latestShown ? kOlder : kLatest;
+        latestShown = latestShown || !damaged;
+        rows.push_back(LookRow(look, GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
                                std::to_string(version->serial)));
         rows.back().payload = StoredSection{slot.tableId, version->sections[0].bytes};
     }
@@ -146,11 +166,14 @@ TreeRows VersionRows(const TableSlot& slot, NumberStyle numbers) {
     TreeRows rows;
     std::set<uint32_t> signatures;
     for (auto version = slot.versions.rbegin(); version != slot.versions.rend(); ++version) {
-        const bool latest = signatures.insert(version->signature).second;
+        const bool damaged = IsDamaged(*version);
+        const bool latest = !damaged && signatures.insert(version->signature).second;
         const std::string prefix(NameOf(kVersionPrefixes, version->currentNext));
-        rows.push_back(LookRow(latest ? kGroup : kOlder, prefix + GetVersionText(slot, *version, numbers),
-                               std::to_string(version->serial)));
-        rows.back().children = SectionRows(slot, *version, latest ? kLatest : kOlder);
+        const Look& versionLook = damaged ? kDamaged : latest ? kGroup : kOlder;
+        rows.push_back(LookRow(
+            versionLook, prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),
+            std::to_string(version->serial)));
+        rows.back().children = SectionRows(slot, *version, damaged ? kDamaged : latest ? kLatest : kOlder);
     }
     std::ranges::reverse(rows);
     return rows;

@@ -45,7 +45,7 @@ TableHistoryPanel::TableHistoryPanel(const PanelContext& context)
     auto* choice = new RatioSplitter(Qt::Vertical, 0.5, tableList_, history_);
     auto* trees = new RatioSplitter(Qt::Horizontal, 0.4, choice, syntax_);
     auto* dumps =
-        new RatioSplitter(Qt::Horizontal, 0.65, UnderControlStrip(hexDump_, MakeBytesPerLineChoice(hexDump_)),
+        new RatioSplitter(Qt::Horizontal, 0.5, UnderControlStrip(hexDump_, MakeBytesPerLineChoice(hexDump_)),
                           UnderControlStrip(binaryDump_));
     SetContent(new RatioSplitter(Qt::Vertical, 0.6, trees, dumps));
 

@@ -2,6 +2,7 @@
 
 #include "queldo/decoders/ts_names.h"
 #include "queldo/shell/table_es_index.h"
+#include "queldo/views/structure/row_builders.h"
 
 namespace strevan {
 namespace {
@@ -62,7 +63,7 @@ TreeRow GroupRow(const PanelContext& context, const BitrateGroup& group) {
     if (group.kind != BitrateGroupKind::Program)
         return HeaderRow(group.kind == BitrateGroupKind::Tables ? "Tables" : "Etc", " ", group);
     const std::string name = context.index.GetServiceName(group.programNumber);
-    const std::string program = context.Numbers().Format("Program : 0x%04X", group.programNumber);
+    const std::string program = ProgramNumberText(context.Numbers(), group.programNumber);
     return HeaderRow("Program", name.empty() ? program : name + " (" + program + ")", group,
                      group.programNumber);
 }

@@ -172,7 +172,7 @@ private:
     TreeRow EntryRow(const Entry& entry, const TrItem& item, TrGraphKind kind) const {
         const NumberStyle numbers = context_.Numbers();
         const std::string name = context_.index.GetServiceName(entry.programNumber);
-        const std::string program = numbers.Format("Program : 0x%04X", entry.programNumber);
+        const std::string program = ProgramNumberText(numbers, entry.programNumber);
         std::vector<Segment> label{{name.empty() ? program : name, StyleOf(item, RowStyle::Title)}};
         if (kind != Pmt || !name.empty()) {
             label.emplace_back(kind == Pmt ? program : numbers.Format("PID : 0x%04X", entry.pid),

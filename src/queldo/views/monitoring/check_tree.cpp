@@ -6,8 +6,8 @@ namespace {
 std::vector<TreeColumn> Columns(CheckDetail detail) {
     const bool isTree = detail == CheckDetail::Tree;
     return {{"Parameter", isTree ? 350 : 250},
-            {"# Error", 60, Qt::AlignRight},
-            {"Last Error Time/Pos", 200},
+            {"# Error", 50, Qt::AlignRight},
+            {"Last Error Time/Pos", 170},
             {"Event Detail", isTree ? 600 : 400}};
 }
 
@@ -22,8 +22,10 @@ CheckTree::CheckTree(const PanelContext& context, CheckDetail detail)
 }
 
 void CheckTree::Reset() {
+    // A selected row under a check goes with the reset, but the user's choice of open groups stays.
+    const bool selected = SelectedRow() != nullptr;
     SetRows(UncheckedRows(context_, detail_));
-    if (SelectedRow() != nullptr) return;
+    if (selected) return;
     // The summary leaves its last group, "Etc", as it is.
     const int groups = model()->rowCount() - (detail_ == CheckDetail::Summary ? 1 : 0);
     for (int group = 0; group < groups; ++group) {

@@ -1,6 +1,7 @@
 #include "queldo/views/monitoring/event_log_view.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 
 #include "queldo/tools/control_strip.h"
 #include "queldo/tools/tab_pages.h"
@@ -12,16 +13,20 @@ namespace strevan {
 namespace {
 
 constexpr size_t kMaxLogRows = 401;
+constexpr int kIconColumnWidth = 24;
 
 }  // namespace
 
 CEventLogView::CEventLogView(const PanelContext& context)
     : context_(context),
-      log_(new TreeView("systemLog", {{"", 26, Qt::AlignHCenter}, {"System Event Log", 300}})),
+      log_(new TreeView("systemLog", {{"", kIconColumnWidth, Qt::AlignHCenter}, {"System Event Log", 300}})),
       summary_(new CheckTree(context, CheckDetail::Summary)),
       measure_(new QComboBox),
       rfGraph_(new GraphWidget("rfGraph", GraphPreset::RfStatus)) {
     log_->setRootIsDecorated(false);
+    // The header would keep a column no narrower than its style's least, which is wider than an icon.
+    log_->header()->setMinimumSectionSize(kIconColumnWidth);
+    log_->setColumnWidth(0, kIconColumnWidth);
     logTimer_.setSingleShot(true);
     logTimer_.callOnTimeout(this, [this] { logUpdate_.Request(); });
     measure_->setObjectName("rfMeasure");

@@ -8,6 +8,7 @@
 #include "queldo/shell/table_es_index.h"
 #include "queldo/tools/tree_row.h"
 #include "queldo/views/service/tool_row.h"
+#include "queldo/views/structure/row_builders.h"
 
 namespace strevan {
 namespace {
@@ -103,7 +104,7 @@ void CServiceView0View::FillServiceList() {
 
 void CServiceView0View::AddServiceEntry(ServiceSelection entry) {
     const std::string name = OneLine(context_.index.GetServiceName(entry.programNumber));
-    const std::string program = context_.Numbers().Format("Program : 0x%04X", entry.programNumber);
+    const std::string program = ProgramNumberText(context_.Numbers(), entry.programNumber);
     entries_.push_back(entry);
     list_->addItem(QString::fromStdString(name.empty() ? program : name + " (" + program + ")"));
 }

@@ -72,6 +72,8 @@ TreeRow DescriptorRow(const RawDescriptor& descriptor, const DescriptorDecoder& 
     std::string_view name = decoder.GetDescriptorName(descriptor.tag, set);
     TreeRows children;
     if (descriptor.payload.empty()) {
+        // Nothing to decode, so nothing to name it by.
+        name = kUserDefinedDescriptor;
         children.push_back(MakeRow(TreeIcon::Void, {{"No Data", RowStyle::Label}}));
     } else {
         const DecodedDescriptor decoded = decoder.DecodeDescriptor(descriptor.tag, descriptor.payload, set);

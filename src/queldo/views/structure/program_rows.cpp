@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/transport_stream.h"
 #include "queldo/shell/table_es_index.h"
 #include "queldo/views/structure/descriptor_rows.h"
 #include "queldo/views/structure/row_builders.h"
@@ -78,8 +79,12 @@ TreeRows VctRows(const PanelContext& context, uint16_t programNumber) {
 
 TreeRows ContentRows(const PanelContext& context, uint16_t programNumber, const PmtRecord& pmt,
                      ProgramPage page) {
-    TreeRows rows = {PcrRow(context.Numbers(), pmt.pcrPid)};
-    MarkScrambled(rows.back(), pmt.pcrScrambled);
+    TreeRows rows;
+    // ISO/IEC 13818-1, 2.4.4.9: a PCR_PID of 0x1FFF says that the program has no PCR.
+    if (pmt.pcrPid != kNullPid) {
+        rows.push_back(PcrRow(context.Numbers(), pmt.pcrPid));
+        MarkScrambled(rows.back(), pmt.pcrScrambled);
+    }
     for (const PmtRecord::Stream& stream : pmt.streams) {
         rows.push_back(ElementaryStreamRow(context, stream, page));
     }

@@ -22,6 +22,10 @@ std::string SortKey(const TreeRow& row) {
 
 }  // namespace
 
+std::string ProgramNumberText(NumberStyle numbers, uint16_t programNumber) {
+    return numbers.Format("Program : 0x%04X", programNumber);
+}
+
 TreeRow MakeRow(std::string_view icon, std::vector<Segment> label, std::string key) {
     TreeRow row;
     row.key = std::move(key);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/number_text.h"
 #include "queldo/tools/tree_row.h"
 
 namespace strevan {
@@ -37,6 +38,9 @@ constexpr std::string_view Padlock = "tree/padlock";
 }  // namespace TreeIcon
 
 TreeRow MakeRow(std::string_view icon, std::vector<Segment> label, std::string key = {});
+
+// "Program : 0x0D49", or "Program : 3401" in decimal.
+std::string ProgramNumberText(NumberStyle numbers, uint16_t programNumber);
 
 // "Label : value", plain and bold. Both are keyed by the label.
 TreeRow ValueRow(std::string_view label, std::string_view value, std::string_view icon = TreeIcon::Dot);

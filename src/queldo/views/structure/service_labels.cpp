@@ -103,7 +103,7 @@ std::string_view StreamTypeIcon(AnalyzeMode mode, uint8_t streamType) {
 }
 
 TreeRow ProgramLabel(const PanelContext& context, uint16_t programNumber) {
-    const std::string number = context.Numbers().Format("Program : 0x%04X", programNumber);
+    const std::string number = ProgramNumberText(context.Numbers(), programNumber);
     TreeRow row = MakeRow(TreeIcon::Tables, {{number, RowStyle::Title}}, std::to_string(programNumber));
     if (programNumber == 0) return row;
 

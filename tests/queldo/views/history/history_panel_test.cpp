@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "queldo/views/history/dump_view.h"
+#include "support/files.h"
 #include "support/multiplex.h"
 #include "support/window_driver.h"
 
@@ -74,6 +75,8 @@ TEST_F(HistoryPanelTest, AFieldIsHighlightedInBothDumps) {
     mux.periods[TableId::Pat] = 0s;
     PlayToEnd(mux.Builder().Section(kPatPid, Pat({{1, 0x0100}}, 0b10011), {100ms}).Build(mux.length));
     ShowSection("PAT", {"TS ID : 0x0401", "Version", "Section : 000 (1/1)"});
+    // The two dumps share their row half and half.
+    EXPECT_NEAR(Child<QWidget>(Frame(), "hexDump").width(), Child<QWidget>(Frame(), "binaryDump").width(), 8);
     TreeView& syntax = Tree("sectionSyntax");
     EXPECT_THAT(RowText(syntax, {"", "CRC 32"}), HasSubstr("CRC OK"));
 
@@ -96,6 +99,43 @@ TEST_F(HistoryPanelTest, ADamagedSectionShowsItsCrcError) {
     PlayToEnd(mux.Builder().Section(kPatPid, WithBadCrc(Pat({{1, 0x0100}})), {100ms}).Build(mux.length));
     ShowSection("PAT", {"TS ID", "Version", "Section"});
     EXPECT_THAT(RowText(Tree("sectionSyntax"), {"", "CRC 32"}), HasSubstr("CRC Error"));
+}
+
+TEST_F(HistoryPanelTest, ADamagedCopyIsMarkedAndTheGoodVersionStaysTheLatest) {
+    Multiplex mux;
+    mux.periods[TableId::Pat] = 0s;
+    const Bytes good = Pat({{1, 0x0100}});
+    const auto pat = [&](Duration now) {
+        return std::vector<Bytes>{now > 1s && now < 1150ms ? WithBadCrc(good) : good};
+    };
+    PlayToEnd(mux.Builder().ChangingSections(kPatPid, pat, {100ms}).Build(mux.length));
+    ClickRow(Tree("tableList"), {"PAT"});
+    TreeView& history = Tree("sectionHistory");
+    EXPECT_THAT(ChildTexts(history, {"TS ID"}),
+                ElementsAre("[Current] Version : 0x00", "[Current] Version : 0x00 (CRC Error)"));
+    const auto colorOf = [&](const RowPath& path) {
+        return TreeModel::RowAt(FindRow(history, path))->label[0].style.color;
+    };
+    EXPECT_EQ(colorOf({"TS ID", "Version", "Section"}), 0xE94F20U);
+    EXPECT_EQ(colorOf({"TS ID", "(CRC Error)"}), 0x0000C0U);
+    EXPECT_EQ(colorOf({"TS ID", "(CRC Error)", "Section"}), 0x0000C0U);
+}
+
+TEST_F(HistoryPanelTest, TheGoodPatOfABadReceptionIsTheLatest) {
+    SKIP_WITHOUT_CAPTURES();
+    // Of its nine PATs, one has 0x733C where the others have 0xE03C, and fails its CRC.
+    // The window finds no rate in it, so it is given by hand.
+    OpenFile(CapturePath("dvb-real-errors.ts"), _QUELDO_INPUT_FILE_SPEED_e::Max, 2'864'761);
+    Press("Play");
+    WaitForStop();
+    ClickRow(Tree("tableList"), {"PAT"});
+    TreeView& history = Tree("sectionHistory");
+    EXPECT_THAT(ChildTexts(history, {"TS ID"}),
+                ElementsAre("[Current] Version : 0x01", "[Current] Version : 0x01 (CRC Error)"));
+    EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "Version", "Section"}))->label[0].style.color,
+              0xE94F20U);
+    EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "(CRC Error)", "Section"}))->label[0].style.color,
+              0x0000C0U);
 }
 
 TEST_F(HistoryPanelTest, HoldsMoreThanTwoThousandSubTables) {

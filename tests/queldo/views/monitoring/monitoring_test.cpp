@@ -167,6 +167,22 @@ TEST_F(MonitoringTest, ProgramsThatShareAPmtPidHaveTheirOwnHistories) {
     }
 }
 
+TEST_F(MonitoringTest, AResetWithARowUnderACheckSelectedKeepsTheGroupsAsTheyWere) {
+    const Bytes stream = Multiplex{}.Build();
+    window_.PlayToEnd(stream);
+    (void)GraphOfCheck(window_, {"Priority 1", "1.5 PMT Error", "Test 1"});
+    TreeView& tree = window_.Tree("checkTree");
+    EXPECT_EQ(tree.columnWidth(1), 50);
+    EXPECT_EQ(tree.columnWidth(2), 170);
+    EXPECT_EQ(window_.Tree("systemLog").columnWidth(0), 24);
+    tree.collapse(FindRow(tree, {"Priority 2"}));
+
+    window_.PlayToEnd(stream);
+    EXPECT_TRUE(tree.isExpanded(FindRow(tree, {"Priority 1"})));
+    EXPECT_FALSE(tree.isExpanded(FindRow(tree, {"Priority 2"})));
+    EXPECT_TRUE(tree.isExpanded(FindRow(tree, {"Priority 3"})));
+}
+
 TEST_F(MonitoringTest, TheRowsOfAProgramWithALongNameAreNotCut) {
     Multiplex mux;
     mux.programs[0].name = "Test 1 with a name as long as the longest in a real multiplex";

@@ -6,6 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "platform/program_folder.h"
 #include "queldo/views/monitoring/check_rows.h"
 #include "queldo/views/monitoring/graph_widget.h"
@@ -352,7 +357,65 @@ TEST_F(ServiceViewTest, PlaysARealBroadcast) {
     EXPECT_TRUE(WaitUntil([&] { return Preview() != earlier && !Shows(kEmpty); }));
 }
 
-TEST_F(ServiceViewTest, DecodesRealCaptions) {
+// The lines of each caption of an independent decoding: the quoted texts, with a new line where a code
+// moves to another row (CEA-608 "{R14:C4}", CEA-708 "{SPL:R1-C0}").
+std::set<std::string> ExpectedLines(const std::filesystem::path& file) {
+    static const std::regex kToken(R"re(\{(SPL:)?R(\d+)[^}]*\}|"([^"]*)("|$))re");
+    std::set<std::string> lines;
+    const Bytes bytes = ReadFile(file);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    for (std::string caption; std::getline(in, caption);) {
+        std::string line;
+        std::optional<std::string> row;
+        const auto finish = [&] {
+            if (!QString::fromStdString(line).trimmed().isEmpty()) {
+                lines.insert(QString::fromStdString(line).trimmed().toStdString());
+            }
+            line.clear();
+        };
+        for (std::sregex_iterator token(caption.begin(), caption.end(), kToken), end; token != end; ++token) {
+            if ((*token)[3].matched) {
+                line += (*token)[3].str();
+            } else if (row != (*token)[2].str()) {
+                finish();
+                row = (*token)[2].str();
+            }
+        }
+        finish();
+    }
+    return lines;
+}
+
+bool IsPrefixOfOne(std::string_view line, const std::set<std::string>& lines) {
+    return std::ranges::any_of(lines, [&](const std::string& whole) { return whole.starts_with(line); });
+}
+
+// Where the file starts again, the first caption of a CEA-708 service runs on in the window of the last
+// one, as it names no window of its own (its window is defined before the capture begins).
+std::optional<std::string> AfterSeam(const std::string& line, const std::set<std::string>& lines) {
+    for (const std::string& whole : lines) {
+        if (line.size() > whole.size() && line.starts_with(whole) &&
+            IsPrefixOfOne(std::string_view(line).substr(whole.size()), lines)) {
+            return line.substr(whole.size());
+        }
+    }
+    return std::nullopt;
+}
+
+// Known faults of the independent decoding of CC3: it takes the special character 0x11 0x33 (the inverted
+// question mark) and the extended characters 0x12 0x22 and 0x13 0x22 for preamble address codes, and so
+// breaks their lines. The CEA-708 service 2 of the same words has the characters.
+// Before an extended character the line shows the one that it replaces.
+struct Misreading {
+    std::vector<std::string> lines;
+    std::string meant;
+    std::vector<std::string> onTheWay;
+};
+const Misreading kCc3Misreadings[] = {{{"-", "UNA TOR DE"}, "-¿ UNA TOR DE", {}},
+                                      {{"CO", "PODRI"}, "¿CÓ PODRÍ", {"¿CO", "¿CÓ PODRI"}},
+                                      {{"NOS DAMOS AL", "."}, "NOS DAMOS AÍ.", {"NOS DAMOS AL"}}};
+
+TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsThem) {
     SKIP_WITHOUT_CAPTURES();
     // Null packets bring the rate up to where the feed has no long pauses.
     const Bytes capture = ReadFile(CapturePath("cc-608-708-six-services.ts"));
@@ -367,12 +430,65 @@ TEST_F(ServiceViewTest, DecodesRealCaptions) {
     }
     PlayLooped(stream, Mode::Mpeg2);
     ClickTab(window.Frame(), "Closed Caption");
-    ASSERT_TRUE(WaitUntil([&] { return Entries("captionList").size() == 8; }));
+
+    // Every line that each channel shows while the file plays once.
+    auto& list = Find<QComboBox>("captionList");
+    const auto& text = Find<QPlainTextEdit>("captionText");
+    std::map<std::string, std::set<std::string>> shown;
+    const auto look = [&] {
+        for (int entry = 0; entry < list.count(); ++entry) {
+            list.setCurrentIndex(entry);
+            for (const QString& line : text.toPlainText().split('\n')) {
+                if (!line.trimmed().isEmpty() && !line.startsWith("[Window ")) {
+                    shown[list.itemText(entry).toStdString()].insert(line.trimmed().toStdString());
+                }
+            }
+        }
+        return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + 64s;
+    while (std::chrono::steady_clock::now() < end) {
+        (void)WaitUntil([&] { return look() || std::chrono::steady_clock::now() > end; });
+    }
     EXPECT_THAT(Entries("captionList"),
                 ElementsAre("CEA-708 CC #1", "CEA-708 CC #2", "CEA-708 CC #3", "CEA-708 CC #4",
                             "CEA-708 CC #5", "CEA-708 CC #6", "CEA-608 CC #1", "CEA-608 CC #3"));
-    Choose("captionList", "CEA-608 CC #1");
-    EXPECT_TRUE(CaptionsComeToRead("THE"));
+
+    const std::filesystem::path expected = CapturePath("expected");
+    for (const auto& [entry, file] :
+         std::map<std::string, std::string>{{"CEA-608 CC #1", "cc-six-services-C1.608"},
+                                            {"CEA-608 CC #3", "cc-six-services-C3.608"},
+                                            {"CEA-708 CC #1", "cc-six-services-S1.708"},
+                                            {"CEA-708 CC #2", "cc-six-services-S2.708"}}) {
+        std::set<std::string> lines = ExpectedLines(expected / file);
+        ASSERT_GT(lines.size(), 20U) << file;
+        std::set<std::string> passing;
+        if (entry == "CEA-608 CC #3") {
+            for (const auto& [misread, meant, onTheWay] : kCc3Misreadings) {
+                for (const std::string& line : misread) {
+                    EXPECT_EQ(lines.erase(line), 1U) << line;
+                }
+                lines.insert(meant);
+                passing.insert(onTheWay.begin(), onTheWay.end());
+            }
+        }
+        std::set<std::string> whole;
+        for (std::string line : shown[entry]) {
+            // 0x27 is the right single quotation mark, which the independent decoding writes as U+0027.
+            line = QString::fromStdString(line).replace(u'’', u'\'').toStdString();
+            if (lines.contains(line)) {
+                whole.insert(line);
+            } else if (const auto next = AfterSeam(line, lines)) {
+                whole.insert(*next);
+            } else if (!passing.contains(line)) {
+                // The rest are lines on their way to being whole.
+                EXPECT_TRUE(IsPrefixOfOne(line, lines)) << entry << " shows \"" << line << '"';
+            }
+        }
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(whole.contains(line)) << entry << " never shows \"" << line << '"';
+        }
+    }
 }
 
 }  // namespace

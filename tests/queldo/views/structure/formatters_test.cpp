@@ -65,7 +65,7 @@ protected:
 
 TEST_F(Formatters, DescriptorLoops) {
     EXPECT_EQ(Descriptors("00 01 AA  74 00  09 04 1811 E1D2  43 01 AA"),
-              "3 Descriptors {[0x00] 13818-1 Reserved (Error); [0x74] Related Content Descriptor {No Data}; "
+              "3 Descriptors {[0x00] 13818-1 Reserved (Error); [0x74] User Defined Descriptor {No Data}; "
               "[0x09] Conditional Access Descriptor {CA System ID : 0x1811; CA PID : 0x01D2}; "
               "[0x43] User Defined Descriptor {Data Bytes {0xAA}}}");
     EXPECT_EQ(Descriptors("52 01 07  48 7F 01"),
@@ -187,8 +187,10 @@ TEST_F(Formatters, AtscTables) {
     setenv("TZ", "America/New_York", 1);
     tzset();
     SttRecord stt;
+    // 2017-07-01, 12:00:18 in GPS time, when GPS was 18 s ahead of UTC.
     stt.systemTime = 1182945618;
-    EXPECT_THAT(Format(TableId::Stt, stt), HasSubstr("UTC Time : 2017-07-01, 12:00:18"));
+    stt.gpsUtcOffset = 18;
+    EXPECT_THAT(Format(TableId::Stt, stt), HasSubstr("UTC Time : 2017-07-01, 12:00:00"));
 
     VctRecord vct;
     vct.channels = {{.carrierFrequency = 57'028'615,

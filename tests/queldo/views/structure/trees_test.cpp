@@ -56,7 +56,8 @@ protected:
     // The descriptors that have a name in the analysis mode, but were only dumped.
     std::vector<std::string> Undecoded(const std::string& rows) {
         std::vector<std::string> names;
-        const QRegularExpression dumped(R"(\[0x(..)\] User Defined Descriptor)");
+        // One of length 0 has nothing to decode.
+        const QRegularExpression dumped(R"(\[0x(..)\] User Defined Descriptor(?!\s*\{?\s*No Data))");
         for (const auto& match : dumped.globalMatch(QString::fromStdString(rows))) {
             const std::string_view name =
                 DescriptorDecoder(window_.Config()).GetDescriptorName(match.captured(1).toInt(nullptr, 16));
@@ -162,6 +163,19 @@ TEST_F(Trees, TheSelectionStaysOnItsPidAndScramblingShowsAPadlock) {
     EXPECT_EQ(Row(pids, {"PID Information", "PID:0x0102"}).stateIcon, "tree/padlock");
     EXPECT_EQ(Row(Services(), {"TS ID", "Program"}).stateIcon, "tree/padlock");
     EXPECT_EQ(Row(Services(), {"TS ID", "Program", "PID:0x0102"}).stateIcon, "tree/padlock");
+}
+
+TEST_F(Trees, AProgramWhosePcrPidIsTheNullPidHasNoPcrRow) {
+    Analyse(Mode::Mpeg2);
+    Multiplex mux{.standard = Standard::Mpeg2, .length = 1s};
+    mux.programs[0].pcrPid = 0x1FFF;
+    // Without PCRs the file has no rate of its own.
+    window_.OpenFile(window_.Folder().Write("no-pcr.ts", mux.Build()), _QUELDO_INPUT_FILE_SPEED_e::Max,
+                     10'000'000);
+    window_.Press("Play");
+    window_.WaitForStop();
+    ASSERT_TRUE(FindRow(Services(), {"TS ID", "Program", "MPEG-2"}).isValid());
+    EXPECT_FALSE(FindRow(Services(), {"TS ID", "Program", "PCR"}).isValid());
 }
 
 TEST_F(Trees, PsipTablesNameTheirChannels) {

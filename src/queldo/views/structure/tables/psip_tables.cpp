@@ -264,7 +264,10 @@ TreeRows FormatStt(const SttRecord& stt, const TableFormat& format) {
     };
     return {
         ProtocolRow(stt, format),
-        HeadingRow("UTC Time", FormatGpsTime(stt.systemTime), TreeIcon::Clock),
+        // A/65, 6.1: UTC is the GPS time less the leap seconds since the GPS epoch.
+        HeadingRow("UTC Time",
+                   FormatGpsTime(stt.systemTime - std::min<uint32_t>(stt.systemTime, stt.gpsUtcOffset)),
+                   TreeIcon::Clock),
         HeadingRow("GPS UTC offset", format.Number(stt.gpsUtcOffset)),
         GroupRow("Daylight Savings", std::move(daylightSavings)),
         format.Loop(stt.descriptors),
