@@ -121,8 +121,9 @@ TEST(IpInput, MeasuresItsRateOverTheTimeOfEachHandOver) {
                 sender.Send(packets);
             }
             if (!isEarly) {
-                // What libpcap holds back, it hands over within 20 ms.
-                std::this_thread::sleep_for(200ms);
+                // What libpcap holds back, it hands over within 20 ms; a loaded machine, as under a sanitizer,
+                // takes longer to copy it out.
+                std::this_thread::sleep_for(1s);
                 engine.Advance(500ms);
             }
             ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) > passes; }));
