@@ -53,7 +53,8 @@ TEST(TsInput, LapsOfAMultiplexRaiseOnlyWhatItsFileRaises) {
         const Bytes stream = ReadFile(path);
         file.Analyse(stream, Mode::Dvb);
         fileChecks = checksOf(file.ErrorLines());
-        // The capture has no TDT, which a DVB stream must carry: a lap of 1.3 s cannot show it, a minute does.
+        // The capture has no TDT, which a DVB stream must carry: a lap of 1.3 s cannot show it, a minute
+        // does.
         if (FindPackets(stream, kTdtPid).empty()) fileChecks.insert("TR101290 \t3.8 \tTDT Repetition Error ");
     }
 
