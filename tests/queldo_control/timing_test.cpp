@@ -83,6 +83,30 @@ TEST(Histories, MeasureNothingAcrossAJumpOfTheTimeBase) {
     EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_ACTIVE), 2U);
 }
 
+// The PCR PID and the stream of one program are those of another too: each program measures them.
+TEST(Histories, OfAPidThatTwoProgramsShare) {
+    Multiplex mux{.programs = {SimpleProgram(1), SimpleProgram(2)}};
+    mux.programs[1].pcrPid = mux.programs[0].pcrPid;
+    mux.programs[1].tracks = mux.programs[0].tracks;
+    const uint16_t pcrPid = mux.programs[0].pcrPid;
+    const uint16_t streamPid = mux.programs[0].tracks.at(0).pid;
+    EngineDriver engine;
+    engine.Analyse(mux.Build());
+    CQueldoAPI& api = *engine.api;
+    const _PCR_HISTORY_REPETITION_t_& first = *api.Get_PCR_Repetition(1, pcrPid);
+    const _PCR_HISTORY_REPETITION_t_& second = *api.Get_PCR_Repetition(2, pcrPid);
+    EXPECT_GT(first.count, 50U);
+    EXPECT_EQ(std::tuple(second.count, second.head, second.Newest()),
+              std::tuple(first.count, first.head, first.Newest()));
+    EXPECT_GT(api.Get_PCR_Accuracy(1, pcrPid)->count, 50U);
+    EXPECT_EQ(api.Get_PCR_Accuracy(2, pcrPid)->count, api.Get_PCR_Accuracy(1, pcrPid)->count);
+    EXPECT_GT(api.Get_PTS_Repetition(1, streamPid)->count, 50U);
+    EXPECT_EQ(api.Get_PTS_Repetition(2, streamPid)->count, api.Get_PTS_Repetition(1, streamPid)->count);
+    EXPECT_EQ(api.Get_PTS_PCR_Diff(2, streamPid)->ptsPcr.count,
+              api.Get_PTS_PCR_Diff(1, streamPid)->ptsPcr.count);
+    EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+}
+
 // "More than 40 ms" on the 27 MHz clock, not in whole milliseconds; the text still shows whole ones.
 TEST(Histories, AnIntervalJustOverItsLimitIsOverIt) {
     for (const Duration period : {Duration(40500us), Duration(39ms)}) {

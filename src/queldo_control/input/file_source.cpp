@@ -75,7 +75,12 @@ size_t FileSource::StripPackets(std::span<uint8_t> bytes, size_t amount, InputSl
         }
         step = std::min(step, bytes.size() - from);
         const size_t kept = std::min(step, kPacketSize);
-        std::memmove(&bytes[to], &bytes[from], kept);
+        // A copy of known length, once the packets no longer overlap, is a few moves rather than a call.
+        if (kept == kPacketSize && to + kPacketSize <= from) {
+            std::memcpy(&bytes[to], &bytes[from], kPacketSize);
+        } else {
+            std::memmove(&bytes[to], &bytes[from], kept);
+        }
         to += kept;
         from += step;
     }

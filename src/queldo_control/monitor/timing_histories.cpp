@@ -3,6 +3,8 @@
 #include "queldo_control/elementary/es_manager.h"
 
 #include <algorithm>
+#include <memory>
+#include <numeric>
 
 namespace strevan {
 namespace {
@@ -28,73 +30,144 @@ double Median(std::vector<double>& values) {
 }  // namespace
 
 void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
-    std::vector<Program> kept;
-    std::vector<Stream> keptStreams;
+    // The histories are taken over, not copied: the tables change program by program as their PMTs first
+    // arrive. The streams of a program follow one another in the list.
+    std::vector<size_t> firstStream(programs_.size() + 1, 0);
+    for (const auto& stream : streams_) {
+        ++firstStream[stream->program + 1];
+    }
+    std::partial_sum(firstStream.begin(), firstStream.end(), firstStream.begin());
+    // A PAT may list a program twice; the second takes a copy of what the first took over.
+    std::vector<size_t> programTakenBy(programs_.size(), SIZE_MAX);
+    std::vector<size_t> streamTakenBy(streams_.size(), SIZE_MAX);
+    std::vector<std::unique_ptr<Program>> kept;
+    std::vector<std::unique_ptr<Stream>> keptStreams;
+    kept.reserve(programs.size());
+    keptStreams.reserve(streams_.size());
     for (const ProgramInfo& program : programs) {
         if (!program.hasPmt) continue;
-        const auto old = std::ranges::find_if(
-            programs_, [&](const Program& entry) { return IsTimedAlike(entry.info, program); });
-        const bool isKept = old != programs_.end();
-        const auto oldIndex = static_cast<size_t>(old - programs_.begin());
-        kept.push_back(isKept ? *old : Program{program});
+        const auto oldProgram = [&](size_t i) -> const Program& {
+            return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
+        };
+        size_t oldIndex = 0;
+        while (oldIndex < programs_.size() && !IsTimedAlike(oldProgram(oldIndex).info, program)) {
+            ++oldIndex;
+        }
+        const bool isKept = oldIndex < programs_.size();
+        if (!isKept) {
+            kept.push_back(std::make_unique<Program>(Program{program}));
+        } else if (programTakenBy[oldIndex] == SIZE_MAX) {
+            programTakenBy[oldIndex] = kept.size();
+            kept.push_back(std::move(programs_[oldIndex]));
+        } else {
+            kept.push_back(std::make_unique<Program>(*kept[programTakenBy[oldIndex]]));
+        }
         for (const ProgramInfo::Stream& stream : program.streams) {
-            const auto oldStream = std::ranges::find_if(streams_, [&](const Stream& entry) {
-                return entry.program == oldIndex && entry.info.pid == stream.pid;
-            });
-            if (isKept && oldStream != streams_.end()) {
-                keptStreams.push_back(*oldStream);
-                keptStreams.back().program = kept.size() - 1;
-            } else {
-                keptStreams.push_back({kept.size() - 1, stream});
-                keptStreams.back().isJudged = stream.isMedia;
+            size_t oldStream = SIZE_MAX;
+            for (size_t i = firstStream[oldIndex]; isKept && i < firstStream[oldIndex + 1]; ++i) {
+                const auto& entry =
+                    streamTakenBy[i] == SIZE_MAX ? streams_[i] : keptStreams[streamTakenBy[i]];
+                if (entry->info.pid == stream.pid) {
+                    oldStream = i;
+                    break;
+                }
             }
+            if (oldStream == SIZE_MAX) {
+                keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, stream}));
+                keptStreams.back()->isJudged = stream.isMedia;
+            } else if (streamTakenBy[oldStream] == SIZE_MAX) {
+                streamTakenBy[oldStream] = keptStreams.size();
+                keptStreams.push_back(std::move(streams_[oldStream]));
+            } else {
+                keptStreams.push_back(std::make_unique<Stream>(*keptStreams[streamTakenBy[oldStream]]));
+            }
+            keptStreams.back()->program = kept.size() - 1;
         }
     }
     programs_ = std::move(kept);
     streams_ = std::move(keptStreams);
-    isStream_.reset();
-    for (const Stream& stream : streams_) {
-        isStream_.set(stream.info.pid);
+    pcrPrograms_.Build(programs_, [](const auto& program) { return program->info.pcrPid; });
+    pidStreams_.Build(streams_, [](const auto& stream) { return stream->info.pid; });
+    pcrSlot_.fill(kNoSlot);
+    size_t slots = 0;
+    for (const auto& program : programs_) {
+        const uint16_t pid = program->info.pcrPid;
+        if (pid < kPidCount && pcrSlot_[pid] == kNoSlot) pcrSlot_[pid] = static_cast<uint16_t>(slots++);
     }
+    pcrSamples_.resize(slots);
     monitor_.SetPrograms(programs);
+}
+
+template <typename Entry, typename PidOf>
+void TimingHistories::PidIndex::Build(const std::vector<Entry>& entries, PidOf pidOf) {
+    // Each PID's count, summed up to where its run ends; filled from the back, each run starts where it
+    // should and keeps the order of the list.
+    first.fill(0);
+    for (const Entry& entry : entries) {
+        if (const uint16_t pid = pidOf(entry); pid < kPidCount) ++first[pid];
+    }
+    for (size_t pid = 1; pid <= kPidCount; ++pid) {
+        first[pid] += first[pid - 1];
+    }
+    indexes.assign(first[kPidCount], 0);
+    for (size_t i = entries.size(); i-- > 0;) {
+        if (const uint16_t pid = pidOf(entries[i]); pid < kPidCount)
+            indexes[--first[pid]] = static_cast<uint32_t>(i);
+    }
 }
 
 void TimingHistories::Update(const Pass& pass) {
     if (pass.origin.restarts) Restart();
     for (const PacketRecord& packet : pass.landmarks) {
-        for (size_t i = 0; packet.HasPcr() && i < programs_.size(); ++i) {
-            if (programs_[i].info.pcrPid == packet.pid) TakePcr(i, pass, packet);
+        if (packet.HasPcr()) {
+            for (const uint32_t i : pcrPrograms_.Of(packet.pid)) {
+                TakePcr(i, pass, packet);
+            }
         }
-        if (!packet.UnitStart() || !isStream_[packet.pid]) continue;
+        if (!packet.UnitStart()) continue;
+        const std::span<const uint32_t> streams = pidStreams_.Of(packet.pid);
+        if (streams.empty()) continue;
         const auto header = ReadPesHeader(packet.Payload());
-        for (size_t i = 0; header && i < streams_.size(); ++i) {
-            if (streams_[i].info.pid == packet.pid)
-                TakeStamps(i, *header, pass.TimeOf(packet), pass.PositionOf(packet));
+        if (!header) continue;
+        for (const uint32_t i : streams) {
+            TakeStamps(i, *header, pass.TimeOf(packet), pass.PositionOf(packet));
         }
     }
-    for (size_t i = 0; !pass.packets.empty() && i < programs_.size(); ++i) {
-        MeasureAccuracy(i, pass);
+    if (!pass.packets.empty()) {
+        for (std::vector<PcrSample>& samples : pcrSamples_) {
+            samples.clear();
+        }
+        for (const PcrSample& pcr : pass.pcrs) {
+            const uint16_t slot = pcr.pid < kPidCount ? pcrSlot_[pcr.pid] : kNoSlot;
+            if (slot == kNoSlot) continue;
+            std::vector<PcrSample>& samples = pcrSamples_[slot];
+            if (pcr.discontinuity) samples.clear();
+            samples.push_back(pcr);
+        }
+        for (size_t i = 0; i < programs_.size(); ++i) {
+            MeasureAccuracy(i, pass);
+        }
     }
     CheckAbsence(pass);
 }
 
 // A file that begins again: no step or interval reaches across the seam.
 void TimingHistories::Restart() {
-    for (Program& program : programs_) {
-        program.lastPcr.reset();
-        program.lastArrival = {};
-        program.raised = 0;
-        program.pcrsSinceSeam = 0;
+    for (const auto& program : programs_) {
+        program->lastPcr.reset();
+        program->lastArrival = {};
+        program->raised = 0;
+        program->pcrsSinceSeam = 0;
     }
-    for (Stream& stream : streams_) {
-        stream.lastArrival = {};
-        stream.raised = 0;
+    for (const auto& stream : streams_) {
+        stream->lastArrival = {};
+        stream->raised = 0;
     }
 }
 
 // The step from one PCR to the next needs no time line, so a jump is judged even though it breaks that.
 void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord& packet) {
-    Program& program = programs_[index];
+    Program& program = *programs_[index];
     const int64_t position = pass.PositionOf(packet);
     const StreamTime arrival = pass.TimeOf(packet);
     const uint32_t raised = std::exchange(program.raised, 0);
@@ -113,7 +186,7 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
 
 void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTime arrival,
                                  int64_t position) {
-    Stream& stream = streams_[index];
+    Stream& stream = *streams_[index];
     // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
     if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
         stream.isJudged = true;
@@ -126,7 +199,7 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
         if (!isRaised) monitor_.CheckPtsRepetition(index, *interval, position);
     }
 
-    const Program& program = programs_[stream.program];
+    const Program& program = *programs_[stream.program];
     const auto sincePcr = ElapsedTicks(program.lastArrival, arrival);
     // As at the start, so after a seam: only once the PCRs have shown an interval.
     if (program.pcrsSinceSeam < 2 || !sincePcr || !program.lastPcr) return;
@@ -151,40 +224,36 @@ void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTi
 // while even badly inaccurate PCRs of a constant rate stray by microseconds: the rate counts as constant
 // while most PCRs lie within twenty times the limit of it.
 void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
-    const Program& program = programs_[index];
-    samples_.clear();
-    for (const PcrSample& pcr : pass.pcrs) {
-        if (pcr.pid != program.info.pcrPid) continue;
-        if (pcr.discontinuity) samples_.clear();
-        samples_.push_back(pcr);
-    }
-    if (samples_.size() < kFewestForAccuracy) return;
+    const uint16_t pcrPid = programs_[index]->info.pcrPid;
+    if (pcrPid >= kPidCount) return;
+    const std::vector<PcrSample>& samples = pcrSamples_[pcrSlot_[pcrPid]];
+    if (samples.size() < kFewestForAccuracy) return;
     // Unwrapped, from the first PCR on.
-    const int64_t origin = samples_.front().value;
+    const int64_t origin = samples.front().value;
     const auto ticksOf = [origin](const PcrSample& pcr) {
         return static_cast<double>(ForwardTicks(origin, pcr.value));
     };
-    for (size_t i = 1; i < samples_.size(); ++i) {
-        if (samples_[i].offset <= samples_[i - 1].offset || ticksOf(samples_[i]) <= ticksOf(samples_[i - 1]))
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i].offset <= samples[i - 1].offset || ticksOf(samples[i]) <= ticksOf(samples[i - 1]))
             return;
     }
     // Over half the pass, so that the jitter of single PCRs hardly tilts it.
     scratch_.clear();
-    const size_t half = samples_.size() / 2;
-    for (size_t i = 0; i + half < samples_.size(); ++i) {
-        const PcrSample& from = samples_[i];
-        const PcrSample& to = samples_[i + half];
+    const size_t half = samples.size() / 2;
+    for (size_t i = 0; i + half < samples.size(); ++i) {
+        const PcrSample& from = samples[i];
+        const PcrSample& to = samples[i + half];
         scratch_.push_back((ticksOf(to) - ticksOf(from)) / static_cast<double>(to.offset - from.offset));
     }
     const double slope = Median(scratch_);
     // A jump of the time base is no matter of accuracy.
-    for (size_t i = 1; i < samples_.size(); ++i) {
-        const double step = ticksOf(samples_[i]) - ticksOf(samples_[i - 1]);
-        const double expected = slope * static_cast<double>(samples_[i].offset - samples_[i - 1].offset);
+    for (size_t i = 1; i < samples.size(); ++i) {
+        const double step = ticksOf(samples[i]) - ticksOf(samples[i - 1]);
+        const double expected = slope * static_cast<double>(samples[i].offset - samples[i - 1].offset);
         if (step > kLongestPcrGap && step > 2 * expected) return;
     }
     scratch_.clear();
-    for (const PcrSample& pcr : samples_) {
+    for (const PcrSample& pcr : samples) {
         scratch_.push_back(ticksOf(pcr) - slope * static_cast<double>(pcr.offset));
     }
     const double intercept = Median(scratch_);
@@ -195,10 +264,10 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
         return std::abs(ticksOf(pcr) - (slope * static_cast<double>(pcr.offset) + intercept)) >
                kConstantRateSpread * limit;
     };
-    if (2 * static_cast<size_t>(std::ranges::count_if(samples_, strays)) > samples_.size()) return;
+    if (2 * static_cast<size_t>(std::ranges::count_if(samples, strays)) > samples.size()) return;
 
-    Program& measured = programs_[index];
-    for (const PcrSample& pcr : samples_) {
+    Program& measured = *programs_[index];
+    for (const PcrSample& pcr : samples) {
         const double expected = slope * static_cast<double>(pcr.offset) + intercept;
         const double ns = (expected - ticksOf(pcr)) * 1000 / kTicksPerMicrosecond;
         const auto accuracy = static_cast<int32_t>(std::clamp<double>(std::trunc(ns), -INT32_MAX, INT32_MAX));
@@ -212,13 +281,13 @@ void TimingHistories::CheckAbsence(const Pass& pass) {
     const StreamTime end = pass.EndTime();
     const int64_t position = pass.PositionAt(pass.length);
     for (size_t i = 0; i < programs_.size(); ++i) {
-        Program& program = programs_[i];
+        Program& program = *programs_[i];
         const auto since = ElapsedTicks(program.lastArrival, end);
         if (since && TrMonitor::IsOverdue(*since, monitor_.PcrLimitMs(), program.raised))
             monitor_.CheckPcrRepetition(i, *since, position);
     }
     for (size_t i = 0; i < streams_.size(); ++i) {
-        Stream& stream = streams_[i];
+        Stream& stream = *streams_[i];
         const auto since = ElapsedTicks(stream.lastArrival, end);
         if (stream.isJudged && since && TrMonitor::IsOverdue(*since, monitor_.PtsLimitMs(), stream.raised))
             monitor_.CheckPtsRepetition(i, *since, position);
@@ -226,29 +295,29 @@ void TimingHistories::CheckAbsence(const Pass& pass) {
 }
 
 void TimingHistories::ClearExtremes() {
-    for (Program& program : programs_) {
-        program.repetition.ClearExtremes();
-        program.accuracy.ClearExtremes();
+    for (const auto& program : programs_) {
+        program->repetition.ClearExtremes();
+        program->accuracy.ClearExtremes();
     }
-    for (Stream& stream : streams_) {
-        stream.repetition.ClearExtremes();
-        stream.lead.ptsPcr.ClearExtremes();
-        stream.lead.dtsPcr.ClearExtremes();
+    for (const auto& stream : streams_) {
+        stream->repetition.ClearExtremes();
+        stream->lead.ptsPcr.ClearExtremes();
+        stream->lead.dtsPcr.ClearExtremes();
     }
 }
 
 const TimingHistories::Program* TimingHistories::FindProgram(uint16_t programNumber, uint16_t pcrPid) const {
-    const auto found = std::ranges::find_if(programs_, [&](const Program& program) {
-        return program.info.number == programNumber && program.info.pcrPid == pcrPid;
+    const auto found = std::ranges::find_if(programs_, [&](const auto& program) {
+        return program->info.number == programNumber && program->info.pcrPid == pcrPid;
     });
-    return found != programs_.end() ? &*found : nullptr;
+    return found != programs_.end() ? found->get() : nullptr;
 }
 
 const TimingHistories::Stream* TimingHistories::FindStream(uint16_t programNumber, uint16_t pid) const {
-    const auto found = std::ranges::find_if(streams_, [&](const Stream& stream) {
-        return stream.info.pid == pid && programs_[stream.program].info.number == programNumber;
+    const auto found = std::ranges::find_if(streams_, [&](const auto& stream) {
+        return stream->info.pid == pid && programs_[stream->program]->info.number == programNumber;
     });
-    return found != streams_.end() ? &*found : nullptr;
+    return found != streams_.end() ? found->get() : nullptr;
 }
 
 }  // namespace strevan

@@ -1,7 +1,8 @@
 // Measures the PCRs of each program and the time stamps of each stream.
 #pragma once
 
-#include <bitset>
+#include <array>
+#include <memory>
 
 #include "queldo_control/monitor/tr_monitor.h"
 #include "queldo_control/packets/pass.h"
@@ -30,7 +31,7 @@ public:
         bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
 
-    explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) {}
+    explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) { pcrSlot_.fill(kNoSlot); }
 
     // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
     // anew.
@@ -48,11 +49,30 @@ private:
     void MeasureAccuracy(size_t index, const Pass& pass);
     void CheckAbsence(const Pass& pass);
 
+    // For each PID, the indexes of what it carries, in the order of the lists: `first[pid]` to
+    // `first[pid + 1]` in `indexes`. A PID may be the PCR PID of several programs, and a stream of several.
+    struct PidIndex {
+        std::array<uint32_t, kPidCount + 1> first{};
+        std::vector<uint32_t> indexes;
+
+        template <typename Entry, typename PidOf>
+        void Build(const std::vector<Entry>& entries, PidOf pidOf);
+        std::span<const uint32_t> Of(uint16_t pid) const {
+            return std::span(indexes).subspan(first[pid], first[pid + 1] - first[pid]);
+        }
+    };
+
     TrMonitor& monitor_;
-    std::vector<Program> programs_;
-    std::vector<Stream> streams_;
-    std::bitset<kPidCount> isStream_;
-    std::vector<PcrSample> samples_;
+    // Apart, so that a change of the tables moves them rather than copies their histories.
+    std::vector<std::unique_ptr<Program>> programs_;
+    std::vector<std::unique_ptr<Stream>> streams_;
+    PidIndex pcrPrograms_;
+    PidIndex pidStreams_;
+    // The PCRs of the pass, by PCR PID: `pcrSamples_[pcrSlot_[pid]]`, taken from after the last
+    // discontinuity.
+    static constexpr uint16_t kNoSlot = UINT16_MAX;
+    std::array<uint16_t, kPidCount> pcrSlot_{};
+    std::vector<std::vector<PcrSample>> pcrSamples_;
     std::vector<double> scratch_;
 };
 

@@ -90,10 +90,9 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<TrStreamEntry> ptsStreams;
     std::vector<TrStreamEntry> ptsPcrStreams;
     for (const ProgramInfo& program : programs) {
-        const auto pmt = std::ranges::find_if(tr_.pmts, [&](const TrPmtEntry& entry) {
-            return entry.pid == program.pmtPid && entry.programNumber == program.number;
-        });
-        pmts.push_back(pmt != tr_.pmts.end() ? *pmt : TrPmtEntry{program.pmtPid, program.number});
+        const auto pmt = pmtIndexes_.find(PmtKey(program.pmtPid, program.number));
+        pmts.push_back(pmt != pmtIndexes_.end() ? tr_.pmts[pmt->second]
+                                                : TrPmtEntry{program.pmtPid, program.number});
         if (!program.hasPmt) continue;
 
         // Where the program stood in the lists before, if it is timed alike.
@@ -120,6 +119,10 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         }
     }
     tr_.pmts = std::move(pmts);
+    pmtIndexes_.clear();
+    for (size_t i = 0; i < tr_.pmts.size(); ++i) {
+        pmtIndexes_.emplace(PmtKey(tr_.pmts[i].pid, tr_.pmts[i].programNumber), i);
+    }
     tr_.pcrs = std::move(pcrs);
     tr_.pcrAccuracies = std::move(accuracies);
     tr_.ptsStreams = std::move(ptsStreams);
@@ -439,10 +442,8 @@ void TrMonitor::SetOverall(TrState state) {
 // Null too while the PMT checks as a whole are off.
 TrPmtEntry* TrMonitor::FindPmt(const SectionPlace& place) {
     if (place.tableId != TableId::Pmt || !AllOn(config_.s4_Chk_1_5)) return nullptr;
-    const auto found = std::ranges::find_if(tr_.pmts, [&](const TrPmtEntry& pmt) {
-        return pmt.pid == place.pid && pmt.programNumber == place.programNumber;
-    });
-    return found != tr_.pmts.end() ? &*found : nullptr;
+    const auto found = pmtIndexes_.find(PmtKey(place.pid, place.programNumber));
+    return found != pmtIndexes_.end() ? &tr_.pmts[found->second] : nullptr;
 }
 
 const TableCheck* TrMonitor::FindEitCheck(uint16_t pid) const {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "queldo_control/monitor/table_checks.h"
 #include "queldo_control/output/event_logger.h"
@@ -119,12 +120,17 @@ private:
     bool IsOn(const TableCheck& check) const;
     std::optional<int32_t> LimitMs(const SectionPlace& place);
     Watch& WatchFor(const SectionPlace& place);
+    static uint32_t PmtKey(uint16_t pid, uint16_t programNumber) {
+        return uint32_t{pid} << 16 | programNumber;
+    }
     template <class Action>
     void ForEachItem(Action action);
 
     const _QUELDO_TR_Config_t& config_;
     EventLogger& log_;
     _TR_101290_t tr_;
+    // Where the first entry of each PMT stands in tr_.pmts, by PmtKey.
+    std::unordered_map<uint32_t, size_t> pmtIndexes_;
     _TR_101290_ETC_t etc_;
     SyncState sync_ = SyncState::Locked;
     bool alarm_ = false;

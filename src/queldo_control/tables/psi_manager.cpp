@@ -228,17 +228,28 @@ void PsiManager::Commit() {
     store_.SetAnnounced(std::move(slots));
     streams_.SetStreams(streams);
     context_.monitor.ResetUnreferenced();
+
+    std::ranges::fill(programPids_, ProgramPid{});
+    for (const ProgramInfo& program : programs_) {
+        if (program.hasPmt && program.pcrPid < kPidCount) programPids_[program.pcrPid].carriesPcr = true;
+        // The first program, and in it the first entry, that lists the PID give its type.
+        for (const ProgramInfo::Stream& stream : program.streams) {
+            if (stream.pid >= kPidCount || programPids_[stream.pid].isStream) continue;
+            programPids_[stream.pid].isStream = true;
+            programPids_[stream.pid].streamType = stream.streamType;
+        }
+    }
 }
 
 _PID_Property_t_ PsiManager::Classify(uint16_t pid) const {
     if (pid == kNullPid) return {PidKind::Null};
     _PID_Property_t_ property;
-    for (const ProgramInfo& program : programs_) {
-        property.carriesPcr |= program.hasPmt && program.pcrPid == pid;
-        const auto stream = std::ranges::find(program.streams, pid, &ProgramInfo::Stream::pid);
-        if (stream != program.streams.end() && property.kind == PidKind::Unknown) {
+    if (pid < kPidCount) {
+        const ProgramPid& listed = programPids_[pid];
+        property.carriesPcr = listed.carriesPcr;
+        if (listed.isStream) {
             property.kind = PidKind::Stream;
-            property.id = stream->streamType;
+            property.id = listed.streamType;
         }
     }
     store_.Classify(pid, property);

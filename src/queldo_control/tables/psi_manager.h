@@ -42,6 +42,13 @@ private:
     TableStore store_;
 
     std::vector<ProgramInfo> programs_;
+    // What the programs make of each PID, for Classify.
+    struct ProgramPid {
+        bool carriesPcr = false;
+        bool isStream = false;
+        uint8_t streamType = 0;
+    };
+    std::vector<ProgramPid> programPids_ = std::vector<ProgramPid>(kPidCount);
     std::map<SlotKey, Announcements> announcements_;  // by the table that makes them
     std::set<SlotKey> relatedContent_;
 };
