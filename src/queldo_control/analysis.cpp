@@ -16,6 +16,14 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
     monitor.SetTime(LocalNow());
     // What was left of the last lap does not go with the first bytes of the next.
     if (slot.origin.restarts) leftover_.clear();
+    // The packets of a 192-, 204- or 208-byte file are read where they stand while the packetizer keeps
+    // step with them; else they are closed up first.
+    if (slot.stride != kPacketSize) {
+        if (leftover_.empty() && !slot.origin.restarts && packetizer_.IsLocked()) {
+            return packetizer_.PacketizeAtStride(slot.Data(), slot.stride, slot.origin);
+        }
+        slot.CloseUp();
+    }
     const ByteSpan buffer = slot.DataAfter(leftover_);
     const Pass& pass = packetizer_.Packetize(buffer, leftover_.size(), slot.origin);
     leftover_.assign(buffer.begin() + pass.length, buffer.end());

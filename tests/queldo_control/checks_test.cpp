@@ -397,6 +397,45 @@ TEST(Checks, ASummaryHoldsTheLastErrorAndCountsAllUntilTheAlarmsAreCleared) {
     EXPECT_EQ(engine.api->Get_TableRepetition(kPatPid, TableId::Pat)->maximum, 600U);
 }
 
+// While the packets of a longer file keep step they are read where they stand, and around a fault they are
+// closed up first: either way each keeps its place in the file and its time.
+TEST(Checks, LongerPacketsKeepTheirPlacesAndTimes) {
+    Multiplex mux{.length = 5s, .periods = {{TableId::Pat, 600ms}}};
+    Bytes stream = mux.Builder().Section(kPatPid, Foreign(5), {.start = 4200ms}).Build(mux.length);
+    BreakSyncBytes(stream, QuietPacket(stream), 2);
+    LosePacket(stream, FindPackets(stream, kAudioPid)[50]);
+    const std::vector<size_t> patPackets = FindPackets(stream, kPatPid);
+    // Each foreign section fills one packet: its table_id follows the pointer field.
+    const auto foreign = std::ranges::count_if(patPackets, [&](size_t index) {
+        return stream[index * kPacketSize + kPacketHeaderSize + 1] != TableId::Pat;
+    });
+
+    EngineDriver plain;
+    plain.Analyse(stream);
+    const _PCR_HISTORY_REPETITION_t_& pcrs = *plain.api->Get_PCR_Repetition(1, 0x101);
+    for (const int64_t packetSize : {192, 204, 208}) {
+        SCOPED_TRACE(packetSize);
+        EngineDriver engine;
+        engine.Analyse(WithPacketSize(stream, packetSize));
+        CQueldoAPI& api = *engine.api;
+        const _TR_101290_t& tr = *api.Get_TR_data();
+        // Each PAT comes 600 ms after the one before, over the limit of 500 ms; the foreign section is wrong.
+        EXPECT_EQ(tr.patSummary.count, std::ssize(patPackets) - foreign - 1 + foreign);
+        EXPECT_EQ(tr.patSummary.when.fileSeconds, 4U);
+        EXPECT_EQ(tr.patSummary.when.filePosition,
+                  static_cast<int64_t>(patPackets.back()) * packetSize + (packetSize == 192 ? 4 : 0));
+        EXPECT_EQ(tr.syncLoss.count, 1);
+        EXPECT_EQ(api.get_BTR_Info()->FindPid(kAudioPid)->continuityErrors, 1U);
+
+        const _PCR_HISTORY_REPETITION_t_& longer = *api.Get_PCR_Repetition(1, 0x101);
+        EXPECT_EQ(std::tuple(longer.count, longer.Newest(), longer.maximum),
+                  std::tuple(pcrs.count, pcrs.Newest(), pcrs.maximum));
+        EXPECT_EQ(api.Get_PCR_Accuracy(1, 0x101)->maximum, plain.api->Get_PCR_Accuracy(1, 0x101)->maximum);
+        EXPECT_EQ(api.Get_PTS_Repetition(1, 0x102)->maximum,
+                  plain.api->Get_PTS_Repetition(1, 0x102)->maximum);
+    }
+}
+
 // Whichever tables are analysed, the PIDs that the standards assign or reserve are no one's to announce.
 TEST(Checks, AnAssignedPidIsNeverUnreferenced) {
     Multiplex mux;

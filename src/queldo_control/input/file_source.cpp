@@ -1,7 +1,5 @@
 #include "queldo_control/input/file_source.h"
 
-#include <cstring>
-
 namespace strevan {
 namespace {
 
@@ -47,18 +45,45 @@ void FileSource::Read(InputSlot& slot) {
     const size_t amount = rest < amount_ + amount_ / 2 ? rest : amount_;
     const bool isPlain = format_.packetSize == kPacketSize;
     const size_t lookAhead = isPlain ? 0 : kPacketsForLock * format_.packetSize;
-    const std::span<uint8_t> bytes = file_.ReadAt(position_, slot.Room(std::min(amount + lookAhead, rest)));
+    const std::span<uint8_t> room = slot.Room(std::min(amount + lookAhead, rest));
+    size_t inStep = 0;
+    const std::span<uint8_t> bytes = !isPlain && leavesCloseUp_ && aligned_ ? ReadInStep(room, amount, inStep)
+                                                                            : file_.ReadAt(position_, room);
     // The file has shrunk, or cannot be read any further.
     if (bytes.size() < amount) end_ = position_ + std::ssize(bytes);
 
-    slot.SetSize(bytes.size());
-    const auto used = static_cast<int64_t>(isPlain ? bytes.size() : StripPackets(bytes, amount, slot));
+    slot.SetSize(inStep > 0 ? inStep : bytes.size());
+    slot.stride = inStep > 0 ? format_.packetSize : kPacketSize;
+    const size_t used = isPlain || inStep > 0 ? slot.Size() : StripPackets(bytes, amount, slot);
     slot.origin = {.position = position_,
                    .filePacketSize = static_cast<int64_t>(format_.packetSize),
-                   .nominalTicks = used * 8 * kPcrHz / format_.bitRate,
+                   .nominalTicks = static_cast<int64_t>(used) * 8 * kPcrHz / format_.bitRate,
                    .bitRate = format_.bitRate,
                    .restarts = std::exchange(restarts_, false)};
-    slot.endPosition = position_ += used;
+    slot.endPosition = position_ += static_cast<int64_t>(used);
+}
+
+// Reads `room` piece by piece, and looks at the sync bytes of the packets that reach `amount` while they
+// are still in the cache. `inStep` is the bytes of those packets when all are whole and in sync, else 0.
+std::span<uint8_t> FileSource::ReadInStep(std::span<uint8_t> room, size_t amount, size_t& inStep) const {
+    constexpr size_t kPiece = 512 << 10;
+    const size_t stride = format_.packetSize;
+    const size_t count = (std::min(amount, room.size()) + stride - 1) / stride;
+    bool isInStep = count * stride <= room.size();
+    size_t filled = 0;
+    size_t checked = 0;
+    while (filled < room.size()) {
+        const size_t asked = std::min(kPiece, room.size() - filled);
+        const size_t got =
+            file_.ReadAt(position_ + static_cast<int64_t>(filled), room.subspan(filled, asked)).size();
+        filled += got;
+        for (; isInStep && checked < count && checked * stride < filled; ++checked) {
+            isInStep = room[checked * stride] == kSyncByte;
+        }
+        if (got < asked) break;
+    }
+    inStep = isInStep && checked == count && count * stride <= filled ? count * stride : 0;
+    return room.first(filled);
 }
 
 // Keeps 188 bytes of each packet, in place, and returns how many bytes that used up. What lies between two
@@ -75,12 +100,7 @@ size_t FileSource::StripPackets(std::span<uint8_t> bytes, size_t amount, InputSl
         }
         step = std::min(step, bytes.size() - from);
         const size_t kept = std::min(step, kPacketSize);
-        // A copy of known length, once the packets no longer overlap, is a few moves rather than a call.
-        if (kept == kPacketSize && to + kPacketSize <= from) {
-            std::memcpy(&bytes[to], &bytes[from], kPacketSize);
-        } else {
-            std::memmove(&bytes[to], &bytes[from], kept);
-        }
+        InputSlot::MovePacketDown(bytes, to, from, kept);
         to += kept;
         from += step;
     }
@@ -94,6 +114,7 @@ PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t posi
       board_(board),
       loops_(config.s4_FileLoopback == 1),
       chunk_(OutputChunk(PacketRate(format), config.s4_HW_TSOut_Port, board.BufferSize())) {
+    CloseUpAtOnce();
     SetAmount(chunk_ * format.packetSize / kPacketSize);
 }
 

@@ -21,8 +21,12 @@ protected:
     void SetAmount(size_t fileBytes);
     bool AtEnd() const { return position_ >= end_; }
     void Rewind();
+    // The packets of a 192-, 204- or 208-byte file are closed up on the analysis thread; one that
+    // passes on the slot's bytes itself needs them closed up at once.
+    void CloseUpAtOnce() { leavesCloseUp_ = false; }
 
 private:
+    std::span<uint8_t> ReadInStep(std::span<uint8_t> room, size_t amount, size_t& inStep) const;
     size_t StripPackets(std::span<uint8_t> bytes, size_t amount, InputSlot& slot);
 
     InputFile file_;
@@ -32,6 +36,7 @@ private:
     size_t amount_ = 0;
     bool aligned_ = false;
     bool restarts_ = false;
+    bool leavesCloseUp_ = true;
 };
 
 class PacedFileSource final : public FileSource {

@@ -1,6 +1,7 @@
 // One buffer of the stream on its way from the reader to the analysis.
 #pragma once
 
+#include <cstring>
 #include <memory>
 
 #include "queldo_control/packets/packetizer.h"
@@ -26,9 +27,35 @@ public:
         return whole;
     }
 
+    // Keeps the first 188 bytes of each packet of `stride` bytes: whole packets that a reader left as it
+    // read them, so that the copy is made on the analysis thread rather than on its own.
+    void CloseUp() {
+        if (stride == kPacketSize) return;
+        const std::span bytes(&storage_[kHeadroom], size_);
+        size_t to = 0;
+        for (size_t from = 0; from < size_; from += stride) {
+            const size_t kept = std::min(kPacketSize, size_ - from);
+            MovePacketDown(bytes, to, from, kept);
+            to += kept;
+        }
+        size_ = to;
+        stride = kPacketSize;
+    }
+
+    // Moves `count` bytes of `bytes` from `from` down to `to`.
+    static void MovePacketDown(std::span<uint8_t> bytes, size_t to, size_t from, size_t count) {
+        // A copy of known length, once the packets no longer overlap, is a few moves rather than a call.
+        if (count == kPacketSize && to + kPacketSize <= from) {
+            std::memcpy(&bytes[to], &bytes[from], kPacketSize);
+        } else {
+            std::memmove(&bytes[to], &bytes[from], count);
+        }
+    }
+
     BufferOrigin origin;
-    int64_t endPosition = 0;  // in the file
-    bool endsInput = false;   // such a slot is empty
+    int64_t endPosition = 0;      // in the file
+    size_t stride = kPacketSize;  // of the packets in Data() until CloseUp()
+    bool endsInput = false;       // such a slot is empty
 
 private:
     static constexpr size_t kHeadroom = 1024;

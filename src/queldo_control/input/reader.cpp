@@ -57,6 +57,7 @@ void Reader::Step(const std::stop_token& stop) {
 
     InputSlot& slot = free != nullptr ? *free : scratch_;
     slot.SetSize(0);
+    slot.stride = kPacketSize;
     slot.endsInput = ended_;
     // A file's source puts its own origin in place of this.
     slot.origin = {.arrival = Now().time_since_epoch().count() * (kPcrHz / 1'000'000) / 1'000};

@@ -33,6 +33,14 @@ std::error_code TsRecorder::Start() {
 
 // One write for each unbroken run of packets.
 std::error_code TsRecorder::Write(const Pass& pass) {
+    if (pass.stride != kPacketSize) {
+        // The packets stand apart, as they do in the file: they are gathered for one write.
+        gathered_.clear();
+        for (const PacketRecord& packet : pass.packets) {
+            gathered_.insert(gathered_.end(), packet.bytes, packet.bytes + kPacketSize);
+        }
+        return file_.Write(gathered_, kPacketSize);
+    }
     const auto hasGap = [](const PacketRecord& a, const PacketRecord& b) {
         return a.bytes + kPacketSize != b.bytes;
     };

@@ -25,6 +25,7 @@ private:
     _QUELDO_STATUS_t& status_;
     EventLogger& log_;
     OutputFile file_;
+    Bytes gathered_;
     bool recording_ = false;
     TimePoint start_;
 };

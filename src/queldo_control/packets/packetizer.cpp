@@ -25,6 +25,7 @@ Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monito
 
 const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
     pass_.buffer = buffer.data();
+    pass_.stride = kPacketStride;
     pass_.origin = origin;
     pass_.origin.position = std::max<int64_t>(0, pass_.PositionAt(-static_cast<int64_t>(carried)));
     pass_.packets.clear();
@@ -35,6 +36,24 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
     if (starvedBuffers_ == kStarvedBuffersForSyncLoss) Enter(SyncState::Lost, 0);
 
     FindPackets(buffer);
+    Digest();
+    FitTimeLine();
+    return pass_;
+}
+
+const Pass& Packetizer::PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin) {
+    pass_.buffer = buffer.data();
+    pass_.stride = static_cast<int64_t>(stride);
+    pass_.origin = origin;
+    pass_.packets.clear();
+    starvedBuffers_ = 0;
+    const size_t prefetchDistance = kPrefetchDistance / kPacketSize * stride;
+    for (size_t offset = 0; offset + kPacketSize <= buffer.size(); offset += stride) {
+        __builtin_prefetch(buffer.data() + std::min(offset + prefetchDistance, buffer.size()));
+        pass_.packets.push_back(ReadPacketHeader(&buffer[offset]));
+    }
+    pass_.length = std::ssize(pass_.packets) * kPacketStride;
+    consumed_ += pass_.length;
     Digest();
     FitTimeLine();
     return pass_;
@@ -127,7 +146,7 @@ void Packetizer::Digest() {
     }
     for (const PacketRecord& packet : pass_.landmarks) {
         if (!packet.HasPcr()) continue;
-        pass_.pcrs.push_back({packet.bytes - pass_.buffer, packet.Pcr(), packet.pid, packet.Discontinuity()});
+        pass_.pcrs.push_back({pass_.OffsetOf(packet), packet.Pcr(), packet.pid, packet.Discontinuity()});
     }
 }
 

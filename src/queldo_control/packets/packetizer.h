@@ -18,6 +18,10 @@ public:
 
     // `buffer` starts with the `carried` bytes that the call before left over. The result points into it.
     const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin);
+    // `buffer` holds whole packets of `stride` bytes, each with its sync byte, and nothing is carried;
+    // only while the packetizer is locked.
+    const Pass& PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin);
+    bool IsLocked() const { return state_ == SyncState::Locked; }
 
 private:
     struct Counter {

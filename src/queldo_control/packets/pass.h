@@ -73,6 +73,9 @@ struct PidTally {
 
 struct Pass {
     const uint8_t* buffer = nullptr;
+    // From one packet of `buffer` to the next: 188, or the file's packet size when the packets are read
+    // where they stand in the file. Offsets count 188 bytes a packet either way.
+    int64_t stride = kPacketSize;
     BufferOrigin origin;
     std::vector<PacketRecord> packets;
     // Digests of the packets, in their order, so that few stages need to walk them all.
@@ -89,8 +92,12 @@ struct Pass {
     int64_t PositionAt(int64_t offset) const {
         return origin.position + offset * origin.filePacketSize / static_cast<int64_t>(kPacketSize);
     }
-    int64_t PositionOf(const PacketRecord& packet) const { return PositionAt(packet.bytes - buffer); }
-    StreamTime TimeOf(const PacketRecord& packet) const { return clock.At(packet.bytes - buffer); }
+    int64_t OffsetOf(const PacketRecord& packet) const {
+        const int64_t distance = packet.bytes - buffer;
+        return stride == kPacketSize ? distance : distance / stride * static_cast<int64_t>(kPacketSize);
+    }
+    int64_t PositionOf(const PacketRecord& packet) const { return PositionAt(OffsetOf(packet)); }
+    StreamTime TimeOf(const PacketRecord& packet) const { return clock.At(OffsetOf(packet)); }
     // Where the pass ends, and the next begins.
     StreamTime EndTime() const { return clock.At(length); }
 };
