@@ -229,50 +229,49 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     const std::vector<PcrSample>& samples = pcrSamples_[pcrSlot_[pcrPid]];
     if (samples.size() < kFewestForAccuracy) return;
     // Unwrapped, from the first PCR on.
-    const int64_t origin = samples.front().value;
-    const auto ticksOf = [origin](const PcrSample& pcr) {
-        return static_cast<double>(ForwardTicks(origin, pcr.value));
-    };
+    ticks_.clear();
+    for (const PcrSample& pcr : samples) {
+        ticks_.push_back(static_cast<double>(ForwardTicks(samples.front().value, pcr.value)));
+    }
+    const auto offsetOf = [&samples](size_t i) { return static_cast<double>(samples[i].offset); };
     for (size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i].offset <= samples[i - 1].offset || ticksOf(samples[i]) <= ticksOf(samples[i - 1]))
-            return;
+        if (samples[i].offset <= samples[i - 1].offset || ticks_[i] <= ticks_[i - 1]) return;
     }
     // Over half the pass, so that the jitter of single PCRs hardly tilts it.
     scratch_.clear();
     const size_t half = samples.size() / 2;
     for (size_t i = 0; i + half < samples.size(); ++i) {
-        const PcrSample& from = samples[i];
-        const PcrSample& to = samples[i + half];
-        scratch_.push_back((ticksOf(to) - ticksOf(from)) / static_cast<double>(to.offset - from.offset));
+        scratch_.push_back((ticks_[i + half] - ticks_[i]) / (offsetOf(i + half) - offsetOf(i)));
     }
     const double slope = Median(scratch_);
     // A jump of the time base is no matter of accuracy.
     for (size_t i = 1; i < samples.size(); ++i) {
-        const double step = ticksOf(samples[i]) - ticksOf(samples[i - 1]);
-        const double expected = slope * static_cast<double>(samples[i].offset - samples[i - 1].offset);
+        const double step = ticks_[i] - ticks_[i - 1];
+        const double expected = slope * (offsetOf(i) - offsetOf(i - 1));
         if (step > kLongestPcrGap && step > 2 * expected) return;
     }
     scratch_.clear();
-    for (const PcrSample& pcr : samples) {
-        scratch_.push_back(ticksOf(pcr) - slope * static_cast<double>(pcr.offset));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        scratch_.push_back(ticks_[i] - slope * offsetOf(i));
     }
     const double intercept = Median(scratch_);
 
     const double limit =
         static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
-    const auto strays = [&](const PcrSample& pcr) {
-        return std::abs(ticksOf(pcr) - (slope * static_cast<double>(pcr.offset) + intercept)) >
-               kConstantRateSpread * limit;
-    };
-    if (2 * static_cast<size_t>(std::ranges::count_if(samples, strays)) > samples.size()) return;
+    // Ticks early, from the line.
+    const auto leadOf = [&](size_t i) { return slope * offsetOf(i) + intercept - ticks_[i]; };
+    size_t strays = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(leadOf(i)) > kConstantRateSpread * limit) ++strays;
+    }
+    if (2 * strays > samples.size()) return;
 
     Program& measured = *programs_[index];
-    for (const PcrSample& pcr : samples) {
-        const double expected = slope * static_cast<double>(pcr.offset) + intercept;
-        const double ns = (expected - ticksOf(pcr)) * 1000 / kTicksPerMicrosecond;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double ns = leadOf(i) * 1000 / kTicksPerMicrosecond;
         const auto accuracy = static_cast<int32_t>(std::clamp<double>(std::trunc(ns), -INT32_MAX, INT32_MAX));
         measured.accuracy.Add(accuracy);
-        monitor_.CheckPcrAccuracy(index, accuracy, pass.PositionAt(pcr.offset));
+        monitor_.CheckPcrAccuracy(index, accuracy, pass.PositionAt(samples[i].offset));
     }
 }
 

@@ -74,6 +74,7 @@ private:
     std::array<uint16_t, kPidCount> pcrSlot_{};
     std::vector<std::vector<PcrSample>> pcrSamples_;
     std::vector<double> scratch_;
+    std::vector<double> ticks_;  // of the PCRs that MeasureAccuracy fits
 };
 
 }  // namespace strevan

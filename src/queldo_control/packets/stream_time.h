@@ -12,7 +12,11 @@ constexpr int64_t kTicksPerMs = kPcrHz / 1000;
 
 // From `from` forwards to `to`.
 constexpr int64_t ForwardTicks(int64_t from, int64_t to) {
-    return ((to - from) % kPcrWrap + kPcrWrap) % kPcrWrap;
+    const int64_t difference = to - from;
+    // Times on the clock differ by less than a wrap: the remainder is seldom needed.
+    if (difference >= 0 && difference < kPcrWrap) return difference;
+    if (difference < 0 && difference >= -kPcrWrap) return difference + kPcrWrap;
+    return (difference % kPcrWrap + kPcrWrap) % kPcrWrap;
 }
 
 // `a` - `b`, the shorter way round.
