@@ -98,14 +98,19 @@ const Record* TableEsIndex::RecordOf(const Unit* unit) const {
 }
 
 IndexChange TableEsIndex::Refresh() {
-    const bool wasEmpty = info_.units.empty();
+    const size_t unitsBefore = info_.units.size();
     api_.Update_Table_ES_GUIAccess();
     api_.Get_Table_ES_Unit_Info(&info_);
     // The last refresh of one run can come after the next has begun, and use up that one's flags.
-    if (wasEmpty) {
+    if (unitsBefore == 0) {
         for (Unit& unit : info_.units) {
             changed_ = unit.updated = unit.changed = true;
         }
+    }
+    // A unit that goes leaves no flag behind, but one fewer.
+    if (info_.units.size() != unitsBefore ||
+        std::ranges::any_of(info_.units, [](const Unit& unit) { return unit.updated || unit.changed; })) {
+        ++revision_;
     }
     pat_ = RecordOf<PatRecord>(FindTable(kPatPid, TableId::Pat));
     mgt_ = IsAtsc() ? RecordOf<MgtRecord>(FindTable(kPsipBasePid, TableId::Mgt)) : nullptr;
@@ -116,6 +121,7 @@ IndexChange TableEsIndex::Refresh() {
 }
 
 void TableEsIndex::Reset() {
+    ++revision_;
     info_.units.clear();
     pat_ = nullptr;
     mgt_ = nullptr;

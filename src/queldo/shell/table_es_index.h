@@ -33,6 +33,9 @@ public:
     void SetChanged() { changed_ = true; }
     // Forgets the previous run. To the next refresh every unit is new.
     void Reset();
+    // Rises at every refresh that found a unit new, replaced, changed or gone, and at a reset; never 0.
+    // What is made only of the units can be kept while it stays.
+    uint64_t Revision() const { return revision_; }
 
     const _TABLE_ES_Info_t& GetInfo() const { return info_; }
     // Never null.
@@ -76,6 +79,7 @@ private:
     const TsNames& names_;
     _TABLE_ES_Info_t info_;
     bool changed_ = false;
+    uint64_t revision_ = 1;
     const PatRecord* pat_ = nullptr;
     const MgtRecord* mgt_ = nullptr;
     const VctRecord* vct_ = nullptr;

@@ -34,7 +34,8 @@ PidContent ContentOf(const PanelContext& context, const BitratePidEntry& entry) 
     return content;
 }
 
-TreeRow FormatPidRow(const PanelContext& context, const BitratePidEntry& entry) {
+// The row without its rate.
+TreeRow FormatPidLabel(const PanelContext& context, const BitratePidEntry& entry) {
     PidContent content = ContentOf(context, entry);
     if (entry.pid == kNullPid) content.icon = TreeIcon::Void;
     if (entry.pid == kPsipBasePid && ModeOf(context.config) == AnalyzeMode::Atsc)
@@ -42,10 +43,20 @@ TreeRow FormatPidRow(const PanelContext& context, const BitratePidEntry& entry) 
 
     TreeRow row = MakeRow(content.icon,
                           {{context.Numbers().Format("PID:0x%04X ", entry.pid), RowStyle::Id},
-                           {std::move(content.text), RowStyle::Heading},
-                           RateSegment(entry.bitrate, entry.share)},
+                           {std::move(content.text), RowStyle::Heading}},
                           std::to_string(entry.pid));
     MarkScrambled(row, entry.scrambled);
+    return row;
+}
+
+TreeRow FormatPidRow(const TreeRow& label, const BitratePidEntry& entry) {
+    TreeRow row;
+    row.key = label.key;
+    row.icon = label.icon;
+    row.stateIcon = label.stateIcon;
+    row.label.reserve(label.label.size() + 1);
+    row.label = label.label;
+    row.label.push_back(RateSegment(entry.bitrate, entry.share));
     return row;
 }
 
@@ -62,12 +73,30 @@ TreeRow CPIDTreeView::EmptyRoot() const {
 
 TreeRow CPIDTreeView::Root() const {
     const TS_BITRATE_Total_u& rates = *Context().api.get_BTR_Info();
+    const uint64_t indexRevision = Context().index.Revision();
+    const AnalyzeMode mode = ModeOf(Context().config);
+    const bool decimal = Context().Numbers().IsDecimal();
+    if (labels_.indexRevision != indexRevision || labels_.mode != mode || labels_.decimal != decimal) {
+        labels_ = {.indexRevision = indexRevision, .mode = mode, .decimal = decimal, .byPid = {}};
+    }
     TreeRows pids;
     pids.reserve(rates.pids.size());
     for (const BitratePidEntry& entry : rates.pids) {
-        pids.push_back(FormatPidRow(Context(), entry));
+        pids.push_back(FormatPidRow(LabelOf(entry), entry));
     }
     return PidRoot(std::move(pids));
+}
+
+const TreeRow& CPIDTreeView::LabelOf(const BitratePidEntry& entry) const {
+    Label& label = labels_.byPid[entry.pid];
+    const _PID_Property_t_& was = label.property;
+    const _PID_Property_t_& is = entry.property;
+    if (label.row.key.empty() || was.kind != is.kind || was.id != is.id ||
+        was.mgtTableType != is.mgtTableType || was.carriesPcr != is.carriesPcr ||
+        label.scrambled != entry.scrambled) {
+        label = {.property = is, .scrambled = entry.scrambled, .row = FormatPidLabel(Context(), entry)};
+    }
+    return label.row;
 }
 
 }  // namespace strevan

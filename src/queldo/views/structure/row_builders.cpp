@@ -1,6 +1,9 @@
 #include "queldo/views/structure/row_builders.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
 
 #include "common/number_text.h"
 
@@ -79,9 +82,29 @@ void MarkScrambled(TreeRow& row, bool scrambled) {
     if (scrambled) row.stateIcon = TreeIcon::Padlock;
 }
 
+// Written by hand: a refresh of a large multiplex writes thousands of them.
 Segment RateSegment(uint32_t bitrate, uint32_t share) {
-    return {fmt::sprintf(" (%sKbps, %d.%03d%%)", WithThousands(bitrate / 1000), share / 1000, share % 1000),
-            RowStyle::Rate};
+    constexpr uint32_t kThousand = 1000;
+    std::array<char, std::numeric_limits<uint32_t>::digits10 + 1> digits{};
+    const auto Digits = [&digits](uint32_t value) {
+        return std::string_view(digits.data(), std::to_chars(digits.begin(), digits.end(), value).ptr);
+    };
+    std::string text;
+    text.reserve(sizeof(" (4,294,967Kbps, 4294967.295%)"));
+    text += " (";
+    const std::string_view kilobits = Digits(bitrate / kThousand);
+    for (size_t i = 0; i < kilobits.size(); ++i) {
+        if (i > 0 && (kilobits.size() - i) % 3 == 0) text += ',';
+        text += kilobits[i];
+    }
+    text += "Kbps, ";
+    text += Digits(share / kThousand);
+    text += '.';
+    const std::string_view fraction = Digits(share % kThousand);
+    text.append(3 - fraction.size(), '0');
+    text += fraction;
+    text += "%)";
+    return {std::move(text), RowStyle::Rate};
 }
 
 std::string_view YesNo(bool value) {

@@ -1,7 +1,6 @@
 #include "queldo/views/structure/service_tree_view.h"
 
 #include "queldo/shell/table_es_index.h"
-#include "queldo/views/structure/program_rows.h"
 #include "queldo/views/structure/row_builders.h"
 #include "queldo_control/include/queldo_api.h"
 
@@ -24,11 +23,12 @@ TreeRow CServiceTreeView::Root() const {
     if (!pat) return EmptyRoot();
 
     const TS_BITRATE_Total_u& rates = *Context().api.get_BTR_Info();
+    const uint64_t contentRevision = contentRevision_.Of(Context());
     TreeRows programs;
     for (const PatRecord::Entry& entry : pat->entries) {
         if (entry.programNumber == 0) continue;
-        programs.push_back(
-            ProgramRow(Context(), rates, entry.programNumber, entry.pid, ProgramPage::ServiceTree));
+        programs.push_back(ProgramRow(Context(), rates, entry.programNumber, entry.pid,
+                                      ProgramPage::ServiceTree, contentRevision));
     }
     SortByLabel(programs);
     return ServiceRoot(Context().Numbers(), pat->extension, std::move(programs));

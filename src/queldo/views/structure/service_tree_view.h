@@ -1,6 +1,7 @@
 // The "Services" page: the programs of the PAT, each with its streams and descriptors.
 #pragma once
 
+#include "queldo/views/structure/program_rows.h"
 #include "queldo/views/structure/tree_panel.h"
 
 namespace strevan {
@@ -14,6 +15,8 @@ public:
 private:
     TreeRow EmptyRoot() const override;
     TreeRow Root() const override;
+
+    mutable ProgramContentRevision contentRevision_;
 };
 
 }  // namespace strevan
