@@ -117,11 +117,17 @@ IndexChange TableEsIndex::Refresh() {
     vct_ = IsAtsc() ? RecordOf<VctRecord>(FindVctUnit()) : nullptr;
     sdt_ = IsDvb() ? RecordOf<SdtRecord>(FindSdtUnit()) : nullptr;
     if (IsAtsc()) UpdateGuide();
+    ratesOfRefresh_ = api_.get_BTR_Info();
     return {ClassifyChange(), std::exchange(changed_, false)};
+}
+
+const TS_BITRATE_Total_u& TableEsIndex::Rates() const {
+    return ratesOfRefresh_ ? *ratesOfRefresh_ : *api_.get_BTR_Info();
 }
 
 void TableEsIndex::Reset() {
     ++revision_;
+    ratesOfRefresh_ = nullptr;
     info_.units.clear();
     pat_ = nullptr;
     mgt_ = nullptr;

@@ -1,5 +1,6 @@
 #include "queldo/views/service/service_info_page.h"
 
+#include "queldo/shell/table_es_index.h"
 #include "queldo_control/include/queldo_api.h"
 
 namespace strevan {
@@ -15,7 +16,7 @@ TreeRow CServiceView2View0Dlg::EmptyRoot() const {
 }
 
 TreeRow CServiceView2View0Dlg::Root() const {
-    return ProgramRow(Context(), *Context().api.get_BTR_Info(), selection_.programNumber, selection_.pmtPid,
+    return ProgramRow(Context(), Context().index.Rates(), selection_.programNumber, selection_.pmtPid,
                       ProgramPage::ServiceInfo, contentRevision_.Of(Context()));
 }
 

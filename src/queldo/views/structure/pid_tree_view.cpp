@@ -49,15 +49,18 @@ TreeRow FormatPidLabel(const PanelContext& context, const BitratePidEntry& entry
     return row;
 }
 
-TreeRow FormatPidRow(const TreeRow& label, const BitratePidEntry& entry) {
-    TreeRow row;
-    row.key = label.key;
-    row.icon = label.icon;
-    row.stateIcon = label.stateIcon;
-    row.label.reserve(label.label.size() + 1);
-    row.label = label.label;
-    row.label.push_back(RateSegment(entry.bitrate, entry.share));
-    return row;
+// Makes `row` the label with the rate after it. Written in place, the texts mostly keep their storage,
+// and a label that is not `fresh` is where it was.
+void FormatPidRow(const TreeRow& label, bool fresh, const BitratePidEntry& entry, TreeRow& row) {
+    if (fresh || row.key != label.key || row.label.size() != label.label.size() + 1) {
+        row.key = label.key;
+        row.icon = label.icon;
+        row.stateIcon = label.stateIcon;
+        row.label.reserve(label.label.size() + 1);
+        row.label.assign(label.label.begin(), label.label.end());
+        row.label.emplace_back("", RowStyle::Rate);
+    }
+    WriteRate(row.label.back().text, entry.bitrate, entry.share);
 }
 
 TreeRow PidRoot(TreeRows pids) {
@@ -71,23 +74,26 @@ TreeRow CPIDTreeView::EmptyRoot() const {
     return PidRoot({});
 }
 
-TreeRow CPIDTreeView::Root() const {
-    const TS_BITRATE_Total_u& rates = *Context().api.get_BTR_Info();
+void CPIDTreeView::ShowRoot() {
+    const TS_BITRATE_Total_u& rates = Context().index.Rates();
     const uint64_t indexRevision = Context().index.Revision();
     const AnalyzeMode mode = ModeOf(Context().config);
     const bool decimal = Context().Numbers().IsDecimal();
     if (labels_.indexRevision != indexRevision || labels_.mode != mode || labels_.decimal != decimal) {
         labels_ = {.indexRevision = indexRevision, .mode = mode, .decimal = decimal, .byPid = {}};
     }
-    TreeRows pids;
-    pids.reserve(rates.pids.size());
-    for (const BitratePidEntry& entry : rates.pids) {
-        pids.push_back(FormatPidRow(LabelOf(entry), entry));
+    TreeRows pids = rows_.empty() ? TreeRows() : std::move(rows_.front().children);
+    pids.resize(rates.pids.size());
+    for (size_t i = 0; i < pids.size(); ++i) {
+        Label& label = LabelOf(rates.pids[i]);
+        FormatPidRow(label.row, std::exchange(label.fresh, false), rates.pids[i], pids[i]);
     }
-    return PidRoot(std::move(pids));
+    rows_.clear();
+    rows_.push_back(PidRoot(std::move(pids)));
+    Tree().UpdateRows(rows_);
 }
 
-const TreeRow& CPIDTreeView::LabelOf(const BitratePidEntry& entry) const {
+CPIDTreeView::Label& CPIDTreeView::LabelOf(const BitratePidEntry& entry) {
     Label& label = labels_.byPid[entry.pid];
     const _PID_Property_t_& was = label.property;
     const _PID_Property_t_& is = entry.property;
@@ -96,7 +102,7 @@ const TreeRow& CPIDTreeView::LabelOf(const BitratePidEntry& entry) const {
         label.scrambled != entry.scrambled) {
         label = {.property = is, .scrambled = entry.scrambled, .row = FormatPidLabel(Context(), entry)};
     }
-    return label.row;
+    return label;
 }
 
 }  // namespace strevan

@@ -21,6 +21,8 @@ private:
         _PID_Property_t_ property;
         bool scrambled = false;
         TreeRow row;
+        // Not yet written into the row of its PID.
+        bool fresh = true;
     };
     // Only the rates change from one refresh to the next, so the rest of a row is made again only when
     // the index, the PID's property or the settings that shape it have changed.
@@ -32,10 +34,12 @@ private:
     };
 
     TreeRow EmptyRoot() const override;
-    TreeRow Root() const override;
-    const TreeRow& LabelOf(const BitratePidEntry& entry) const;
+    void ShowRoot() override;
+    Label& LabelOf(const BitratePidEntry& entry);
 
-    mutable Labels labels_;
+    Labels labels_;
+    // The one top row as it was last shown. The rows of the PIDs are changed in place.
+    TreeRows rows_;
 };
 
 }  // namespace strevan

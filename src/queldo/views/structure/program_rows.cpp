@@ -114,16 +114,11 @@ uint64_t ProgramContentRevision::Of(const PanelContext& context) {
     return revision_;
 }
 
-TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates, uint16_t programNumber,
-                   uint16_t pmtPid, ProgramPage page, uint64_t contentRevision) {
+TreeRow ProgramRowWithoutRate(const PanelContext& context, uint16_t programNumber, uint16_t pmtPid,
+                              ProgramPage page, uint64_t contentRevision) {
     TreeRow row = ProgramLabel(context, programNumber);
     if (programNumber == 0) return row;
     row.expanded = true;
-
-    const auto group = std::ranges::find_if(rates.groups, [&](const BitrateGroup& one) {
-        return one.kind == BitrateGroupKind::Program && one.programNumber == programNumber;
-    });
-    if (group != rates.groups.end()) row.label.push_back(RateSegment(group->bitrate, group->share));
 
     const PmtRecord* pmt = context.index.FindPmtData(programNumber, pmtPid);
     if (!pmt) return row;
@@ -140,6 +135,21 @@ TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates,
         return now ? ContentRows(context, programNumber, *now, page) : TreeRows{};
     };
     row.revision = contentRevision;
+    return row;
+}
+
+void AppendProgramRate(TreeRow& row, const TS_BITRATE_Total_u& rates, uint16_t programNumber) {
+    if (programNumber == 0) return;
+    const auto group = std::ranges::find_if(rates.groups, [&](const BitrateGroup& one) {
+        return one.kind == BitrateGroupKind::Program && one.programNumber == programNumber;
+    });
+    if (group != rates.groups.end()) row.label.push_back(RateSegment(group->bitrate, group->share));
+}
+
+TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates, uint16_t programNumber,
+                   uint16_t pmtPid, ProgramPage page, uint64_t contentRevision) {
+    TreeRow row = ProgramRowWithoutRate(context, programNumber, pmtPid, page, contentRevision);
+    AppendProgramRate(row, rates, programNumber);
     return row;
 }
 

@@ -37,4 +37,9 @@ private:
 TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates, uint16_t programNumber,
                    uint16_t pmtPid, ProgramPage page, uint64_t contentRevision);
 
+// The same in two parts: all but the rate, which stays as long as `contentRevision` does, and the rate.
+TreeRow ProgramRowWithoutRate(const PanelContext& context, uint16_t programNumber, uint16_t pmtPid,
+                              ProgramPage page, uint64_t contentRevision);
+void AppendProgramRate(TreeRow& row, const TS_BITRATE_Total_u& rates, uint16_t programNumber);
+
 }  // namespace strevan

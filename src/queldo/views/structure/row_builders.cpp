@@ -82,14 +82,20 @@ void MarkScrambled(TreeRow& row, bool scrambled) {
     if (scrambled) row.stateIcon = TreeIcon::Padlock;
 }
 
-// Written by hand: a refresh of a large multiplex writes thousands of them.
 Segment RateSegment(uint32_t bitrate, uint32_t share) {
+    std::string text;
+    WriteRate(text, bitrate, share);
+    return {std::move(text), RowStyle::Rate};
+}
+
+// Written by hand: a refresh of a large multiplex writes thousands of them.
+void WriteRate(std::string& text, uint32_t bitrate, uint32_t share) {
     constexpr uint32_t kThousand = 1000;
     std::array<char, std::numeric_limits<uint32_t>::digits10 + 1> digits{};
     const auto Digits = [&digits](uint32_t value) {
         return std::string_view(digits.data(), std::to_chars(digits.begin(), digits.end(), value).ptr);
     };
-    std::string text;
+    text.clear();
     text.reserve(sizeof(" (4,294,967Kbps, 4294967.295%)"));
     text += " (";
     const std::string_view kilobits = Digits(bitrate / kThousand);
@@ -104,7 +110,6 @@ Segment RateSegment(uint32_t bitrate, uint32_t share) {
     text.append(3 - fraction.size(), '0');
     text += fraction;
     text += "%)";
-    return {std::move(text), RowStyle::Rate};
 }
 
 std::string_view YesNo(bool value) {

@@ -61,6 +61,8 @@ void MarkScrambled(TreeRow& row, bool scrambled);
 
 // " (1,234Kbps, 12.345%)", of bit/s and thousandths of a percent.
 Segment RateSegment(uint32_t bitrate, uint32_t share);
+// The same text, written over `text`.
+void WriteRate(std::string& text, uint32_t bitrate, uint32_t share);
 
 std::string_view YesNo(bool value);
 
