@@ -27,6 +27,22 @@ bool Take(Field& field, Value&& value) {
     return true;
 }
 
+// The same segment by segment, for a label whose rate alone changes.
+template <class Value>
+bool Take(std::vector<Segment>& field, Value&& value) {
+    if (field.size() != value.size()) {
+        field = std::forward<Value>(value);
+        return true;
+    }
+    bool changed = false;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == value[i]) continue;
+        field[i] = Pass<Value>(value[i]);
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 void TreeModel::SetColumns(std::vector<TreeColumn> columns) {

@@ -34,7 +34,7 @@ PidContent ContentOf(const PanelContext& context, const BitratePidEntry& entry) 
     return content;
 }
 
-// The row without its rate.
+// The row but its rate.
 TreeRow FormatPidLabel(const PanelContext& context, const BitratePidEntry& entry) {
     PidContent content = ContentOf(context, entry);
     if (entry.pid == kNullPid) content.icon = TreeIcon::Void;
@@ -49,20 +49,6 @@ TreeRow FormatPidLabel(const PanelContext& context, const BitratePidEntry& entry
     return row;
 }
 
-// Makes `row` the label with the rate after it. Written in place, the texts mostly keep their storage,
-// and a label that is not `fresh` is where it was.
-void FormatPidRow(const TreeRow& label, bool fresh, const BitratePidEntry& entry, TreeRow& row) {
-    if (fresh || row.key != label.key || row.label.size() != label.label.size() + 1) {
-        row.key = label.key;
-        row.icon = label.icon;
-        row.stateIcon = label.stateIcon;
-        row.label.reserve(label.label.size() + 1);
-        row.label.assign(label.label.begin(), label.label.end());
-        row.label.emplace_back("", RowStyle::Rate);
-    }
-    WriteRate(row.label.back().text, entry.bitrate, entry.share);
-}
-
 TreeRow PidRoot(TreeRows pids) {
     const std::string count = fmt::sprintf("(%d)", pids.size());
     return RootRow("PID Information ", count, std::move(pids));
@@ -74,35 +60,47 @@ TreeRow CPIDTreeView::EmptyRoot() const {
     return PidRoot({});
 }
 
-void CPIDTreeView::ShowRoot() {
-    const TS_BITRATE_Total_u& rates = Context().index.Rates();
+bool CPIDTreeView::RowSource::operator==(const RowSource& other) const {
+    const _PID_Property_t_& was = other.property;
+    return pid == other.pid && property.kind == was.kind && property.id == was.id &&
+           property.mgtTableType == was.mgtTableType && property.carriesPcr == was.carriesPcr &&
+           scrambled == other.scrambled && shape == other.shape;
+}
+
+uint64_t CPIDTreeView::Shape() {
     const uint64_t indexRevision = Context().index.Revision();
     const AnalyzeMode mode = ModeOf(Context().config);
     const bool decimal = Context().Numbers().IsDecimal();
-    if (labels_.indexRevision != indexRevision || labels_.mode != mode || labels_.decimal != decimal) {
-        labels_ = {.indexRevision = indexRevision, .mode = mode, .decimal = decimal, .byPid = {}};
+    if (shape_.number == 0 || shape_.indexRevision != indexRevision || shape_.mode != mode ||
+        shape_.decimal != decimal) {
+        shape_ = {
+            .indexRevision = indexRevision, .mode = mode, .decimal = decimal, .number = shape_.number + 1};
     }
+    return shape_.number;
+}
+
+void CPIDTreeView::ShowRoot() {
+    const TS_BITRATE_Total_u& rates = Context().index.Rates();
+    const uint64_t shape = Shape();
     TreeRows pids = rows_.empty() ? TreeRows() : std::move(rows_.front().children);
     pids.resize(rates.pids.size());
+    sources_.resize(rates.pids.size());
     for (size_t i = 0; i < pids.size(); ++i) {
-        Label& label = LabelOf(rates.pids[i]);
-        FormatPidRow(label.row, std::exchange(label.fresh, false), rates.pids[i], pids[i]);
+        const BitratePidEntry& entry = rates.pids[i];
+        TreeRow& row = pids[i];
+        const RowSource source{entry.pid, entry.property, entry.scrambled, shape};
+        if (source != sources_[i] || row.label.empty()) {
+            sources_[i] = source;
+            row = FormatPidLabel(Context(), entry);
+            row.label.reserve(row.label.size() + 1);
+            row.label.emplace_back("", RowStyle::Rate);
+        }
+        // Written over the old text, it mostly keeps its storage.
+        WriteRate(row.label.back().text, entry.bitrate, entry.share);
     }
     rows_.clear();
     rows_.push_back(PidRoot(std::move(pids)));
     Tree().UpdateRows(rows_);
-}
-
-CPIDTreeView::Label& CPIDTreeView::LabelOf(const BitratePidEntry& entry) {
-    Label& label = labels_.byPid[entry.pid];
-    const _PID_Property_t_& was = label.property;
-    const _PID_Property_t_& is = entry.property;
-    if (label.row.key.empty() || was.kind != is.kind || was.id != is.id ||
-        was.mgtTableType != is.mgtTableType || was.carriesPcr != is.carriesPcr ||
-        label.scrambled != entry.scrambled) {
-        label = {.property = is, .scrambled = entry.scrambled, .row = FormatPidLabel(Context(), entry)};
-    }
-    return label;
 }
 
 }  // namespace strevan
