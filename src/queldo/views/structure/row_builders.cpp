@@ -15,15 +15,18 @@ TreeRow LabelledRow(std::string_view label, TextStyle labelStyle, Segment value,
     return MakeRow(icon, {{name + " :", labelStyle}, std::move(value)}, name);
 }
 
-std::string SortKey(const TreeRow& row) {
-    std::string key = LabelText(row);
-    for (char& letter : key) {
+}  // namespace
+
+std::string LowerCase(std::string text) {
+    for (char& letter : text) {
         if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
     }
-    return key;
+    return text;
 }
 
-}  // namespace
+std::string SortKey(const TreeRow& row) {
+    return LowerCase(LabelText(row));
+}
 
 std::string ProgramNumberText(NumberStyle numbers, uint16_t programNumber) {
     return numbers.Format("Program : 0x%04X", programNumber);

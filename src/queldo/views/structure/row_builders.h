@@ -54,8 +54,11 @@ TreeRow GroupRow(std::string_view title, TreeRows children, std::string_view ico
 
 void Append(TreeRows& rows, TreeRows more);
 
-// By the text of the labels, without regard to case.
+// By the text of the labels, without regard to case: by their SortKey, and then by their order.
 void SortByLabel(TreeRows& rows);
+std::string SortKey(const TreeRow& row);
+// Of the letters A to Z only.
+std::string LowerCase(std::string text);
 
 void MarkScrambled(TreeRow& row, bool scrambled);
 
