@@ -231,6 +231,7 @@ void CMainFrame::BroadcastStreamReset() {
 void CMainFrame::Refresh() {
     parsedEventCount_ = 0;
     panels_.Update(index_.Refresh(), IsRfInput());
+    index_.EndRefresh();
 }
 
 void CMainFrame::OpenDialog(std::unique_ptr<QDialog> dialog) {

@@ -98,24 +98,36 @@ const Record* TableEsIndex::RecordOf(const Unit* unit) const {
 }
 
 IndexChange TableEsIndex::Refresh() {
-    const bool wasEmpty = info_.units.empty();
+    const size_t unitsBefore = info_.units.size();
     api_.Update_Table_ES_GUIAccess();
     api_.Get_Table_ES_Unit_Info(&info_);
     // The last refresh of one run can come after the next has begun, and use up that one's flags.
-    if (wasEmpty) {
+    if (unitsBefore == 0) {
         for (Unit& unit : info_.units) {
             changed_ = unit.updated = unit.changed = true;
         }
+    }
+    // A unit that goes leaves no flag behind, but one fewer.
+    if (info_.units.size() != unitsBefore ||
+        std::ranges::any_of(info_.units, [](const Unit& unit) { return unit.updated || unit.changed; })) {
+        ++revision_;
     }
     pat_ = RecordOf<PatRecord>(FindTable(kPatPid, TableId::Pat));
     mgt_ = IsAtsc() ? RecordOf<MgtRecord>(FindTable(kPsipBasePid, TableId::Mgt)) : nullptr;
     vct_ = IsAtsc() ? RecordOf<VctRecord>(FindVctUnit()) : nullptr;
     sdt_ = IsDvb() ? RecordOf<SdtRecord>(FindSdtUnit()) : nullptr;
     if (IsAtsc()) UpdateGuide();
+    ratesOfRefresh_ = api_.get_BTR_Info();
     return {ClassifyChange(), std::exchange(changed_, false)};
 }
 
+const TS_BITRATE_Total_u& TableEsIndex::Rates() const {
+    return ratesOfRefresh_ ? *ratesOfRefresh_ : *api_.get_BTR_Info();
+}
+
 void TableEsIndex::Reset() {
+    ++revision_;
+    ratesOfRefresh_ = nullptr;
     info_.units.clear();
     pat_ = nullptr;
     mgt_ = nullptr;

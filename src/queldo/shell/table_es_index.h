@@ -33,6 +33,13 @@ public:
     void SetChanged() { changed_ = true; }
     // Forgets the previous run. To the next refresh every unit is new.
     void Reset();
+    // The bit rates. Within a refresh, from Refresh to EndRefresh, one copy that all its panels share;
+    // elsewhere, as the engine has them now.
+    const TS_BITRATE_Total_u& Rates() const;
+    void EndRefresh() { ratesOfRefresh_ = nullptr; }
+    // Rises at every refresh that found a unit new, replaced, changed or gone, and at a reset; never 0.
+    // What is made only of the units can be kept while it stays.
+    uint64_t Revision() const { return revision_; }
 
     const _TABLE_ES_Info_t& GetInfo() const { return info_; }
     // Never null.
@@ -76,6 +83,8 @@ private:
     const TsNames& names_;
     _TABLE_ES_Info_t info_;
     bool changed_ = false;
+    uint64_t revision_ = 1;
+    const TS_BITRATE_Total_u* ratesOfRefresh_ = nullptr;
     const PatRecord* pat_ = nullptr;
     const MgtRecord* mgt_ = nullptr;
     const VctRecord* vct_ = nullptr;

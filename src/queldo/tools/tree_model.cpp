@@ -2,10 +2,48 @@
 
 #include <algorithm>
 #include <ranges>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 namespace strevan {
+namespace {
+
+// A row of `Rows` as a reconcile passes it on: to be moved from, or only to be read.
+template <class Rows, class Row>
+decltype(auto) Pass(Row& row) {
+    if constexpr (std::is_lvalue_reference_v<Rows>) {
+        return std::as_const(row);
+    } else {
+        return std::move(row);
+    }
+}
+
+// Whether `field` differs from `value`, which it then takes.
+template <class Field, class Value>
+bool Take(Field& field, Value&& value) {
+    if (field == value) return false;
+    field = std::forward<Value>(value);
+    return true;
+}
+
+// The same segment by segment, for a label whose rate alone changes.
+template <class Value>
+bool Take(std::vector<Segment>& field, Value&& value) {
+    if (field.size() != value.size()) {
+        field = std::forward<Value>(value);
+        return true;
+    }
+    bool changed = false;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == value[i]) continue;
+        field[i] = Pass<Value>(value[i]);
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
 
 void TreeModel::SetColumns(std::vector<TreeColumn> columns) {
     beginResetModel();
@@ -16,6 +54,11 @@ void TreeModel::SetColumns(std::vector<TreeColumn> columns) {
 
 TreeModel::Outcome TreeModel::SetRows(TreeRows rows) {
     Reconcile(root_, std::move(rows));
+    return TakeOutcome();
+}
+
+TreeModel::Outcome TreeModel::UpdateRows(const TreeRows& rows) {
+    Reconcile(root_, rows);
     return TakeOutcome();
 }
 
@@ -49,11 +92,12 @@ TreeModel::Outcome TreeModel::TakeOutcome() {
     return outcome;
 }
 
-void TreeModel::Reconcile(Node& parent, TreeRows rows) {
+template <class Rows>
+void TreeModel::Reconcile(Node& parent, Rows&& rows) {
     const auto keyOf = [](const auto& node) -> const std::string& { return node->row.key; };
     if (std::ranges::equal(parent.children, rows, {}, keyOf, &TreeRow::key)) {
         for (size_t i = 0; i < rows.size(); ++i) {
-            Update(*parent.children[i], std::move(rows[i]));
+            Update(*parent.children[i], Pass<Rows>(rows[i]));
         }
         return;
     }
@@ -61,9 +105,9 @@ void TreeModel::Reconcile(Node& parent, TreeRows rows) {
     const Matches matches = Match(parent, rows);
     RemoveUnmatched(parent, matches);
     Reorder(parent, matches);
-    InsertUnmatched(parent, matches, rows);
+    InsertUnmatched<Rows>(parent, matches, rows);
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (matches[i]) Update(*matches[i], std::move(rows[i]));
+        if (matches[i]) Update(*matches[i], Pass<Rows>(rows[i]));
     }
 }
 
@@ -125,13 +169,14 @@ void TreeModel::Reorder(Node& parent, const Matches& matches) {
     emit layoutChanged();
 }
 
-void TreeModel::InsertUnmatched(Node& parent, const Matches& matches, TreeRows& rows) {
+template <class Rows>
+void TreeModel::InsertUnmatched(Node& parent, const Matches& matches, std::remove_reference_t<Rows>& rows) {
     for (size_t next = 0; next < rows.size(); ++next) {
         if (matches[next]) continue;
         const size_t first = next;
         std::vector<std::unique_ptr<Node>> run;
         for (; next < rows.size() && !matches[next]; ++next) {
-            run.push_back(MakeNode(parent, std::move(rows[next])));
+            run.push_back(MakeNode(parent, Pass<Rows>(rows[next])));
         }
         changed_ = true;
         beginInsertRows(IndexOf(parent), int(first), int(next) - 1);
@@ -160,17 +205,27 @@ std::unique_ptr<TreeModel::Node> TreeModel::MakeNode(Node& parent, TreeRow row) 
     return node;
 }
 
-void TreeModel::Update(Node& node, TreeRow row) {
+// The key is the same already. The node's row keeps no children of its own: they are nodes.
+template <class Row>
+void TreeModel::Update(Node& node, Row&& row) {
     // The view remembers which rows can be expanded.
     if (bool(row.fill) != bool(node.row.fill)) rowsMoved_ = true;
     if (!row.fill || row.revision != node.row.revision) node.filledRevision = 0;
-    TreeRows children = std::exchange(row.children, {});
-    const TreeRow& old = node.row;
-    changed_ = changed_ || row.label != old.label || row.columns != old.columns || row.icon != old.icon ||
-               row.stateIcon != old.stateIcon || row.background != old.background;
-    node.row = std::move(row);
-    if (node.row.fill) return Fill(node);
-    Reconcile(node, std::move(children));
+    TreeRow& old = node.row;
+    // Field by field, so that a copy reuses the storage of what it replaces.
+    bool looksOtherwise = Take(old.label, std::forward<Row>(row).label);
+    looksOtherwise |= Take(old.columns, std::forward<Row>(row).columns);
+    looksOtherwise |= Take(old.icon, std::forward<Row>(row).icon);
+    looksOtherwise |= Take(old.stateIcon, std::forward<Row>(row).stateIcon);
+    looksOtherwise |= Take(old.background, std::forward<Row>(row).background);
+    changed_ = changed_ || looksOtherwise;
+    // Most rows have neither, and an empty one is not cheap to copy.
+    if (old.fill || row.fill) old.fill = std::forward<Row>(row).fill;
+    old.revision = row.revision;
+    old.expanded = row.expanded;
+    if (old.payload.has_value() || row.payload.has_value()) old.payload = std::forward<Row>(row).payload;
+    if (old.fill) return Fill(node);
+    Reconcile(node, std::forward<Row>(row).children);
 }
 
 void TreeModel::Fill(Node& node) {

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "queldo/tools/tree_row.h"
@@ -31,6 +32,9 @@ public:
 
     // Rows whose keys stay keep their indexes, and with them their selection and expansion.
     Outcome SetRows(TreeRows rows);
+    // The same for a caller that keeps its rows from one update to the next: what changed is copied into
+    // the rows that stay, so a text that keeps its length costs no allocation.
+    Outcome UpdateRows(const TreeRows& rows);
     Outcome SetExpanded(const QModelIndex& index, bool expanded);
     // Fills every lazy row and takes all rows as expanded.
     void FillAll();
@@ -61,13 +65,17 @@ private:
     const Node& NodeAt(const QModelIndex& index) const;
     QModelIndex IndexOf(const Node& node) const;
 
-    void Reconcile(Node& parent, TreeRows rows);
+    // `Rows` is TreeRows, whose rows are moved from, or const TreeRows&, whose rows are copied.
+    template <class Rows>
+    void Reconcile(Node& parent, Rows&& rows);
     static Matches Match(const Node& parent, const TreeRows& rows);
     void RemoveUnmatched(Node& parent, const Matches& matches);
     void Reorder(Node& parent, const Matches& matches);
-    void InsertUnmatched(Node& parent, const Matches& matches, TreeRows& rows);
+    template <class Rows>
+    void InsertUnmatched(Node& parent, const Matches& matches, std::remove_reference_t<Rows>& rows);
     std::unique_ptr<Node> MakeNode(Node& parent, TreeRow row);
-    void Update(Node& node, TreeRow row);
+    template <class Row>
+    void Update(Node& node, Row&& row);
     void Fill(Node& node);
     void FillBelow(Node& node);
     static void Renumber(Node& parent, size_t from);

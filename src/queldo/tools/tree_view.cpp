@@ -67,9 +67,17 @@ void TreeView::SetIconSource(IconSource source) {
 }
 
 void TreeView::SetRows(TreeRows rows) {
-    if (rows.empty()) widestFitted_ = 0;
+    Reconcile(rows.empty(), [&] { return model_->SetRows(std::move(rows)); });
+}
+
+void TreeView::UpdateRows(const TreeRows& rows) {
+    Reconcile(rows.empty(), [&] { return model_->UpdateRows(rows); });
+}
+
+void TreeView::Reconcile(bool emptied, const std::function<TreeModel::Outcome()>& update) {
+    if (emptied) widestFitted_ = 0;
     const QPersistentModelIndex top = verticalScrollBar()->value() > 0 ? indexAt({0, 0}) : QModelIndex();
-    Apply([&] { return model_->SetRows(std::move(rows)); });
+    Apply(update);
     // Rows that come or go above the visible ones must not push them about.
     if (top.isValid() && indexAt({0, 0}) != top) {
         const int left = horizontalScrollBar()->value();

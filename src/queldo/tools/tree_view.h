@@ -25,6 +25,9 @@ public:
     void SetIconSource(IconSource source);
 
     void SetRows(TreeRows rows);
+    // The same for a caller that keeps its rows and changes them in place from one update to the next:
+    // only what changed is copied.
+    void UpdateRows(const TreeRows& rows);
     void Clear() { SetRows({}); }
 
     // The row that the keys lead to from the top; invalid when there is none.
@@ -60,6 +63,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Reconcile(bool emptied, const std::function<TreeModel::Outcome()>& update);
     void Apply(const std::function<TreeModel::Outcome()>& update);
     void Repaint();
     void FitToRows();

@@ -44,21 +44,27 @@ TEST(TreeView, SelectionAndExpansionFollowTheKeys) {
     EXPECT_EQ(changes, 1);
 }
 
+// Also when the rows are copied into those that stay, and only a text of theirs has changed.
 TEST(TreeView, AnyUpdateEndsInTheWantedRows) {
     TreeView tree("tree");
     const QAbstractItemModelTester tester(tree.model(),
                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::mt19937 random(1);
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 200; ++round) {
         TreeRows rows;
         std::string wanted;
         for (unsigned count = random() % 10; count > 0; --count) {
             const std::string child = std::to_string(random() % 3);
             rows.push_back(Row(std::to_string(random() % 8), {Row(child)}));
             rows.back().expanded = true;
-            wanted += rows.back().key + "\n  " + child + "\n";
+            rows.back().label[0].text += std::string(random() % 2, '+');
+            wanted += rows.back().label[0].text + "\n  " + child + "\n";
         }
-        tree.SetRows(rows);
+        if (round % 2 == 0) {
+            tree.SetRows(rows);
+        } else {
+            tree.UpdateRows(rows);
+        }
         ASSERT_EQ(DumpRows(tree), wanted);
     }
 }

@@ -64,7 +64,7 @@ const Graph& TotalBitrateHistory::PushSample(uint32_t bitrate) {
 
 Graph ServiceBitrateGraph(const PanelContext& context) {
     Graph graph = EmptyGraph(GraphPreset::ServiceBitrate);
-    for (const BitrateGroup& group : context.api.get_BTR_Info()->groups) {
+    for (const BitrateGroup& group : context.index.Rates().groups) {
         graph.bars.push_back(BarOf(context, group));
         graph.axis.maximum = std::max(graph.axis.maximum, MegabitsRoundedUp(group.maximum) * kMegabit);
     }

@@ -1,5 +1,6 @@
 #include "queldo/views/monitoring/bitrate_panel.h"
 
+#include "queldo/shell/table_es_index.h"
 #include "queldo/tools/ratio_splitter.h"
 #include "queldo/tools/tab_pages.h"
 #include "queldo/tools/tree_view.h"
@@ -60,7 +61,7 @@ void BitratePanel::OnReset() {
 void BitratePanel::OnBitrateUpdate() {
     serviceListUpdate_.Request();
     pidListUpdate_.Request();
-    totalGraph_->SetGraph(total_.PushSample(context_.api.get_BTR_Info()->totals.bitrate));
+    totalGraph_->SetGraph(total_.PushSample(context_.index.Rates().totals.bitrate));
     serviceGraph_->SetGraph(ServiceBitrateGraph(context_));
 }
 

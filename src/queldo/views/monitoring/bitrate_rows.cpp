@@ -71,7 +71,7 @@ TreeRow GroupRow(const PanelContext& context, const BitrateGroup& group) {
 }  // namespace
 
 TreeRows ServiceBitrateRows(const PanelContext& context) {
-    const TS_BITRATE_Total_u& rates = *context.api.get_BTR_Info();
+    const TS_BITRATE_Total_u& rates = context.index.Rates();
     TreeRows rows;
     for (const BitrateGroup& group : rates.groups) {
         const std::string groupKey = rows.emplace_back(GroupRow(context, group)).key;
@@ -88,7 +88,7 @@ TreeRows ServiceBitrateRows(const PanelContext& context) {
 }
 
 TreeRows PidBitrateRows(const PanelContext& context) {
-    const TS_BITRATE_Total_u& rates = *context.api.get_BTR_Info();
+    const TS_BITRATE_Total_u& rates = context.index.Rates();
     TreeRows rows;
     for (const BitratePidEntry& entry : rates.pids) {
         rows.push_back(PidRow(context, entry, context.index.GetPidDescription(entry.pid)));

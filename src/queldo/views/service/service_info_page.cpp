@@ -1,6 +1,6 @@
 #include "queldo/views/service/service_info_page.h"
 
-#include "queldo/views/structure/program_rows.h"
+#include "queldo/shell/table_es_index.h"
 #include "queldo_control/include/queldo_api.h"
 
 namespace strevan {
@@ -12,12 +12,12 @@ void CServiceView2View0Dlg::BuildTree(ServiceSelection selection) {
 }
 
 TreeRow CServiceView2View0Dlg::EmptyRoot() const {
-    return ProgramRow(Context(), {}, 0, 0, ProgramPage::ServiceInfo);
+    return ProgramRow(Context(), {}, 0, 0, ProgramPage::ServiceInfo, contentRevision_.Of(Context()));
 }
 
 TreeRow CServiceView2View0Dlg::Root() const {
-    return ProgramRow(Context(), *Context().api.get_BTR_Info(), selection_.programNumber, selection_.pmtPid,
-                      ProgramPage::ServiceInfo);
+    return ProgramRow(Context(), Context().index.Rates(), selection_.programNumber, selection_.pmtPid,
+                      ProgramPage::ServiceInfo, contentRevision_.Of(Context()));
 }
 
 }  // namespace strevan

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "queldo/views/service/service_selection.h"
+#include "queldo/views/structure/program_rows.h"
 #include "queldo/views/structure/tree_panel.h"
 
 namespace strevan {
@@ -18,6 +19,7 @@ private:
     TreeRow Root() const override;
 
     ServiceSelection selection_;
+    mutable ProgramContentRevision contentRevision_;
 };
 
 }  // namespace strevan

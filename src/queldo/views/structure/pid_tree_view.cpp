@@ -34,7 +34,8 @@ PidContent ContentOf(const PanelContext& context, const BitratePidEntry& entry) 
     return content;
 }
 
-TreeRow FormatPidRow(const PanelContext& context, const BitratePidEntry& entry) {
+// The row but its rate.
+TreeRow FormatPidLabel(const PanelContext& context, const BitratePidEntry& entry) {
     PidContent content = ContentOf(context, entry);
     if (entry.pid == kNullPid) content.icon = TreeIcon::Void;
     if (entry.pid == kPsipBasePid && ModeOf(context.config) == AnalyzeMode::Atsc)
@@ -42,8 +43,7 @@ TreeRow FormatPidRow(const PanelContext& context, const BitratePidEntry& entry) 
 
     TreeRow row = MakeRow(content.icon,
                           {{context.Numbers().Format("PID:0x%04X ", entry.pid), RowStyle::Id},
-                           {std::move(content.text), RowStyle::Heading},
-                           RateSegment(entry.bitrate, entry.share)},
+                           {std::move(content.text), RowStyle::Heading}},
                           std::to_string(entry.pid));
     MarkScrambled(row, entry.scrambled);
     return row;
@@ -60,14 +60,47 @@ TreeRow CPIDTreeView::EmptyRoot() const {
     return PidRoot({});
 }
 
-TreeRow CPIDTreeView::Root() const {
-    const TS_BITRATE_Total_u& rates = *Context().api.get_BTR_Info();
-    TreeRows pids;
-    pids.reserve(rates.pids.size());
-    for (const BitratePidEntry& entry : rates.pids) {
-        pids.push_back(FormatPidRow(Context(), entry));
+bool CPIDTreeView::RowSource::operator==(const RowSource& other) const {
+    const _PID_Property_t_& was = other.property;
+    return pid == other.pid && property.kind == was.kind && property.id == was.id &&
+           property.mgtTableType == was.mgtTableType && property.carriesPcr == was.carriesPcr &&
+           scrambled == other.scrambled && shape == other.shape;
+}
+
+uint64_t CPIDTreeView::Shape() {
+    const uint64_t indexRevision = Context().index.Revision();
+    const AnalyzeMode mode = ModeOf(Context().config);
+    const bool decimal = Context().Numbers().IsDecimal();
+    if (shape_.number == 0 || shape_.indexRevision != indexRevision || shape_.mode != mode ||
+        shape_.decimal != decimal) {
+        shape_ = {
+            .indexRevision = indexRevision, .mode = mode, .decimal = decimal, .number = shape_.number + 1};
     }
-    return PidRoot(std::move(pids));
+    return shape_.number;
+}
+
+void CPIDTreeView::ShowRoot() {
+    const TS_BITRATE_Total_u& rates = Context().index.Rates();
+    const uint64_t shape = Shape();
+    TreeRows pids = rows_.empty() ? TreeRows() : std::move(rows_.front().children);
+    pids.resize(rates.pids.size());
+    sources_.resize(rates.pids.size());
+    for (size_t i = 0; i < pids.size(); ++i) {
+        const BitratePidEntry& entry = rates.pids[i];
+        TreeRow& row = pids[i];
+        const RowSource source{entry.pid, entry.property, entry.scrambled, shape};
+        if (source != sources_[i] || row.label.empty()) {
+            sources_[i] = source;
+            row = FormatPidLabel(Context(), entry);
+            row.label.reserve(row.label.size() + 1);
+            row.label.emplace_back("", RowStyle::Rate);
+        }
+        // Written over the old text, it mostly keeps its storage.
+        WriteRate(row.label.back().text, entry.bitrate, entry.share);
+    }
+    rows_.clear();
+    rows_.push_back(PidRoot(std::move(pids)));
+    Tree().UpdateRows(rows_);
 }
 
 }  // namespace strevan

@@ -99,21 +99,57 @@ TreeRows ContentRows(const PanelContext& context, uint16_t programNumber, const 
 
 }  // namespace
 
-TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates, uint16_t programNumber,
-                   uint16_t pmtPid, ProgramPage page) {
+uint64_t ProgramContentRevision::Of(const PanelContext& context) {
+    const _QUELDO_SETTINGS_PID_Config_t& user = context.config.pids;
+    const Inputs now{.index = context.index.Revision(),
+                     .mode = ModeOf(context.config),
+                     .decimal = context.Numbers().IsDecimal(),
+                     .userPrograms = user.u2_UserProgram,
+                     .userPids = user.u2_UserPid,
+                     .userPidCount = user.u1_UserPidCount};
+    if (revision_ == 0 || now != last_) {
+        last_ = now;
+        ++revision_;
+    }
+    return revision_;
+}
+
+TreeRow ProgramRowWithoutRate(const PanelContext& context, uint16_t programNumber, uint16_t pmtPid,
+                              ProgramPage page, uint64_t contentRevision) {
     TreeRow row = ProgramLabel(context, programNumber);
     if (programNumber == 0) return row;
     row.expanded = true;
 
+    const PmtRecord* pmt = context.index.FindPmtData(programNumber, pmtPid);
+    if (!pmt) return row;
+    MarkScrambled(row, pmt->scrambled);
+    // Such a program has a few rows at most, and perhaps none: then it must not look as if it could open.
+    if (pmt->pcrPid == kNullPid && pmt->streams.empty() && pmt->programInfo.empty()) {
+        row.children = ContentRows(context, programNumber, *pmt, page);
+        return row;
+    }
+    // A large multiplex has thousands of rows below its programs, and between changes of its tables
+    // they stay as they are.
+    row.fill = [context, programNumber, pmtPid, page] {
+        const PmtRecord* now = context.index.FindPmtData(programNumber, pmtPid);
+        return now ? ContentRows(context, programNumber, *now, page) : TreeRows{};
+    };
+    row.revision = contentRevision;
+    return row;
+}
+
+void AppendProgramRate(TreeRow& row, const TS_BITRATE_Total_u& rates, uint16_t programNumber) {
+    if (programNumber == 0) return;
     const auto group = std::ranges::find_if(rates.groups, [&](const BitrateGroup& one) {
         return one.kind == BitrateGroupKind::Program && one.programNumber == programNumber;
     });
     if (group != rates.groups.end()) row.label.push_back(RateSegment(group->bitrate, group->share));
+}
 
-    if (const PmtRecord* pmt = context.index.FindPmtData(programNumber, pmtPid)) {
-        MarkScrambled(row, pmt->scrambled);
-        row.children = ContentRows(context, programNumber, *pmt, page);
-    }
+TreeRow ProgramRow(const PanelContext& context, const TS_BITRATE_Total_u& rates, uint16_t programNumber,
+                   uint16_t pmtPid, ProgramPage page, uint64_t contentRevision) {
+    TreeRow row = ProgramRowWithoutRate(context, programNumber, pmtPid, page, contentRevision);
+    AppendProgramRate(row, rates, programNumber);
     return row;
 }
 

@@ -1,6 +1,9 @@
 #include "queldo/views/structure/row_builders.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
 
 #include "common/number_text.h"
 
@@ -12,15 +15,18 @@ TreeRow LabelledRow(std::string_view label, TextStyle labelStyle, Segment value,
     return MakeRow(icon, {{name + " :", labelStyle}, std::move(value)}, name);
 }
 
-std::string SortKey(const TreeRow& row) {
-    std::string key = LabelText(row);
-    for (char& letter : key) {
+}  // namespace
+
+std::string LowerCase(std::string text) {
+    for (char& letter : text) {
         if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
     }
-    return key;
+    return text;
 }
 
-}  // namespace
+std::string SortKey(const TreeRow& row) {
+    return LowerCase(LabelText(row));
+}
 
 std::string ProgramNumberText(NumberStyle numbers, uint16_t programNumber) {
     return numbers.Format("Program : 0x%04X", programNumber);
@@ -80,8 +86,33 @@ void MarkScrambled(TreeRow& row, bool scrambled) {
 }
 
 Segment RateSegment(uint32_t bitrate, uint32_t share) {
-    return {fmt::sprintf(" (%sKbps, %d.%03d%%)", WithThousands(bitrate / 1000), share / 1000, share % 1000),
-            RowStyle::Rate};
+    std::string text;
+    WriteRate(text, bitrate, share);
+    return {std::move(text), RowStyle::Rate};
+}
+
+// Written by hand: a refresh of a large multiplex writes thousands of them.
+void WriteRate(std::string& text, uint32_t bitrate, uint32_t share) {
+    constexpr uint32_t kThousand = 1000;
+    std::array<char, std::numeric_limits<uint32_t>::digits10 + 1> digits{};
+    const auto Digits = [&digits](uint32_t value) {
+        return std::string_view(digits.data(), std::to_chars(digits.begin(), digits.end(), value).ptr);
+    };
+    text.clear();
+    text.reserve(sizeof(" (4,294,967Kbps, 4294967.295%)"));
+    text += " (";
+    const std::string_view kilobits = Digits(bitrate / kThousand);
+    for (size_t i = 0; i < kilobits.size(); ++i) {
+        if (i > 0 && (kilobits.size() - i) % 3 == 0) text += ',';
+        text += kilobits[i];
+    }
+    text += "Kbps, ";
+    text += Digits(share / kThousand);
+    text += '.';
+    const std::string_view fraction = Digits(share % kThousand);
+    text.append(3 - fraction.size(), '0');
+    text += fraction;
+    text += "%)";
 }
 
 std::string_view YesNo(bool value) {

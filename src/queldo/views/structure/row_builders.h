@@ -54,13 +54,18 @@ TreeRow GroupRow(std::string_view title, TreeRows children, std::string_view ico
 
 void Append(TreeRows& rows, TreeRows more);
 
-// By the text of the labels, without regard to case.
+// By the text of the labels, without regard to case: by their SortKey, and then by their order.
 void SortByLabel(TreeRows& rows);
+std::string SortKey(const TreeRow& row);
+// Of the letters A to Z only.
+std::string LowerCase(std::string text);
 
 void MarkScrambled(TreeRow& row, bool scrambled);
 
 // " (1,234Kbps, 12.345%)", of bit/s and thousandths of a percent.
 Segment RateSegment(uint32_t bitrate, uint32_t share);
+// The same text, written over `text`.
+void WriteRate(std::string& text, uint32_t bitrate, uint32_t share);
 
 std::string_view YesNo(bool value);
 

@@ -6,7 +6,7 @@
 namespace strevan {
 
 TreePanel::TreePanel(const PanelContext& context, const QString& treeName)
-    : context_(context), tree_(new TreeView(treeName)), refresh_(this, [this] { Show(Root()); }) {
+    : context_(context), tree_(new TreeView(treeName)), refresh_(this, [this] { ShowRoot(); }) {
     tree_->SetIconSource(LoadTreeIcon);
     SetContent(tree_);
 }

@@ -15,11 +15,15 @@ protected:
     TreePanel(const PanelContext& context, const QString& treeName);
 
     const PanelContext& Context() const { return context_; }
+    TreeView& Tree() const { return *tree_; }
     void Refresh() { refresh_.Request(); }
 
     // The one top row: after a reset, and as the index is now.
     virtual TreeRow EmptyRoot() const = 0;
-    virtual TreeRow Root() const = 0;
+    virtual TreeRow Root() const { return EmptyRoot(); }
+    // A panel that keeps its rows from one refresh to the next, and changes them in place, shows them
+    // here in place of a Root.
+    virtual void ShowRoot() { Show(Root()); }
 
 private:
     void Show(TreeRow root);

@@ -178,6 +178,44 @@ TEST_F(Trees, AProgramWhosePcrPidIsTheNullPidHasNoPcrRow) {
     EXPECT_FALSE(FindRow(Services(), {"TS ID", "Program", "PCR"}).isValid());
 }
 
+// The rows that are kept from one refresh to the next: those below a program, and those of the PIDs.
+TEST_F(Trees, ANewVersionOfAPmtReachesItsOpenProgramAndThePidTree) {
+    Analyse(Mode::Mpeg2);
+    // A refresh comes every 1.5 s of a file read at Max.
+    Multiplex mux{.standard = Standard::Mpeg2, .length = 6s};
+    mux.periods[TableId::Pmt] = 0s;
+    constexpr uint16_t kLatePid = 0x0150;
+    const auto pmt = [&](Duration now) {
+        Program program = mux.programs[0];
+        if (now >= 3200ms) {
+            program.version = 1;
+            program.tracks.push_back({StreamType::Mpeg2Audio, kLatePid});
+        }
+        return std::vector<Bytes>{program.PmtSection()};
+    };
+    const Bytes stream = mux.Builder()
+                             .ChangingSections(0x0100, pmt, {100ms})
+                             .Payload(kLatePid, Hex("00"), {100ms})
+                             .Build(mux.length);
+    TreeView& services = Services();
+    TreeView& pids = Show("Right PID", "pidTree");
+    const RowPath program = {"TS ID", "Program : 0x0001"};
+    const RowPath late = {"PID Information", "PID:0x0150"};
+    std::vector<std::string> early;
+    AfterFirstRows(services, [&] {
+        early = ChildTexts(services, program);
+        early.push_back(RowText(pids, late));
+    });
+    window_.PlayToEnd(stream);
+
+    EXPECT_THAT(early, ElementsAre("PID:0x0101 PCR", "PID:0x0101 MPEG-2 Video", "PID:0x0102 MPEG-1 Audio",
+                                   "0 Descriptors", StartsWith("PID:0x0150 Unknown (")));
+    EXPECT_THAT(ChildTexts(services, program),
+                ElementsAre("PID:0x0101 PCR", "PID:0x0101 MPEG-2 Video", "PID:0x0102 MPEG-1 Audio",
+                            "PID:0x0150 MPEG-2 Audio", "0 Descriptors"));
+    EXPECT_THAT(RowText(pids, late), StartsWith("PID:0x0150 MPEG-2 Audio ("));
+}
+
 TEST_F(Trees, PsipTablesNameTheirChannels) {
     Analyse(Mode::Atsc);
     window_.PlayToEnd(Multiplex{.standard = Standard::Atsc}.Build());
