@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <ctime>
 #include <fstream>
 
 #include "bench_options.h"
@@ -35,7 +36,19 @@ private:
     Seconds longest_{};
 };
 
-Seconds PlayToEnd(test::WindowDriver& window, StallMeter& stalls) {
+// The processor time of the calling thread.
+Seconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+struct Played {
+    Seconds taken;
+    Seconds windowTime;  // the processor time of the window's thread
+};
+
+Played PlayToEnd(test::WindowDriver& window, StallMeter& stalls) {
     QEventLoop loop;
     QTimer pulse;
     const QAction& stop = window.Action("Stop");
@@ -45,11 +58,12 @@ Seconds PlayToEnd(test::WindowDriver& window, StallMeter& stalls) {
     });
     pulse.start(std::chrono::milliseconds(1));
     const auto start = Stopwatch::now();
+    const Seconds windowStart = ThreadTime();
     stalls.Restart();
     window.Action("Play").trigger();
     loop.exec();
     window.WaitForStop();
-    return Stopwatch::now() - start;
+    return {Stopwatch::now() - start, ThreadTime() - windowStart};
 }
 
 class Tour {
@@ -162,7 +176,7 @@ void Run(BenchOptions options) {
     if (bitrate == 0) throw std::runtime_error("the file tells no bit rate: give --rate");
 
     StallMeter playStalls;
-    const Seconds taken = PlayToEnd(window, playStalls);
+    const auto [taken, windowTime] = PlayToEnd(window, playStalls);
     RefuseMessages(window);
     Tour tour(window, options.paths["--screenshots"]);
     tour.Visit(window.Frame(), {});
@@ -174,6 +188,7 @@ void Run(BenchOptions options) {
     const double streamSeconds = double(file_size(options.file)) * 8 / bitrate;
     fmt::printf("speed          %.1f times real time (%.1f s of stream in %.3f s)\n",
                 streamSeconds / taken.count(), streamSeconds, taken.count());
+    fmt::printf("window thread  %.3f s of processor time while playing\n", windowTime.count());
     fmt::printf("longest stall  %.0f ms while playing, %.0f ms with every node expanded\n",
                 playStalls.LongestMs(), tour.Stalls().LongestMs());
     fmt::printf("peak memory    %.0f MiB\n", PeakMemoryMiB());
