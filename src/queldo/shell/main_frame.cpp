@@ -163,8 +163,8 @@ void CMainFrame::OnSettings() {
 
 void CMainFrame::UpdateControls() {
     api_->Get_Status();  // Brings config_ and status_ up to date.
-    const TrState trState = api_->Get_TR_data()->overall;
-    const FrameState state{config_, status_, trState == TrState::Error, left_->Current(), right_->Current()};
+    trState_ = api_->Get_TR_data()->overall;
+    const FrameState state{config_, status_, trState_ == TrState::Error, left_->Current(), right_->Current()};
     for (auto next = actions_.begin(); const Command& command : Commands()) {
         QAction& action = **next++;
         action.setEnabled(!command.enabled || command.enabled(state));
@@ -175,8 +175,14 @@ void CMainFrame::UpdateControls() {
         action.setText(look.text);
         action.setIcon(LoadIcon(std::string("ribbon/") + look.icon));
     }
-    statusBar_->Show(config_, status_, trState);
+    statusBar_->Show(config_, status_, trState_);
     UpdateRefreshTimer();
+}
+
+// The overall TR state changes only with an event that updates the controls, or with Clear, which does too.
+void CMainFrame::UpdateStatusText() {
+    api_->Get_Status();
+    statusBar_->Show(config_, status_, trState_);
 }
 
 // A file at Max has no timer: its passes set the pace.
@@ -194,7 +200,7 @@ void CMainFrame::OnEngineEvent(const _EventLogUnit_t& event) {
     switch (event.code) {
         case EV_DATA_PARSED:
             if (config_.IsFileAtMax() && ++parsedEventCount_ > 2 * config_.display.s4_RefreshSec) Refresh();
-            return UpdateControls();
+            return UpdateStatusText();
         case EV_TR_STATUS_CHANGED: return UpdateControls();
         case EV_TABLE_VERSION_CHANGED:
         case EV_SECTION_CHANGED: return index_.SetChanged();

@@ -58,6 +58,8 @@ private:
     void OnFatalEvent(EventCode code);
     void BroadcastStreamReset();
     void Refresh();
+    // The texts of the status bar alone, after each pass.
+    void UpdateStatusText();
     void UpdateRefreshTimer();
 
     void OpenDialog(std::unique_ptr<QDialog> dialog);
@@ -86,6 +88,7 @@ private:
 
     QTimer refreshTimer_;
     int parsedEventCount_ = 0;
+    TrState trState_ = TrState::NotSeen;  // as the controls last read it
     std::deque<QString> messages_;
     bool closing_ = false;
 
