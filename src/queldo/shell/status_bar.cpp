@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <utility>
 
 #include "queldo/shell/status_texts.h"
 #include "queldo/tools/theme.h"
@@ -37,7 +38,7 @@ void SetLamp(QLabel& lamp, const char* state) {
 
 }  // namespace
 
-StatusBar::StatusBar() : row_(new QHBoxLayout(this)) {
+StatusBar::StatusBar() : strip_(new QWidget(this)), row_(new QHBoxLayout(strip_)) {
     setObjectName("statusBar");
     setFixedHeight(kHeight);
     theme::FillAsChrome(*this, theme::kChrome);
@@ -89,6 +90,28 @@ void StatusBar::Show(const _QUELDO_CONFIG_t& config, const _QUELDO_STATUS_t& sta
     SetLamp(*trLamp_, running && trState == TrState::Error ? "alarm" : whileRunning(trState == TrState::Ok));
     SetLamp(*logLamp_, whileRunning(config.record.s4_LogEnable == 1));
     SetLamp(*recordLamp_, whileRunning(config.record.s4_TsRecord == 1));
+}
+
+QSize StatusBar::sizeHint() const {
+    return {strip_->sizeHint().width(), kHeight};
+}
+
+QSize StatusBar::minimumSizeHint() const {
+    return {leastWidth_, kHeight};
+}
+
+// The strip asks for this after each layout of its own. The window is laid out again only when the panes
+// need more or less room than before, so that the window cannot become narrower than they are.
+bool StatusBar::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        const int least = strip_->minimumSizeHint().width();
+        if (std::exchange(leastWidth_, least) != least) updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+void StatusBar::resizeEvent(QResizeEvent* /*event*/) {
+    strip_->setGeometry(rect());
 }
 
 QLabel* StatusBar::AddLamp(const QString& name) {
