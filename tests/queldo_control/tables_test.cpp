@@ -361,6 +361,16 @@ TEST(Units, EachFlagIsHandedOutOnce) {
     EXPECT_THAT(engine.Units(), AllOf(SizeIs(4), Each(Field(&_TABLE_ES_Unit_t::updated, true))));
     EXPECT_THAT(engine.Units(), Each(Field(&_TABLE_ES_Unit_t::changed, false)));
     EXPECT_EQ(engine.api->Get_Table_ES_Unit_Data(4)->As<PatRecord>(), nullptr);
+    EXPECT_THAT(engine.Units(), Each(Field(&_TABLE_ES_Unit_t::updated, false)));
+}
+
+TEST(Units, AFlagWaitsForItsReaderAcrossUpdates) {
+    EngineDriver engine;
+    engine.Analyse(Without({}).Build(1s));
+    engine.api->Update_Table_ES_GUIAccess();
+    engine.api->Update_Table_ES_GUIAccess();
+    EXPECT_THAT(engine.Units(), AllOf(SizeIs(4), Each(Field(&_TABLE_ES_Unit_t::updated, true))));
+    EXPECT_THAT(engine.Units(), Each(Field(&_TABLE_ES_Unit_t::updated, false)));
 }
 
 }  // namespace

@@ -20,9 +20,20 @@ bool MarkPid(PmtRecord& pmt, uint16_t pid) {
 void UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
     const auto [item, isNew] = units_.try_emplace(identity);
     Unit& unit = item->second;
-    if (isNew) unit.serial = nextSerial_++;
+    if (isNew) {
+        unit.serial = nextSerial_++;
+        arrivals_.push_back(&unit);
+    }
     unit.header = {identity.pid, identity.kind, identity.id, identity.key, true, true, version};
     unit.data = std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data));
+}
+
+void UnitStore::Remove(const Identity& identity) {
+    const auto found = units_.find(identity);
+    if (found == units_.end()) return;
+    const auto arrival = std::ranges::lower_bound(arrivals_, found->second.serial, {}, &Unit::serial);
+    arrivals_.erase(arrival);
+    units_.erase(found);
 }
 
 void UnitStore::StoreVersion(const Identity& identity, uint8_t version) {
@@ -42,15 +53,23 @@ void UnitStore::MarkScrambled(uint16_t pid) {
 }
 
 void UnitStore::UpdateSnapshot(UnitSnapshot& snapshot) {
-    std::vector<Unit*> ordered;
-    ordered.reserve(units_.size());
-    for (auto& [identity, unit] : units_) {
-        ordered.push_back(&unit);
+    // Mostly the same units as at the last update: their places are taken over.
+    if (std::ranges::equal(arrivals_, snapshot.serials, {}, &Unit::serial)) {
+        for (size_t i = 0; i < arrivals_.size(); ++i) {
+            Unit& unit = *arrivals_[i];
+            _TABLE_ES_Unit_t& header = snapshot.info.units[i];
+            const bool updated = header.updated || unit.header.updated;
+            const bool changed = header.changed || unit.header.changed;
+            header = unit.header;
+            header.updated = updated;
+            header.changed = changed;
+            unit.header.updated = unit.header.changed = false;
+            if (snapshot.data[i] != unit.data) snapshot.data[i] = unit.data;
+        }
+        return;
     }
-    std::ranges::sort(ordered, {}, &Unit::serial);
-
     UnitSnapshot fresh;
-    for (Unit* unit : ordered) {
+    for (Unit* unit : arrivals_) {
         _TABLE_ES_Unit_t& header = fresh.info.units.emplace_back(unit->header);
         unit->header.updated = unit->header.changed = false;
         const auto old = std::ranges::lower_bound(snapshot.serials, unit->serial);

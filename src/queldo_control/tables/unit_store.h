@@ -29,11 +29,14 @@ public:
     };
 
     UnitStore() = default;
+    // The order of arrival points into the units.
+    UnitStore(const UnitStore&) = delete;
+    UnitStore& operator=(const UnitStore&) = delete;
 
     // There is a unit for each sub-table that a table store keeps and each stream, so the stores bound it.
     void Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data);
     void StoreVersion(const Identity& identity, uint8_t version);
-    void Remove(const Identity& identity) { units_.erase(identity); }
+    void Remove(const Identity& identity);
     // Sets the scrambled flags of the PMTs that name the PID.
     void MarkScrambled(uint16_t pid);
 
@@ -48,6 +51,8 @@ private:
     };
 
     std::map<Identity, Unit> units_;
+    // The units in the order of their arrival, which is that of their serials.
+    std::vector<Unit*> arrivals_;
     uint64_t nextSerial_ = 0;
 };
 
