@@ -43,9 +43,16 @@ bool HaveSameContent(const SectionList& a, const SectionList& b, const TableTrai
 }  // namespace
 
 void TableStore::Open(const SlotKey& key) {
-    if (Has(key)) return;
-    inOrder_.push_back(&slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_).first->second);
-    ++revision_;
+    OpenSlot(key);
+}
+
+TableVersions& TableStore::OpenSlot(const SlotKey& key) {
+    const auto [slot, isNew] = slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_);
+    if (isNew) {
+        inOrder_.push_back(&slot->second);
+        ++revision_;
+    }
+    return slot->second;
 }
 
 void TableStore::Close(const SlotKey& key) {
@@ -84,20 +91,22 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     parsed.damaged = !CheckCrc(key, parsed);
     if (key.tableId == TableId::Pat && parsed.IsInForce())
         context_.monitor.SetTransportStreamId(parsed.extension);
+    const auto found = slots_.find(key);
+    TableVersions* slot = found != slots_.end() ? &found->second : nullptr;
     // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
-    const bool isStray = parsed.damaged && !Has(key) && FindOn(key.pid, [&](const SlotKey& other) {
-                                                            return other.tableId == key.tableId;
-                                                        }) != nullptr;
-    if (!Has(key) && pool_.used >= SectionPool::kCapacity) FreeHistory();
+    const bool isStray = parsed.damaged && slot == nullptr && FindOn(key.pid, [&](const SlotKey& other) {
+                                                                  return other.tableId == key.tableId;
+                                                              }) != nullptr;
+    if (slot == nullptr && pool_.used >= SectionPool::kCapacity) FreeHistory();
     // A new table that finds no room gets no slot, so that the pool bounds the slots too.
-    const bool isRefused = !Has(key) && pool_.used >= SectionPool::kCapacity;
+    const bool isRefused = slot == nullptr && pool_.used >= SectionPool::kCapacity;
     if (isRefused && !std::exchange(reportedFull_, true)) LogFailure(key, section.position);
     std::optional<TableChange> change;
     if (!isStray && !isRefused) {
-        Open(key);
-        change = Keep(key, parsed);
+        if (slot == nullptr) slot = &OpenSlot(key);
+        change = Keep(key, *slot, parsed);
     }
-    NoteArrival(key, section);
+    NoteArrival(key, parsed, slot != nullptr);
     return change;
 }
 
@@ -128,8 +137,8 @@ bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section) {
     return computed == read;
 }
 
-std::optional<TableChange> TableStore::Keep(const SlotKey& key, const TableSection& section) {
-    TableVersions& slot = slots_.at(key);
+std::optional<TableChange> TableStore::Keep(const SlotKey& key, TableVersions& slot,
+                                            const TableSection& section) {
     if (pool_.used >= SectionPool::kCapacity) FreeHistory();
     const TableVersions::Outcome outcome = slot.Take(section);
     for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
@@ -203,7 +212,11 @@ void TableStore::FreeHistory() {
 }
 
 void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
-    const TableSection parsed(*FindTraits(key.tableId), section);
+    NoteArrival(key, TableSection(*FindTraits(key.tableId), section), Has(key));
+}
+
+void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, bool hasSlot) {
+    const Section& section = parsed.section;
     if (parsed.number == 0 && key.tableId != kMipTableId) {
         const bool isKeyed = key.tableId == TableId::Pmt ||
                              (key.tableId >= TableId::Nit && key.tableId <= TableId::EitScheduleOtherLast);
@@ -214,7 +227,7 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
         context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
     context_.monitor.TakeArrival(place, section.time, interval);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
-    if (check == nullptr || check->minimumMs == nullptr || !Has(key)) return;
+    if (check == nullptr || check->minimumMs == nullptr || !hasSlot) return;
     StreamTime& last = subTableArrivals_[{key.pid, key.tableId, parsed.extension}];
     if (const auto sinceLast = ElapsedTicks(std::exchange(last, section.time), section.time)) {
         context_.monitor.CheckSubTableInterval(place, *sinceLast);

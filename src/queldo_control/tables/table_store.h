@@ -59,7 +59,10 @@ private:
     void Close(const SlotKey& key);
     bool CheckHeader(const SlotKey& key, const Section& section);
     bool CheckCrc(const SlotKey& key, const TableSection& section);
-    std::optional<TableChange> Keep(const SlotKey& key, const TableSection& section);
+    TableVersions& OpenSlot(const SlotKey& key);
+    std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
+    // `hasSlot`: whether the store keeps the table.
+    void NoteArrival(const SlotKey& key, const TableSection& section, bool hasSlot);
     TableChange Publish(const SlotKey& key, TableVersions::SubTable& subTable, const TableSection& section);
     void LogFailure(const SlotKey& key, int64_t position);
     void FreeHistory();
