@@ -89,6 +89,15 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<TrPcrAccuracyEntry> accuracies;
     std::vector<TrStreamEntry> ptsStreams;
     std::vector<TrStreamEntry> ptsPcrStreams;
+    size_t streams = 0;
+    for (const ProgramInfo& program : programs) {
+        streams += program.streams.size();
+    }
+    pmts.reserve(programs.size());
+    pcrs.reserve(programs.size());
+    accuracies.reserve(programs.size());
+    ptsStreams.reserve(streams);
+    ptsPcrStreams.reserve(streams);
     for (const ProgramInfo& program : programs) {
         const auto pmt = pmtIndexes_.find(PmtKey(program.pmtPid, program.number));
         pmts.push_back(pmt != pmtIndexes_.end() ? tr_.pmts[pmt->second]
