@@ -1,5 +1,6 @@
 #include "queldo_control/packets/pid_table.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "common/stream_type.h"
@@ -15,13 +16,14 @@ constexpr size_t kMaxPidsInGroup = 999;
 
 PidTable::PidTable(const TableContext& context, const TableStage& tables)
     : context_(context), tables_(tables) {
+    indexOf_.fill(kNoEntry);
     Regroup();
 }
 
 void PidTable::Update(const Pass& pass) {
     if (std::exchange(tablesRevision_, tables_.Revision()) != tables_.Revision()) {
-        for (auto& [pid, entry] : entries_) {
-            entry.shown.property = tables_.Classify(pid);
+        for (Entry& entry : entries_) {
+            entry.shown.property = tables_.Classify(entry.shown.pid);
             entry.markedScrambled = false;
         }
         groupsAreStale_ = true;
@@ -40,6 +42,7 @@ void PidTable::Update(const Pass& pass) {
     for (const PacketRecord& packet : pass.errors) {
         Report(packet, pass.PositionOf(packet));
     }
+    if (!entriesAreSorted_) SortEntries();
     if (groupsAreStale_) Regroup();
     if (groups_.back().shown.pids.size() > kMaxPidsInGroup) {
         context_.log.Log(EV_UNKNOWN_PIDS_CLEANED);
@@ -51,7 +54,8 @@ void PidTable::Update(const Pass& pass) {
 
 void PidTable::Count(const Pass& pass, const PidTally& tally) {
     const PacketRecord& last = *tally.last;
-    Entry& entry = entryOf_[last.pid] != nullptr ? *entryOf_[last.pid] : AddEntry(last.pid);
+    Entry* known = EntryOf(last.pid);
+    Entry& entry = known != nullptr ? *known : AddEntry(last.pid);
     entry.meter.packets += tally.count;
     totalMeter_.packets += tally.count;
     entry.shown.position = pass.PositionOf(last);
@@ -64,17 +68,31 @@ void PidTable::Count(const Pass& pass, const PidTally& tally) {
 
 void PidTable::Report(const PacketRecord& packet, int64_t position) {
     if (packet.TransportError()) return context_.monitor.ReportTransportError(packet.pid, position);
-    ++entryOf_[packet.pid]->shown.continuityErrors;
+    ++EntryOf(packet.pid)->shown.continuityErrors;
     context_.monitor.ReportContinuityError(packet.pid, packet.previousCounter, packet.Counter(), position);
 }
 
 PidTable::Entry& PidTable::AddEntry(uint16_t pid) {
-    Entry& entry = entries_[pid];
+    if (!entries_.empty() && entries_.back().shown.pid > pid) entriesAreSorted_ = false;
+    indexOf_[pid] = static_cast<uint16_t>(entries_.size());
+    Entry& entry = entries_.emplace_back();
     entry.shown.pid = pid;
     entry.shown.property = tables_.Classify(pid);
-    entryOf_[pid] = &entry;
     groupsAreStale_ = true;
     return entry;
+}
+
+void PidTable::SortEntries() {
+    std::ranges::sort(entries_, {}, [](const Entry& entry) { return entry.shown.pid; });
+    entriesAreSorted_ = true;
+    IndexEntries();
+}
+
+void PidTable::IndexEntries() {
+    indexOf_.fill(kNoEntry);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        indexOf_[entries_[i].shown.pid] = static_cast<uint16_t>(i);
+    }
 }
 
 void PidTable::EndInterval() {
@@ -86,11 +104,11 @@ void PidTable::EndInterval() {
     if (ticks > 0) {
         for (Group& group : groups_) {
             for (const uint16_t pid : group.shown.pids) {
-                if (entryOf_[pid] != nullptr) group.meter.packets += entryOf_[pid]->meter.packets;
+                if (const Entry* entry = EntryOf(pid)) group.meter.packets += entry->meter.packets;
             }
             Measure(group.meter, group.shown, ticks);
         }
-        for (auto& [pid, entry] : entries_) {
+        for (Entry& entry : entries_) {
             Measure(entry.meter, entry.shown, ticks);
         }
         Measure(totalMeter_, totals_, ticks);
@@ -139,7 +157,8 @@ void PidTable::Regroup() {
     }
     std::vector<uint16_t> tablePids;
     std::vector<uint16_t> otherPids;
-    for (const auto& [pid, entry] : entries_) {
+    for (const Entry& entry : entries_) {
+        const uint16_t pid = entry.shown.pid;
         const PidKind kind = entry.shown.property.kind;
         if (!inProgram[pid])
             (kind == PidKind::Table || kind == PidKind::AtscBase ? tablePids : otherPids).push_back(pid);
@@ -151,26 +170,21 @@ void PidTable::Regroup() {
 }
 
 void PidTable::DropUnknownPids() {
-    std::erase_if(entries_, [this](const auto& item) {
-        const bool unknown = item.second.shown.property.kind == PidKind::Unknown;
-        if (unknown) entryOf_[item.first] = nullptr;
-        return unknown;
-    });
+    std::erase_if(entries_, [](const Entry& entry) { return entry.shown.property.kind == PidKind::Unknown; });
+    IndexEntries();
     Regroup();
 }
 
 void PidTable::ClearAlarms() {
-    for (auto& [pid, entry] : entries_) {
+    for (Entry& entry : entries_) {
         entry.shown.continuityErrors = 0;
     }
     DropUnknownPids();
 }
 
 void PidTable::CopyTo(TS_BITRATE_Total_u& copy) const {
-    copy.pids.clear();
-    for (const auto& [pid, entry] : entries_) {
-        copy.pids.push_back(entry.shown);
-    }
+    copy.pids.resize(entries_.size());
+    std::ranges::transform(entries_, copy.pids.begin(), &Entry::shown);
     copy.groups.resize(groups_.size());
     std::ranges::transform(groups_, copy.groups.begin(), &Group::shown);
     copy.totals = totals_;

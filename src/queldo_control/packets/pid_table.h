@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <memory>
 
 #include "queldo_control/include/bitrates.h"
@@ -48,6 +47,10 @@ private:
     void Count(const Pass& pass, const PidTally& tally);
     void Report(const PacketRecord& packet, int64_t position);
     Entry& AddEntry(uint16_t pid);
+    Entry* EntryOf(uint16_t pid) { return indexOf_[pid] != kNoEntry ? &entries_[indexOf_[pid]] : nullptr; }
+    // Puts the entries that a pass added in their places.
+    void SortEntries();
+    void IndexEntries();
     void EndInterval();
     void Measure(Meter& meter, BitrateFigures& figures, double ticks) const;
     void Regroup();
@@ -58,8 +61,12 @@ private:
     uint32_t tablesRevision_ = 0;
     bool groupsAreStale_ = false;
 
-    std::map<uint16_t, Entry> entries_;
-    std::array<Entry*, kPidCount> entryOf_{};
+    static constexpr uint16_t kNoEntry = UINT16_MAX;
+
+    // In ascending PID, but for those that the pass under way added.
+    std::vector<Entry> entries_;
+    bool entriesAreSorted_ = true;
+    std::array<uint16_t, kPidCount> indexOf_;
     std::vector<Group> groups_;
     BitrateTotals totals_;
     Meter totalMeter_;
