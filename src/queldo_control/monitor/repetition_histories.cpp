@@ -11,7 +11,7 @@ constexpr size_t kMaxUnits = 8192;
 
 std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId, uint32_t extension,
                                                    StreamTime time) {
-    const std::tuple key(pid, tableId, extension);
+    const uint64_t key = KeyOf(pid, tableId, extension);
     auto found = units_.find(key);
     if (found == units_.end()) {
         if (units_.size() == kMaxUnits) return std::nullopt;
@@ -25,8 +25,8 @@ std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId
 
 const _TABLE_REPETITION_Unit_t_* RepetitionHistories::Find(uint16_t pid, uint8_t tableId,
                                                            std::optional<uint32_t> extension) const {
-    const auto first = units_.lower_bound({pid, tableId, extension.value_or(0)});
-    const auto last = units_.upper_bound({pid, tableId, extension.value_or(UINT32_MAX)});
+    const auto first = units_.lower_bound(KeyOf(pid, tableId, extension.value_or(0)));
+    const auto last = units_.upper_bound(KeyOf(pid, tableId, extension.value_or(UINT32_MAX)));
     const auto oldest =
         std::ranges::min_element(first, last, {}, [](const auto& item) { return item.second.serial; });
     return oldest != last ? &oldest->second.history : nullptr;

@@ -1,8 +1,8 @@
 // The intervals at which tables, or sections, of each kind arrive.
 #pragma once
 
+#include <cstdint>
 #include <map>
-#include <tuple>
 
 #include "queldo_control/include/histories.h"
 #include "queldo_control/packets/stream_time.h"
@@ -19,7 +19,7 @@ public:
                                           std::optional<uint32_t> extension = std::nullopt) const;
 
     void Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
-        units_.erase({pid, tableId, extension});
+        units_.erase(KeyOf(pid, tableId, extension));
     }
     void Clear() { units_.clear(); }
     void ClearExtremes();
@@ -31,7 +31,12 @@ private:
         uint64_t serial = 0;
     };
 
-    std::map<std::tuple<uint16_t, uint8_t, uint32_t>, Unit> units_;
+    // In the order of PID, table_id and extension, which one comparison tells.
+    static constexpr uint64_t KeyOf(uint16_t pid, uint8_t tableId, uint32_t extension) {
+        return uint64_t{pid} << 40 | uint64_t{tableId} << 32 | extension;
+    }
+
+    std::map<uint64_t, Unit> units_;
     uint64_t nextSerial_ = 0;
 };
 
