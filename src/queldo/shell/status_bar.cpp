@@ -1,6 +1,7 @@
 #include "queldo/shell/status_bar.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <utility>
