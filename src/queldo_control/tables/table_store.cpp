@@ -65,9 +65,10 @@ void TableStore::Close(const SlotKey& key) {
     context_.tableRepetitions.Forget(key.pid, key.tableId, programNumber);
     context_.sectionRepetitions.Forget(key.pid, key.tableId, programNumber);
     const auto isOfSlot = [&](const auto& item) {
-        const auto& [pid, tableId, extension] = item.first;
-        return pid == key.pid && tableId == key.tableId &&
-               (key.extension == SlotKey::kAnyExtension || extension == key.extension);
+        const uint64_t first = SubTableKey(key.pid, key.tableId, 0);
+        const bool isOfTable = item.first >= first && item.first <= first + UINT16_MAX;
+        return isOfTable && (key.extension == SlotKey::kAnyExtension ||
+                             static_cast<int32_t>(item.first & UINT16_MAX) == key.extension);
     };
     std::erase_if(subTableArrivals_, isOfSlot);
     std::erase(inOrder_, &slot->second);
@@ -228,7 +229,7 @@ void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, boo
     context_.monitor.TakeArrival(place, section.time, interval);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
     if (check == nullptr || check->minimumMs == nullptr || !hasSlot) return;
-    StreamTime& last = subTableArrivals_[{key.pid, key.tableId, parsed.extension}];
+    StreamTime& last = subTableArrivals_[SubTableKey(key.pid, key.tableId, parsed.extension)];
     if (const auto sinceLast = ElapsedTicks(std::exchange(last, section.time), section.time)) {
         context_.monitor.CheckSubTableInterval(place, *sinceLast);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <unordered_map>
 
 #include "queldo_control/include/bitrates.h"
 #include "queldo_control/tables/table_context.h"
@@ -73,7 +74,10 @@ private:
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
     // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
-    std::map<std::tuple<uint16_t, uint8_t, uint16_t>, StreamTime> subTableArrivals_;
+    static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
+        return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
+    }
+    std::unordered_map<uint64_t, StreamTime> subTableArrivals_;
     uint32_t revision_ = 0;
     bool reportedFull_ = false;
     uint32_t nextSweepSerial_ = 0;
