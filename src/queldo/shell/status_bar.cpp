@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "queldo/shell/status_texts.h"
@@ -28,6 +31,56 @@ protected:
         QPainter(this).drawText(rect(), Qt::AlignVCenter,
                                 fits ? text() : fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
     }
+};
+
+// Its figures change after every pass. In most fonts all digits are equally wide, and then a text needs
+// measuring only where it differs from the one measured before in more than its digits.
+class FigureLabel : public QLabel {
+public:
+    QSize sizeHint() const override { return Measure().hint; }
+    QSize minimumSizeHint() const override { return Measure().least; }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            measured_.reset();
+            digitsAlike_.reset();
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    struct Measured {
+        QString pattern;
+        QSize hint;
+        QSize least;
+    };
+
+    const Measured& Measure() const {
+        QString pattern = text();
+        if (DigitsAlike()) {
+            for (QChar& c : pattern) {
+                if (c >= u'0' && c <= u'9') c = u'0';
+            }
+        }
+        if (!measured_ || measured_->pattern != pattern)
+            measured_ = Measured{std::move(pattern), QLabel::sizeHint(), QLabel::minimumSizeHint()};
+        return *measured_;
+    }
+
+    bool DigitsAlike() const {
+        if (!digitsAlike_) {
+            const QFontMetrics metrics = fontMetrics();
+            const int zero = metrics.horizontalAdvance(u'0');
+            digitsAlike_ = std::ranges::all_of(QStringView(u"123456789"), [&](QChar digit) {
+                return metrics.horizontalAdvance(digit) == zero;
+            });
+        }
+        return *digitsAlike_;
+    }
+
+    mutable std::optional<Measured> measured_;
+    mutable std::optional<bool> digitsAlike_;
 };
 
 // The state is "off", "on" or "alarm". A screen reader gets it in words.
@@ -56,9 +109,9 @@ StatusBar::StatusBar() : strip_(new QWidget(this)), row_(new QHBoxLayout(strip_)
     input_->setTextFormat(Qt::PlainText);
     row_->addWidget(input_);
     AddSeparator();
-    time_ = AddText("Input Status1");
+    time_ = AddText("Input Status1", std::make_unique<FigureLabel>());
     row_->addSpacing(kGap);
-    signal_ = AddText("Input Status2");
+    signal_ = AddText("Input Status2", std::make_unique<FigureLabel>());
     AddSeparator();
     trLamp_ = AddLamp("TR");
     AddText("TR")->setText("TR");
@@ -68,7 +121,7 @@ StatusBar::StatusBar() : strip_(new QWidget(this)), row_(new QHBoxLayout(strip_)
     AddSeparator();
     recordLamp_ = AddLamp("Rec");
     AddText("Rec")->setText("REC");
-    recording_ = AddText("Rec Status");
+    recording_ = AddText("Rec Status", std::make_unique<FigureLabel>());
     AddSeparator();
     row_->addStretch();
 }
@@ -121,8 +174,8 @@ QLabel* StatusBar::AddLamp(const QString& name) {
     return lamp;
 }
 
-QLabel* StatusBar::AddText(const QString& name) {
-    auto* label = new QLabel;
+QLabel* StatusBar::AddText(const QString& name, std::unique_ptr<QLabel> made) {
+    QLabel* label = made ? made.release() : new QLabel;
     label->setObjectName(name);
     row_->addWidget(label);
     return label;

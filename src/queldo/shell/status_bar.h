@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "queldo_control/include/queldo_api.h"
 
@@ -26,7 +27,7 @@ protected:
 
 private:
     QLabel* AddLamp(const QString& name);
-    QLabel* AddText(const QString& name);
+    QLabel* AddText(const QString& name, std::unique_ptr<QLabel> made = nullptr);
     void AddSeparator();
 
     // The panes lie on a strip outside any layout of the window, so that a pane that grows with its text
