@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QLabel>
+
+#include "queldo/shell/status_bar.h"
+
 #include "platform/utf16.h"
 
 namespace strevan::test {
@@ -73,6 +77,22 @@ TEST_F(StatusTextsTest, TimesGoOnCountingAfterADay) {
     EXPECT_EQ(Texts().input, R"(IP Input: udp:\\127.0.0.1:5000)");
     EXPECT_EQ(Texts().time, "01:02:02:03");
     EXPECT_EQ(Texts().recording, "26:02:03 (1,536 MBytes)");
+}
+
+// A pane is as wide as its text, however often its figures change.
+TEST_F(StatusTextsTest, APaneOfTheBarFitsItsText) {
+    StatusBar bar;
+    const auto& time = *bar.findChild<QLabel*>("Input Status1");
+    config_.s4_InputPort = Input::File;
+    config_.u4_FileBitrate = 8'000'000;
+    for (const int64_t seconds : {5, 9, 65, 4'000, 4'001, 7}) {
+        status_.s8_FilePos = seconds * 1'000'000;
+        status_.s8_FileLength = 5'000'000'000;
+        bar.Show(config_, status_, TrState::Ok);
+        QLabel plain(time.text());
+        plain.setFont(time.font());
+        EXPECT_EQ(time.sizeHint(), plain.sizeHint()) << time.text().toStdString();
+    }
 }
 
 }  // namespace
