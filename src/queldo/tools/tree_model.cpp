@@ -66,6 +66,7 @@ TreeModel::Outcome TreeModel::SetExpanded(const QModelIndex& index, bool expande
     auto& node = *static_cast<Node*>(index.internalPointer());
     if (std::exchange(node.expanded, expanded) != expanded) {
         changed_ = true;
+        reshaped_ = true;
         Fill(node);
     }
     return TakeOutcome();
@@ -84,8 +85,10 @@ void TreeModel::FillBelow(Node& node) {
 }
 
 TreeModel::Outcome TreeModel::TakeOutcome() {
+    const bool inPlace = !rowsMoved_ && !std::exchange(reshaped_, false);
     Outcome outcome{.changed = std::exchange(changed_, false) || rowsMoved_,
-                    .rowsMoved = std::exchange(rowsMoved_, false)};
+                    .rowsMoved = std::exchange(rowsMoved_, false),
+                    .inPlace = inPlace};
     for (const Node* node : std::exchange(toExpand_, {})) {
         outcome.toExpand.push_back(IndexOf(*node));
     }
@@ -94,8 +97,11 @@ TreeModel::Outcome TreeModel::TakeOutcome() {
 
 template <class Rows>
 void TreeModel::Reconcile(Node& parent, Rows&& rows) {
-    const auto keyOf = [](const auto& node) -> const std::string& { return node->row.key; };
-    if (std::ranges::equal(parent.children, rows, {}, keyOf, &TreeRow::key)) {
+    // A row that keeps its stamp keeps its key.
+    const auto same = [](const std::unique_ptr<Node>& node, const TreeRow& row) {
+        return (row.stamp != 0 && node->row.stamp == row.stamp) || node->row.key == row.key;
+    };
+    if (std::ranges::equal(parent.children, rows, same)) {
         for (size_t i = 0; i < rows.size(); ++i) {
             Update(*parent.children[i], Pass<Rows>(rows[i]));
         }
@@ -208,6 +214,13 @@ std::unique_ptr<TreeModel::Node> TreeModel::MakeNode(Node& parent, TreeRow row) 
 // The key is the same already. The node's row keeps no children of its own: they are nodes.
 template <class Row>
 void TreeModel::Update(Node& node, Row&& row) {
+    if (row.stamp == 0 || row.stamp != node.row.stamp) UpdateFields(node, std::forward<Row>(row));
+    if (node.row.fill) return Fill(node);
+    Reconcile(node, std::forward<Row>(row).children);
+}
+
+template <class Row>
+void TreeModel::UpdateFields(Node& node, Row&& row) {
     // The view remembers which rows can be expanded.
     if (bool(row.fill) != bool(node.row.fill)) rowsMoved_ = true;
     if (!row.fill || row.revision != node.row.revision) node.filledRevision = 0;
@@ -219,13 +232,15 @@ void TreeModel::Update(Node& node, Row&& row) {
     looksOtherwise |= Take(old.stateIcon, std::forward<Row>(row).stateIcon);
     looksOtherwise |= Take(old.background, std::forward<Row>(row).background);
     changed_ = changed_ || looksOtherwise;
-    // Most rows have neither, and an empty one is not cheap to copy.
-    if (old.fill || row.fill) old.fill = std::forward<Row>(row).fill;
+    node.changed = node.changed || looksOtherwise;
+    // Most rows have neither, and an empty one is not cheap to copy. Nor is a fill that is kept: with the
+    // same revision it would make the same rows.
+    const bool sameFill = old.fill && row.fill && row.revision != 0 && row.revision == old.revision;
+    if ((old.fill || row.fill) && !sameFill) old.fill = std::forward<Row>(row).fill;
     old.revision = row.revision;
+    old.stamp = row.stamp;
     old.expanded = row.expanded;
     if (old.payload.has_value() || row.payload.has_value()) old.payload = std::forward<Row>(row).payload;
-    if (old.fill) return Fill(node);
-    Reconcile(node, std::forward<Row>(row).children);
 }
 
 void TreeModel::Fill(Node& node) {
@@ -243,6 +258,10 @@ void TreeModel::Renumber(Node& parent, size_t from) {
 
 const TreeRow* TreeModel::RowAt(const QModelIndex& index) {
     return index.isValid() ? &static_cast<const Node*>(index.internalPointer())->row : nullptr;
+}
+
+bool TreeModel::RowChanged(const QModelIndex& index) {
+    return index.isValid() && std::exchange(static_cast<Node*>(index.internalPointer())->changed, false);
 }
 
 const TreeModel::Node& TreeModel::NodeAt(const QModelIndex& index) const {

@@ -135,14 +135,19 @@ TEST(TreeView, AFittedColumnWidensForAWiderRowAndOtherwiseKeepsTheUsersWidth) {
         ProcessEvents();
         return tree.columnWidth(0);
     };
+    // A changed row is fitted to as it is painted, which may be a moment later.
+    const auto widensTo = [&](size_t length, const std::function<bool(int)>& wanted) {
+        tree.SetRows({Row(std::string(length, 'x'))});
+        return WaitUntil([&] { return wanted(tree.columnWidth(0)); });
+    };
     const int fitted = widthFor(60);
     EXPECT_GT(fitted, 150);
     tree.setColumnWidth(0, 120);
     EXPECT_EQ(widthFor(60), 120);
-    EXPECT_GT(widthFor(70), fitted);
+    EXPECT_TRUE(widensTo(70, [&](int width) { return width > fitted; }));
     tree.Clear();
     tree.setColumnWidth(0, 150);
-    EXPECT_EQ(widthFor(60), fitted);
+    EXPECT_TRUE(widensTo(60, [&](int width) { return width == fitted; }));
 }
 
 TEST(RatioSplitter, KeepsItsOwnRatioOrTheUsers) {

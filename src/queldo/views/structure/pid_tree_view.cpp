@@ -85,18 +85,25 @@ void CPIDTreeView::ShowRoot() {
     TreeRows pids = rows_.empty() ? TreeRows() : std::move(rows_.front().children);
     pids.resize(rates.pids.size());
     sources_.resize(rates.pids.size());
+    rates_.resize(rates.pids.size());
     for (size_t i = 0; i < pids.size(); ++i) {
         const BitratePidEntry& entry = rates.pids[i];
         TreeRow& row = pids[i];
         const RowSource source{entry.pid, entry.property, entry.scrambled, shape};
-        if (source != sources_[i] || row.label.empty()) {
+        const Rate rate{entry.bitrate, entry.share};
+        const bool remade = source != sources_[i] || row.label.empty();
+        if (remade) {
             sources_[i] = source;
             row = FormatPidLabel(Context(), entry);
             row.label.reserve(row.label.size() + 1);
             row.label.emplace_back("", RowStyle::Rate);
         }
+        // Most rows of a refresh keep their rate, and with it their stamp.
+        if (!remade && rate == rates_[i]) continue;
+        rates_[i] = rate;
         // Written over the old text, it mostly keeps its storage.
         WriteRate(row.label.back().text, entry.bitrate, entry.share);
+        row.stamp = ++stamp_;
     }
     rows_.clear();
     rows_.push_back(PidRoot(std::move(pids)));

@@ -68,9 +68,12 @@ void CServiceTreeView::ShowRoot() {
             sources_[i] = program.source;
             row = program.kept->row;
             if (program.rate) row.label.emplace_back(*program.rate, RowStyle::Rate);
-        } else if (program.rate) {
+        } else if (!program.rate || row.label.back().text == *program.rate) {
+            continue;
+        } else {
             row.label.back().text = *program.rate;
         }
+        row.stamp = ++stamp_;
     }
     rows_.push_back(ServiceRoot(Context().Numbers(), pat->extension, std::move(programs)));
     Tree().UpdateRows(rows_);

@@ -45,6 +45,8 @@ private:
     // in the same order.
     TreeRows rows_;
     std::vector<RowSource> sources_;
+    // The last stamp given to a row.
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace strevan
