@@ -45,8 +45,8 @@ void SegmentDelegate::SetIconSource(IconSource source) {
     icons_.clear();
 }
 
-std::vector<const SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QModelIndex& index) const {
-    std::vector<const SizedIcon*> icons;
+std::vector<SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QModelIndex& index) const {
+    std::vector<SizedIcon*> icons;
     if (index.column() > 0) return icons;
     const TreeRow& row = *TreeModel::RowAt(index);
     for (const std::string* name : {&row.stateIcon, &row.icon}) {
@@ -98,9 +98,15 @@ void SegmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     QRect rest = option.rect.adjusted(kMargin, 0, -kMargin, 0);
-    for (const SizedIcon* icon : IconsOf(index)) {
+    // As QIcon::paint draws it, without looking it up again.
+    const qreal ratio = painter->device()->devicePixelRatio();
+    for (SizedIcon* icon : IconsOf(index)) {
+        if (icon->pixmapRatio != ratio) {
+            icon->pixmap = icon->icon.pixmap(icon->size, ratio);
+            icon->pixmapRatio = ratio;
+        }
         const QPoint corner(rest.left(), rest.top() + (rest.height() - icon->size.height()) / 2);
-        icon->icon.paint(painter, QRect(corner, icon->size));
+        painter->drawPixmap(QRect(corner, icon->size), icon->pixmap);
         rest.setLeft(rest.left() + icon->size.width() + kIconGap);
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -34,6 +35,9 @@ private:
     struct SizedIcon {
         QIcon icon;
         QSize size;
+        // Drawn for the device pixel ratio that it was last drawn for; 0 before.
+        QPixmap pixmap;
+        qreal pixmapRatio = 0;
     };
 
     // A text laid out once, and cut short for the last width that it had to fit.
@@ -45,7 +49,7 @@ private:
         QStaticText elided;
     };
 
-    std::vector<const SizedIcon*> IconsOf(const QModelIndex& index) const;
+    std::vector<SizedIcon*> IconsOf(const QModelIndex& index) const;
     static std::span<const Segment> SegmentsOf(const QModelIndex& index);
     ShapedText& Shape(const Segment& segment, const QFont& font) const;
 
