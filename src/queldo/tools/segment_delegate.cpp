@@ -45,8 +45,8 @@ void SegmentDelegate::SetIconSource(IconSource source) {
     icons_.clear();
 }
 
-std::vector<SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QModelIndex& index) const {
-    std::vector<SizedIcon*> icons;
+SegmentDelegate::RowIcons SegmentDelegate::IconsOf(const QModelIndex& index) const {
+    RowIcons icons;
     if (index.column() > 0) return icons;
     const TreeRow& row = *TreeModel::RowAt(index);
     for (const std::string* name : {&row.stateIcon, &row.icon}) {
@@ -54,9 +54,9 @@ std::vector<SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QModelIn
         const auto [entry, isNew] = icons_.try_emplace(*name);
         if (isNew) {
             const QIcon icon = iconSource_(*name);
-            entry->second = {icon, icon.actualSize(kLargestIcon)};
+            entry->second = {.icon = icon, .size = icon.actualSize(kLargestIcon)};
         }
-        icons.push_back(&entry->second);
+        icons.icons.at(icons.count++) = &entry->second;
     }
     return icons;
 }

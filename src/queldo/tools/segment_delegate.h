@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -49,7 +50,16 @@ private:
         QStaticText elided;
     };
 
-    std::vector<SizedIcon*> IconsOf(const QModelIndex& index) const;
+    // The state icon and the other, as far as the row has them.
+    struct RowIcons {
+        std::array<SizedIcon*, 2> icons{};
+        size_t count = 0;
+
+        SizedIcon* const* begin() const { return icons.data(); }
+        SizedIcon* const* end() const { return icons.data() + count; }
+    };
+
+    RowIcons IconsOf(const QModelIndex& index) const;
     static std::span<const Segment> SegmentsOf(const QModelIndex& index);
     ShapedText& Shape(const Segment& segment, const QFont& font) const;
 

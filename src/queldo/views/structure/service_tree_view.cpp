@@ -60,10 +60,11 @@ void CServiceTreeView::ShowRoot() {
     const TS_BITRATE_Total_u& rates = Context().index.Rates();
     const uint64_t contentRevision = contentRevision_.Of(Context());
     // As AppendProgramRate finds a program's rate: the first group of its number.
-    std::unordered_map<uint16_t, const BitrateGroup*> groups;
+    std::vector<std::pair<uint16_t, const BitrateGroup*>> groups;
     for (const BitrateGroup& group : rates.groups) {
-        if (group.kind == BitrateGroupKind::Program) groups.try_emplace(group.programNumber, &group);
+        if (group.kind == BitrateGroupKind::Program) groups.emplace_back(group.programNumber, &group);
     }
+    std::ranges::stable_sort(groups, {}, &std::pair<uint16_t, const BitrateGroup*>::first);
     std::vector<Placed> placed;
     placed.reserve(pat->entries.size());
     rateTexts_.resize(pat->entries.size());
@@ -71,7 +72,9 @@ void CServiceTreeView::ShowRoot() {
         if (entry.programNumber == 0) continue;
         const KeptProgram& kept = Kept(entry.programNumber, entry.pid, contentRevision);
         const std::string* rate = nullptr;
-        if (const auto group = groups.find(entry.programNumber); group != groups.end()) {
+        const auto group = std::ranges::lower_bound(groups, entry.programNumber, {},
+                                                    &std::pair<uint16_t, const BitrateGroup*>::first);
+        if (group != groups.end() && group->first == entry.programNumber) {
             std::string& text = rateTexts_[placed.size()];
             WriteRate(text, group->second->bitrate, group->second->share);
             rate = &text;
@@ -103,8 +106,10 @@ void CServiceTreeView::ShowRoot() {
 }
 
 bool CServiceTreeView::SortsBefore(const Placed& one, const Placed& other) {
-    const int order =
-        Compare({*one.sortKey, one.rate ? *one.rate : ""}, {*other.sortKey, other.rate ? *other.rate : ""});
+    const auto joined = [](const Placed& program) {
+        return Joined{*program.sortKey, program.rate ? std::string_view(*program.rate) : std::string_view()};
+    };
+    const int order = Compare(joined(one), joined(other));
     return order != 0 ? order < 0 : one.position < other.position;
 }
 
