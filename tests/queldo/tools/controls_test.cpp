@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractItemModelTester>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <random>
@@ -148,6 +149,49 @@ TEST(TreeView, AFittedColumnWidensForAWiderRowAndOtherwiseKeepsTheUsersWidth) {
     tree.Clear();
     tree.setColumnWidth(0, 150);
     EXPECT_TRUE(widensTo(60, [&](int width) { return width == fitted; }));
+}
+
+// Rows that change in place are repainted only in view: what the screen shows must still be what the
+// view would paint afresh, as rows change in view and out of it, and as it scrolls before a change is
+// painted.
+TEST(TreeView, RowsChangedInPlaceShowAsTheyAreNow) {
+    TreeView tree("tree");
+    tree.resize(300, 200);
+    tree.show();
+    TreeRows rows = Numbered(0, 99);
+    uint64_t stamp = 0;
+    for (TreeRow& row : rows) {
+        row.stamp = ++stamp;
+    }
+    const auto change = [&](std::initializer_list<int> numbers) {
+        for (const int number : numbers) {
+            rows[number].label[0].text += " changed";
+            rows[number].stamp = ++stamp;
+        }
+        tree.UpdateRows(rows);
+    };
+    const auto showsItsRows = [&] {
+        const QImage screen = tree.screen()->grabWindow(tree.winId()).toImage();
+        const QRect area(tree.viewport()->mapTo(&tree, QPoint()), tree.viewport()->size());
+        const QImage fresh = tree.viewport()->grab().toImage().convertToFormat(screen.format());
+        return screen.copy(area) == fresh;
+    };
+    tree.UpdateRows(rows);
+    ASSERT_TRUE(WaitUntil(showsItsRows));
+
+    change({2, 90});
+    EXPECT_TRUE(WaitUntil(showsItsRows));
+    for (int round = 0; round < 6; ++round) {
+        // Once while the last repaint holds back the next, once after.
+        if (round % 2 == 1) QTest::qWait(100);
+        change({3, 4, 95});
+        tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->value() + 1);
+        EXPECT_TRUE(WaitUntil(showsItsRows));
+    }
+    tree.scrollTo(tree.Find({"95"}));
+    EXPECT_TRUE(WaitUntil(showsItsRows));
+    EXPECT_EQ(tree.indexAt(tree.visualRect(tree.Find({"95"})).center()).data(),
+              "95 changed changed changed changed changed changed");
 }
 
 TEST(RatioSplitter, KeepsItsOwnRatioOrTheUsers) {
