@@ -38,7 +38,7 @@ private:
         uint64_t number = 0;
     } shape_;
     struct Rate {
-        uint32_t bitrate = 0;
+        uint32_t kilobits = 0;
         uint32_t share = 0;
 
         bool operator==(const Rate&) const = default;
