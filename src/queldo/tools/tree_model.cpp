@@ -101,7 +101,17 @@ void TreeModel::Reconcile(Node& parent, Rows&& rows) {
     const auto same = [](const std::unique_ptr<Node>& node, const TreeRow& row) {
         return (row.stamp != 0 && node->row.stamp == row.stamp) || node->row.key == row.key;
     };
-    if (std::ranges::equal(parent.children, rows, same)) {
+    // The rows before this one stand where their nodes do, and are up to date.
+    size_t updated = 0;
+    if constexpr (std::is_lvalue_reference_v<Rows>) {
+        // Rows that are only read are taken in one pass, up to the first that is not where it was: its
+        // node and those before it are the ones that the keys would match.
+        const size_t common = std::min(rows.size(), parent.children.size());
+        for (; updated < common && same(parent.children[updated], rows[updated]); ++updated) {
+            Update(*parent.children[updated], rows[updated]);
+        }
+        if (updated == rows.size() && updated == parent.children.size()) return;
+    } else if (std::ranges::equal(parent.children, rows, same)) {
         for (size_t i = 0; i < rows.size(); ++i) {
             Update(*parent.children[i], Pass<Rows>(rows[i]));
         }
@@ -112,7 +122,7 @@ void TreeModel::Reconcile(Node& parent, Rows&& rows) {
     RemoveUnmatched(parent, matches);
     Reorder(parent, matches);
     InsertUnmatched<Rows>(parent, matches, rows);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = updated; i < rows.size(); ++i) {
         if (matches[i]) Update(*matches[i], Pass<Rows>(rows[i]));
     }
 }

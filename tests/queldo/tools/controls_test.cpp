@@ -45,7 +45,8 @@ TEST(TreeView, SelectionAndExpansionFollowTheKeys) {
     EXPECT_EQ(changes, 1);
 }
 
-// Also when the rows are copied into those that stay, and only a text of theirs has changed.
+// Also when the rows are copied into those that stay, and only a text of theirs has changed, and when
+// rows carry stamps.
 TEST(TreeView, AnyUpdateEndsInTheWantedRows) {
     TreeView tree("tree");
     const QAbstractItemModelTester tester(tree.model(),
@@ -56,9 +57,13 @@ TEST(TreeView, AnyUpdateEndsInTheWantedRows) {
         std::string wanted;
         for (unsigned count = random() % 10; count > 0; --count) {
             const std::string child = std::to_string(random() % 3);
-            rows.push_back(Row(std::to_string(random() % 8), {Row(child)}));
+            const unsigned key = random() % 8;
+            rows.push_back(Row(std::to_string(key), {Row(child)}));
             rows.back().expanded = true;
-            rows.back().label[0].text += std::string(random() % 2, '+');
+            const unsigned pluses = random() % 2;
+            rows.back().label[0].text += std::string(pluses, '+');
+            // One stamp for each look of a row; the child is not the row's own.
+            if (round % 4 >= 2) rows.back().stamp = 1 + key * 2 + pluses;
             wanted += rows.back().label[0].text + "\n  " + child + "\n";
         }
         if (round % 2 == 0) {
