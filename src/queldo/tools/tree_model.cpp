@@ -226,6 +226,8 @@ template <class Row>
 void TreeModel::Update(Node& node, Row&& row) {
     if (row.stamp == 0 || row.stamp != node.row.stamp) UpdateFields(node, std::forward<Row>(row));
     if (node.row.fill) return Fill(node);
+    // Most rows of a large tree are leaves, and stay so.
+    if (node.children.empty() && row.children.empty()) return;
     Reconcile(node, std::forward<Row>(row).children);
 }
 
