@@ -45,8 +45,8 @@ void SegmentDelegate::SetIconSource(IconSource source) {
     icons_.clear();
 }
 
-std::vector<const SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QModelIndex& index) const {
-    std::vector<const SizedIcon*> icons;
+SegmentDelegate::RowIcons SegmentDelegate::IconsOf(const QModelIndex& index) const {
+    RowIcons icons;
     if (index.column() > 0) return icons;
     const TreeRow& row = *TreeModel::RowAt(index);
     for (const std::string* name : {&row.stateIcon, &row.icon}) {
@@ -54,9 +54,9 @@ std::vector<const SegmentDelegate::SizedIcon*> SegmentDelegate::IconsOf(const QM
         const auto [entry, isNew] = icons_.try_emplace(*name);
         if (isNew) {
             const QIcon icon = iconSource_(*name);
-            entry->second = {icon, icon.actualSize(kLargestIcon)};
+            entry->second = {.icon = icon, .size = icon.actualSize(kLargestIcon)};
         }
-        icons.push_back(&entry->second);
+        icons.icons.at(icons.count++) = &entry->second;
     }
     return icons;
 }
@@ -98,9 +98,15 @@ void SegmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     QRect rest = option.rect.adjusted(kMargin, 0, -kMargin, 0);
-    for (const SizedIcon* icon : IconsOf(index)) {
+    // As QIcon::paint draws it, without looking it up again.
+    const qreal ratio = painter->device()->devicePixelRatio();
+    for (SizedIcon* icon : IconsOf(index)) {
+        if (icon->pixmapRatio != ratio) {
+            icon->pixmap = icon->icon.pixmap(icon->size, ratio);
+            icon->pixmapRatio = ratio;
+        }
         const QPoint corner(rest.left(), rest.top() + (rest.height() - icon->size.height()) / 2);
-        icon->icon.paint(painter, QRect(corner, icon->size));
+        painter->drawPixmap(QRect(corner, icon->size), icon->pixmap);
         rest.setLeft(rest.left() + icon->size.width() + kIconGap);
     }
 

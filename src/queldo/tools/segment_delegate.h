@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -34,6 +36,9 @@ private:
     struct SizedIcon {
         QIcon icon;
         QSize size;
+        // Drawn for the device pixel ratio that it was last drawn for; 0 before.
+        QPixmap pixmap;
+        qreal pixmapRatio = 0;
     };
 
     // A text laid out once, and cut short for the last width that it had to fit.
@@ -45,7 +50,16 @@ private:
         QStaticText elided;
     };
 
-    std::vector<const SizedIcon*> IconsOf(const QModelIndex& index) const;
+    // The state icon and the other, as far as the row has them.
+    struct RowIcons {
+        std::array<SizedIcon*, 2> icons{};
+        size_t count = 0;
+
+        SizedIcon* const* begin() const { return icons.data(); }
+        SizedIcon* const* end() const { return icons.data() + count; }
+    };
+
+    RowIcons IconsOf(const QModelIndex& index) const;
     static std::span<const Segment> SegmentsOf(const QModelIndex& index);
     ShapedText& Shape(const Segment& segment, const QFont& font) const;
 

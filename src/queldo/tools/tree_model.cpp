@@ -66,6 +66,7 @@ TreeModel::Outcome TreeModel::SetExpanded(const QModelIndex& index, bool expande
     auto& node = *static_cast<Node*>(index.internalPointer());
     if (std::exchange(node.expanded, expanded) != expanded) {
         changed_ = true;
+        reshaped_ = true;
         Fill(node);
     }
     return TakeOutcome();
@@ -84,8 +85,10 @@ void TreeModel::FillBelow(Node& node) {
 }
 
 TreeModel::Outcome TreeModel::TakeOutcome() {
+    const bool inPlace = !rowsMoved_ && !std::exchange(reshaped_, false);
     Outcome outcome{.changed = std::exchange(changed_, false) || rowsMoved_,
-                    .rowsMoved = std::exchange(rowsMoved_, false)};
+                    .rowsMoved = std::exchange(rowsMoved_, false),
+                    .inPlace = inPlace};
     for (const Node* node : std::exchange(toExpand_, {})) {
         outcome.toExpand.push_back(IndexOf(*node));
     }
@@ -94,8 +97,21 @@ TreeModel::Outcome TreeModel::TakeOutcome() {
 
 template <class Rows>
 void TreeModel::Reconcile(Node& parent, Rows&& rows) {
-    const auto keyOf = [](const auto& node) -> const std::string& { return node->row.key; };
-    if (std::ranges::equal(parent.children, rows, {}, keyOf, &TreeRow::key)) {
+    // A row that keeps its stamp keeps its key.
+    const auto same = [](const std::unique_ptr<Node>& node, const TreeRow& row) {
+        return (row.stamp != 0 && node->row.stamp == row.stamp) || node->row.key == row.key;
+    };
+    // The rows before this one stand where their nodes do, and are up to date.
+    size_t updated = 0;
+    if constexpr (std::is_lvalue_reference_v<Rows>) {
+        // Rows that are only read are taken in one pass, up to the first that is not where it was: its
+        // node and those before it are the ones that the keys would match.
+        const size_t common = std::min(rows.size(), parent.children.size());
+        for (; updated < common && same(parent.children[updated], rows[updated]); ++updated) {
+            Update(*parent.children[updated], rows[updated]);
+        }
+        if (updated == rows.size() && updated == parent.children.size()) return;
+    } else if (std::ranges::equal(parent.children, rows, same)) {
         for (size_t i = 0; i < rows.size(); ++i) {
             Update(*parent.children[i], Pass<Rows>(rows[i]));
         }
@@ -106,7 +122,7 @@ void TreeModel::Reconcile(Node& parent, Rows&& rows) {
     RemoveUnmatched(parent, matches);
     Reorder(parent, matches);
     InsertUnmatched<Rows>(parent, matches, rows);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = updated; i < rows.size(); ++i) {
         if (matches[i]) Update(*matches[i], Pass<Rows>(rows[i]));
     }
 }
@@ -208,6 +224,15 @@ std::unique_ptr<TreeModel::Node> TreeModel::MakeNode(Node& parent, TreeRow row) 
 // The key is the same already. The node's row keeps no children of its own: they are nodes.
 template <class Row>
 void TreeModel::Update(Node& node, Row&& row) {
+    if (row.stamp == 0 || row.stamp != node.row.stamp) UpdateFields(node, std::forward<Row>(row));
+    if (node.row.fill) return Fill(node);
+    // Most rows of a large tree are leaves, and stay so.
+    if (node.children.empty() && row.children.empty()) return;
+    Reconcile(node, std::forward<Row>(row).children);
+}
+
+template <class Row>
+void TreeModel::UpdateFields(Node& node, Row&& row) {
     // The view remembers which rows can be expanded.
     if (bool(row.fill) != bool(node.row.fill)) rowsMoved_ = true;
     if (!row.fill || row.revision != node.row.revision) node.filledRevision = 0;
@@ -219,13 +244,15 @@ void TreeModel::Update(Node& node, Row&& row) {
     looksOtherwise |= Take(old.stateIcon, std::forward<Row>(row).stateIcon);
     looksOtherwise |= Take(old.background, std::forward<Row>(row).background);
     changed_ = changed_ || looksOtherwise;
-    // Most rows have neither, and an empty one is not cheap to copy.
-    if (old.fill || row.fill) old.fill = std::forward<Row>(row).fill;
+    node.changed = node.changed || looksOtherwise;
+    // Most rows have neither, and an empty one is not cheap to copy. Nor is a fill that is kept: with the
+    // same revision it would make the same rows.
+    const bool sameFill = old.fill && row.fill && row.revision != 0 && row.revision == old.revision;
+    if ((old.fill || row.fill) && !sameFill) old.fill = std::forward<Row>(row).fill;
     old.revision = row.revision;
+    old.stamp = row.stamp;
     old.expanded = row.expanded;
     if (old.payload.has_value() || row.payload.has_value()) old.payload = std::forward<Row>(row).payload;
-    if (old.fill) return Fill(node);
-    Reconcile(node, std::forward<Row>(row).children);
 }
 
 void TreeModel::Fill(Node& node) {
@@ -243,6 +270,10 @@ void TreeModel::Renumber(Node& parent, size_t from) {
 
 const TreeRow* TreeModel::RowAt(const QModelIndex& index) {
     return index.isValid() ? &static_cast<const Node*>(index.internalPointer())->row : nullptr;
+}
+
+bool TreeModel::RowChanged(const QModelIndex& index) {
+    return index.isValid() && std::exchange(static_cast<Node*>(index.internalPointer())->changed, false);
 }
 
 const TreeModel::Node& TreeModel::NodeAt(const QModelIndex& index) const {

@@ -23,6 +23,8 @@ public:
         // Whether anything that the view shows may look different.
         bool changed = false;
         bool rowsMoved = false;
+        // Whether all that may look different is rows that stay where they were; RowChanged tells which.
+        bool inPlace = false;
         std::vector<QModelIndex> toExpand;
     };
 
@@ -41,6 +43,8 @@ public:
 
     // The row without its children; null for an invalid index.
     static const TreeRow* RowAt(const QModelIndex& index);
+    // Whether the row may look different since this was last asked of it, or since it came.
+    static bool RowChanged(const QModelIndex& index);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -56,6 +60,7 @@ private:
         Node* parent = nullptr;
         int position = 0;
         bool expanded = false;
+        bool changed = true;
         uint64_t filledRevision = 0;
         std::vector<std::unique_ptr<Node>> children;
     };
@@ -76,6 +81,8 @@ private:
     std::unique_ptr<Node> MakeNode(Node& parent, TreeRow row);
     template <class Row>
     void Update(Node& node, Row&& row);
+    template <class Row>
+    void UpdateFields(Node& node, Row&& row);
     void Fill(Node& node);
     void FillBelow(Node& node);
     static void Renumber(Node& parent, size_t from);
@@ -85,6 +92,7 @@ private:
     std::vector<TreeColumn> columns_;
     bool changed_ = false;
     bool rowsMoved_ = false;
+    bool reshaped_ = false;
     std::vector<const Node*> toExpand_;
 };
 

@@ -50,6 +50,10 @@ struct TreeRow {
     std::function<TreeRows()> fill;
     // When not 0, `fill` is called again only after this number has changed.
     uint64_t revision = 0;
+    // When not 0, stands for all the row's own fields, its children aside: a row that comes again with the
+    // stamp that it had at the last update is taken as it was, and only its children are looked at. An owner
+    // that keeps its rows gives a row a new stamp, one that no row of the tree has had, whenever it changes.
+    uint64_t stamp = 0;
     // Whether the row starts expanded. After that it is up to the user.
     bool expanded = false;
     // Whatever the owner wants back when the row is selected.

@@ -52,7 +52,7 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
     paintTimer_->setSingleShot(true);
     paintTimer_->setInterval(kPaintInterval);
     connect(paintTimer_, &QTimer::timeout, this, [this] {
-        if (std::exchange(paintPending_, false)) Repaint();
+        if (std::exchange(paintPending_, false)) PaintChanged();
     });
     for (const auto signal : {&QTreeView::expanded, &QTreeView::collapsed}) {
         connect(this, signal, this, [this, open = signal == &QTreeView::expanded](const QModelIndex& index) {
@@ -95,21 +95,48 @@ void TreeView::Apply(const std::function<TreeModel::Outcome()>& update) {
         expand(index);
     }
     updating_ = false;
-    // Most refreshes of a busy stream leave most trees as they were.
-    if (outcome.changed || !outcome.toExpand.empty()) {
-        Repaint();
-        fitTimer_->start();
-    }
+    // Most refreshes of a busy stream leave most trees as they were, and most of the rest change rows out
+    // of view.
+    if (outcome.changed || !outcome.toExpand.empty()) Repaint(outcome.inPlace && outcome.toExpand.empty());
     if (std::exchange(selectionLost_, false)) emit SelectionChanged();
 }
 
-void TreeView::Repaint() {
+void TreeView::Repaint(bool inPlace) {
+    wholePending_ = wholePending_ || !inPlace;
     if (paintTimer_->isActive()) {
         paintPending_ = true;
         return;
     }
-    viewport()->update();
+    PaintChanged();
+}
+
+void TreeView::PaintChanged() {
+    if (std::exchange(wholePending_, false)) {
+        viewport()->update();
+    } else if (!UpdateChangedRows()) {
+        return;
+    }
     paintTimer_->start();
+    fitTimer_->start();
+}
+
+// A row that has changed out of view is painted when it is scrolled to, as every row is.
+bool TreeView::UpdateChangedRows() {
+    const QModelIndex top = indexAt({0, 0});
+    if (!top.isValid()) {
+        viewport()->update();
+        return true;
+    }
+    bool updated = false;
+    const int height = viewport()->height();
+    for (QModelIndex index = top.siblingAtColumn(0); index.isValid(); index = indexBelow(index)) {
+        const QRect rect = visualRect(index);
+        if (rect.top() >= height) break;
+        if (!TreeModel::RowChanged(index)) continue;
+        viewport()->update(0, rect.top(), viewport()->width(), rect.height());
+        updated = rowsPending_ = true;
+    }
+    return updated;
 }
 
 QModelIndex TreeView::Find(const std::vector<std::string>& keys) const {
@@ -181,8 +208,14 @@ void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
     painter->restore();
 }
 
+void TreeView::paintEvent(QPaintEvent* event) {
+    rowsPending_ = false;
+    QTreeView::paintEvent(event);
+}
+
 void TreeView::scrollContentsBy(int dx, int dy) {
     QTreeView::scrollContentsBy(dx, dy);
+    if (std::exchange(rowsPending_, false)) viewport()->update();
     if (dy != 0) fitTimer_->start();
 }
 

@@ -59,13 +59,18 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Reconcile(bool emptied, const std::function<TreeModel::Outcome()>& update);
     void Apply(const std::function<TreeModel::Outcome()>& update);
-    void Repaint();
+    // Of the rows in view only those that changed, unless `inPlace` is false.
+    void Repaint(bool inPlace);
+    void PaintChanged();
+    // Whether any row in view has changed; those are repainted.
+    bool UpdateChangedRows();
     void FitToRows();
 
     TreeModel* model_;
@@ -74,6 +79,9 @@ private:
     // Runs for a while after each repaint; a change in that time is painted when it ends.
     QTimer* paintTimer_;
     bool paintPending_ = false;
+    bool wholePending_ = false;
+    // Asked to paint some rows; a scroll before the paint must not move them about unpainted.
+    bool rowsPending_ = false;
     int fittedColumn_ = -1;
     int widestFitted_ = 0;  // since the view was last emptied
     bool updating_ = false;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractItemModelTester>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <random>
@@ -44,7 +45,8 @@ TEST(TreeView, SelectionAndExpansionFollowTheKeys) {
     EXPECT_EQ(changes, 1);
 }
 
-// Also when the rows are copied into those that stay, and only a text of theirs has changed.
+// Also when the rows are copied into those that stay, and only a text of theirs has changed, and when
+// rows carry stamps.
 TEST(TreeView, AnyUpdateEndsInTheWantedRows) {
     TreeView tree("tree");
     const QAbstractItemModelTester tester(tree.model(),
@@ -55,9 +57,13 @@ TEST(TreeView, AnyUpdateEndsInTheWantedRows) {
         std::string wanted;
         for (unsigned count = random() % 10; count > 0; --count) {
             const std::string child = std::to_string(random() % 3);
-            rows.push_back(Row(std::to_string(random() % 8), {Row(child)}));
+            const unsigned key = random() % 8;
+            rows.push_back(Row(std::to_string(key), {Row(child)}));
             rows.back().expanded = true;
-            rows.back().label[0].text += std::string(random() % 2, '+');
+            const unsigned pluses = random() % 2;
+            rows.back().label[0].text += std::string(pluses, '+');
+            // One stamp for each look of a row; the child is not the row's own.
+            if (round % 4 >= 2) rows.back().stamp = 1 + key * 2 + pluses;
             wanted += rows.back().label[0].text + "\n  " + child + "\n";
         }
         if (round % 2 == 0) {
@@ -135,14 +141,62 @@ TEST(TreeView, AFittedColumnWidensForAWiderRowAndOtherwiseKeepsTheUsersWidth) {
         ProcessEvents();
         return tree.columnWidth(0);
     };
+    // A changed row is fitted to as it is painted, which may be a moment later.
+    const auto widensTo = [&](size_t length, const std::function<bool(int)>& wanted) {
+        tree.SetRows({Row(std::string(length, 'x'))});
+        return WaitUntil([&] { return wanted(tree.columnWidth(0)); });
+    };
     const int fitted = widthFor(60);
     EXPECT_GT(fitted, 150);
     tree.setColumnWidth(0, 120);
     EXPECT_EQ(widthFor(60), 120);
-    EXPECT_GT(widthFor(70), fitted);
+    EXPECT_TRUE(widensTo(70, [&](int width) { return width > fitted; }));
     tree.Clear();
     tree.setColumnWidth(0, 150);
-    EXPECT_EQ(widthFor(60), fitted);
+    EXPECT_TRUE(widensTo(60, [&](int width) { return width == fitted; }));
+}
+
+// Rows that change in place are repainted only in view: what the screen shows must still be what the
+// view would paint afresh, as rows change in view and out of it, and as it scrolls before a change is
+// painted.
+TEST(TreeView, RowsChangedInPlaceShowAsTheyAreNow) {
+    TreeView tree("tree");
+    tree.resize(300, 200);
+    tree.show();
+    TreeRows rows = Numbered(0, 99);
+    uint64_t stamp = 0;
+    for (TreeRow& row : rows) {
+        row.stamp = ++stamp;
+    }
+    const auto change = [&](std::initializer_list<int> numbers) {
+        for (const int number : numbers) {
+            rows[number].label[0].text += " changed";
+            rows[number].stamp = ++stamp;
+        }
+        tree.UpdateRows(rows);
+    };
+    const auto showsItsRows = [&] {
+        const QImage screen = tree.screen()->grabWindow(tree.winId()).toImage();
+        const QRect area(tree.viewport()->mapTo(&tree, QPoint()), tree.viewport()->size());
+        const QImage fresh = tree.viewport()->grab().toImage().convertToFormat(screen.format());
+        return screen.copy(area) == fresh;
+    };
+    tree.UpdateRows(rows);
+    ASSERT_TRUE(WaitUntil(showsItsRows));
+
+    change({2, 90});
+    EXPECT_TRUE(WaitUntil(showsItsRows));
+    for (int round = 0; round < 6; ++round) {
+        // Once while the last repaint holds back the next, once after.
+        if (round % 2 == 1) QTest::qWait(100);
+        change({3, 4, 95});
+        tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->value() + 1);
+        EXPECT_TRUE(WaitUntil(showsItsRows));
+    }
+    tree.scrollTo(tree.Find({"95"}));
+    EXPECT_TRUE(WaitUntil(showsItsRows));
+    EXPECT_EQ(tree.indexAt(tree.visualRect(tree.Find({"95"})).center()).data(),
+              "95 changed changed changed changed changed changed");
 }
 
 TEST(RatioSplitter, KeepsItsOwnRatioOrTheUsers) {

@@ -10,6 +10,8 @@
 namespace strevan {
 namespace {
 
+constexpr uint32_t kKilo = 1000;
+
 struct PidContent {
     std::string text;
     std::string_view icon;
@@ -83,20 +85,30 @@ void CPIDTreeView::ShowRoot() {
     const TS_BITRATE_Total_u& rates = Context().index.Rates();
     const uint64_t shape = Shape();
     TreeRows pids = rows_.empty() ? TreeRows() : std::move(rows_.front().children);
+    // The rows from here on are new, and empty.
+    const size_t made = pids.size();
     pids.resize(rates.pids.size());
     sources_.resize(rates.pids.size());
+    rates_.resize(rates.pids.size());
     for (size_t i = 0; i < pids.size(); ++i) {
         const BitratePidEntry& entry = rates.pids[i];
         TreeRow& row = pids[i];
         const RowSource source{entry.pid, entry.property, entry.scrambled, shape};
-        if (source != sources_[i] || row.label.empty()) {
+        // What the text of the rate is made of.
+        const Rate rate{entry.bitrate / kKilo, entry.share};
+        const bool remade = i >= made || source != sources_[i];
+        if (remade) {
             sources_[i] = source;
             row = FormatPidLabel(Context(), entry);
             row.label.reserve(row.label.size() + 1);
             row.label.emplace_back("", RowStyle::Rate);
         }
+        // Many rows keep the text of their rate from one refresh to the next, and with it their stamp.
+        if (!remade && rate == rates_[i]) continue;
+        rates_[i] = rate;
         // Written over the old text, it mostly keeps its storage.
         WriteRate(row.label.back().text, entry.bitrate, entry.share);
+        row.stamp = ++stamp_;
     }
     rows_.clear();
     rows_.push_back(PidRoot(std::move(pids)));

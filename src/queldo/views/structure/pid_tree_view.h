@@ -37,10 +37,20 @@ private:
         bool decimal = false;
         uint64_t number = 0;
     } shape_;
-    // The one top row as it was last shown; the rows of the PIDs are changed in place. Their sources, in
-    // the same order.
+    struct Rate {
+        uint32_t kilobits = 0;
+        uint32_t share = 0;
+
+        bool operator==(const Rate&) const = default;
+    };
+
+    // The one top row as it was last shown; the rows of the PIDs are changed in place. Their sources and
+    // rates, in the same order.
     TreeRows rows_;
     std::vector<RowSource> sources_;
+    std::vector<Rate> rates_;
+    // The last stamp given to a row.
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace strevan

@@ -35,6 +35,16 @@ private:
         bool operator==(const RowSource&) const = default;
     };
 
+    // A program in the order of the tree.
+    struct Placed {
+        const std::string* sortKey;
+        size_t position;  // in the PAT, after those with the same key
+        const KeptProgram* kept;
+        RowSource source;
+        const std::string* rate;  // null for none
+    };
+    static bool SortsBefore(const Placed& one, const Placed& other);
+
     KeptProgram& Kept(uint16_t programNumber, uint16_t pmtPid, uint64_t contentRevision);
 
     ProgramContentRevision contentRevision_;
@@ -45,6 +55,10 @@ private:
     // in the same order.
     TreeRows rows_;
     std::vector<RowSource> sources_;
+    // The rates as texts, written over at each refresh.
+    std::vector<std::string> rateTexts_;
+    // The last stamp given to a row.
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace strevan

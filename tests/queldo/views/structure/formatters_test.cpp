@@ -4,6 +4,7 @@
 
 #include "queldo/views/structure/descriptor_rows.h"
 #include "queldo/views/structure/es_info_rows.h"
+#include "queldo/views/structure/row_builders.h"
 #include "queldo/views/structure/tables/table_layout.h"
 #include "support/sections.h"
 #include "support/window_driver.h"
@@ -226,6 +227,27 @@ TEST_F(Formatters, AtscTables) {
     EXPECT_THAT(Format(TableId::Dccsct, dccsct),
                 HasSubstr("New County {State Code : 0x04; DCC County Location Code : 0x005; DCC County "
                           "Location Code Text {"));
+}
+
+// Written over a text that was longer, and up to the largest figures.
+TEST(Rates, ReadAsKilobitsAndPercent) {
+    const struct {
+        uint32_t bitrate;
+        uint32_t share;
+        std::string_view text;
+    } cases[] = {
+        {0, 0, " (0Kbps, 0.000%)"},
+        {999, 5, " (0Kbps, 0.005%)"},
+        {1'234'567, 12'345, " (1,234Kbps, 12.345%)"},
+        {1'000'000, 100'000, " (1,000Kbps, 100.000%)"},
+        {UINT32_MAX, UINT32_MAX, " (4,294,967Kbps, 4294967.295%)"},
+    };
+    std::string text(40, 'x');
+    for (const auto& one : cases) {
+        WriteRate(text, one.bitrate, one.share);
+        EXPECT_EQ(text, one.text);
+        EXPECT_EQ(RateSegment(one.bitrate, one.share).text, one.text);
+    }
 }
 
 TEST(EsInfo, EachCodec) {
