@@ -105,13 +105,21 @@ bool PsiManager::Take(const Section& section) {
         return false;
     }
     Commit();
-    if (key->tableId != TableId::Cat) timing_.SetPrograms(programs_);
+    // The PMTs of a pass are timed from its end, so that the first of many do not take the programs one by
+    // one; a PAT is taken at once, as the checks of the PMTs after it in the pass look for its programs.
+    timingIsDue_ |= key->tableId == TableId::Pmt;
     if (key->tableId == TableId::Pat) {
+        Settle(true);
         context_.tableRepetitions.Clear();
         context_.sectionRepetitions.Clear();
         store_.NoteArrival(*key, section);
     }
     return true;
+}
+
+void PsiManager::Settle(bool programsChanged) {
+    if (!std::exchange(timingIsDue_, false) && !programsChanged) return;
+    timing_.SetPrograms(programs_);
 }
 
 // A section of a foreign table_id goes to the table that it stands in for, whose check then fails.

@@ -13,6 +13,8 @@ public:
 
     // Returns whether the programs, or the PIDs that are announced, may have changed.
     bool Take(const Section& section);
+    // After the sections of a pass, before its timing.
+    void Settle() { Settle(false); }
     _PID_Property_t_ Classify(uint16_t pid) const;
 
     const TableStore& Store() const { return store_; }
@@ -35,6 +37,7 @@ private:
     void ApplyPmt(const PmtRecord& pmt);
     bool ApplyCat(const CatRecord& cat);
     void Commit();
+    void Settle(bool programsChanged);
 
     TableContext context_;
     EsManager& streams_;
@@ -42,6 +45,7 @@ private:
     TableStore store_;
 
     std::vector<ProgramInfo> programs_;
+    bool timingIsDue_ = false;
     // What the programs make of each PID, for Classify.
     struct ProgramPid {
         bool carriesPcr = false;

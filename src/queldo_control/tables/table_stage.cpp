@@ -23,6 +23,7 @@ void TableStage::Update(const Pass& pass) {
             assemblers_[packet.pid]->Feed(pass, packet);
         }
     }
+    psi_.Settle();
 }
 
 void TableStage::Take(const Section& section) {
