@@ -227,48 +227,48 @@ void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
     const uint16_t pcrPid = programs_[index]->info.pcrPid;
     if (pcrPid >= kPidCount) return;
     const std::vector<PcrSample>& samples = pcrSamples_[pcrSlot_[pcrPid]];
-    if (samples.size() < kFewestForAccuracy) return;
-    // Unwrapped, from the first PCR on.
-    ticks_.clear();
-    for (const PcrSample& pcr : samples) {
-        ticks_.push_back(static_cast<double>(ForwardTicks(samples.front().value, pcr.value)));
-    }
-    const auto offsetOf = [&samples](size_t i) { return static_cast<double>(samples[i].offset); };
-    for (size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i].offset <= samples[i - 1].offset || ticks_[i] <= ticks_[i - 1]) return;
+    const size_t count = samples.size();
+    if (count < kFewestForAccuracy) return;
+    // Unwrapped, from the first PCR on; both must rise.
+    ticks_.resize(count);
+    offsets_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        ticks_[i] = static_cast<double>(ForwardTicks(samples.front().value, samples[i].value));
+        offsets_[i] = static_cast<double>(samples[i].offset);
+        if (i > 0 && (samples[i].offset <= samples[i - 1].offset || ticks_[i] <= ticks_[i - 1])) return;
     }
     // Over half the pass, so that the jitter of single PCRs hardly tilts it.
-    scratch_.clear();
-    const size_t half = samples.size() / 2;
-    for (size_t i = 0; i + half < samples.size(); ++i) {
-        scratch_.push_back((ticks_[i + half] - ticks_[i]) / (offsetOf(i + half) - offsetOf(i)));
+    const size_t half = count / 2;
+    scratch_.resize(count - half);
+    for (size_t i = 0; i + half < count; ++i) {
+        scratch_[i] = (ticks_[i + half] - ticks_[i]) / (offsets_[i + half] - offsets_[i]);
     }
     const double slope = Median(scratch_);
     // A jump of the time base is no matter of accuracy.
-    for (size_t i = 1; i < samples.size(); ++i) {
+    for (size_t i = 1; i < count; ++i) {
         const double step = ticks_[i] - ticks_[i - 1];
-        const double expected = slope * (offsetOf(i) - offsetOf(i - 1));
+        const double expected = slope * (offsets_[i] - offsets_[i - 1]);
         if (step > kLongestPcrGap && step > 2 * expected) return;
     }
-    scratch_.clear();
-    for (size_t i = 0; i < samples.size(); ++i) {
-        scratch_.push_back(ticks_[i] - slope * offsetOf(i));
+    scratch_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        scratch_[i] = ticks_[i] - slope * offsets_[i];
     }
     const double intercept = Median(scratch_);
 
     const double limit =
         static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
     // Ticks early, from the line.
-    const auto leadOf = [&](size_t i) { return slope * offsetOf(i) + intercept - ticks_[i]; };
     size_t strays = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(leadOf(i)) > kConstantRateSpread * limit) ++strays;
+    for (size_t i = 0; i < count; ++i) {
+        scratch_[i] = slope * offsets_[i] + intercept - ticks_[i];
+        if (std::abs(scratch_[i]) > kConstantRateSpread * limit) ++strays;
     }
-    if (2 * strays > samples.size()) return;
+    if (2 * strays > count) return;
 
     Program& measured = *programs_[index];
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const double ns = leadOf(i) * 1000 / kTicksPerMicrosecond;
+    for (size_t i = 0; i < count; ++i) {
+        const double ns = scratch_[i] * 1000 / kTicksPerMicrosecond;
         const auto accuracy = static_cast<int32_t>(std::clamp<double>(std::trunc(ns), -INT32_MAX, INT32_MAX));
         measured.accuracy.Add(accuracy);
         monitor_.CheckPcrAccuracy(index, accuracy, pass.PositionAt(samples[i].offset));

@@ -74,7 +74,9 @@ private:
     std::array<uint16_t, kPidCount> pcrSlot_{};
     std::vector<std::vector<PcrSample>> pcrSamples_;
     std::vector<double> scratch_;
-    std::vector<double> ticks_;  // of the PCRs that MeasureAccuracy fits
+    // Of the PCRs that MeasureAccuracy fits.
+    std::vector<double> ticks_;
+    std::vector<double> offsets_;
 };
 
 }  // namespace strevan
