@@ -74,9 +74,7 @@ void Packetizer::FindPackets(ByteSpan buffer) {
             if (!found || slipped) Enter(SyncState::Lost, offset);
             if (found) Enter(SyncState::Locked, offset);
         } else if (buffer[offset] == kSyncByte) {
-            __builtin_prefetch(buffer.data() + std::min(offset + kPrefetchDistance, buffer.size()));
-            pass_.packets.push_back(ReadPacketHeader(&buffer[offset]));
-            offset += kPacketSize;
+            offset = TakeRun(buffer, offset);
         } else {
             // Bytes may be missing from the packet before.
             if (!pass_.packets.empty()) pass_.packets.pop_back();
@@ -87,6 +85,24 @@ void Packetizer::FindPackets(ByteSpan buffer) {
     }
     pass_.length = static_cast<int64_t>(offset);
     consumed_ += pass_.length;
+}
+
+// The packets from `offset` on, up to the first bad sync byte. Returns where they end.
+size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
+    std::vector<PacketRecord>& packets = pass_.packets;
+    const size_t first = packets.size();
+    const size_t most = (buffer.size() - offset) / kPacketSize;
+    packets.resize(first + most);
+    const uint8_t* const data = buffer.data();
+    const uint8_t* const end = data + buffer.size();
+    PacketRecord* out = packets.data() + first;
+    size_t count = 0;
+    for (const uint8_t* packet = data + offset; count < most && *packet == kSyncByte; packet += kPacketSize) {
+        __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
+        out[count++] = ReadPacketHeader(packet);
+    }
+    packets.resize(first + count);
+    return offset + count * kPacketSize;
 }
 
 // The file begins again: a seam, like a signalled discontinuity of everything.

@@ -38,6 +38,7 @@ private:
     };
 
     void FindPackets(ByteSpan buffer);
+    size_t TakeRun(ByteSpan buffer, size_t offset);
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
     void Digest();
     static void FollowCounter(Counter& counter, PacketRecord& packet);
