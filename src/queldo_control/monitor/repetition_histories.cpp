@@ -12,12 +12,13 @@ constexpr size_t kMaxUnits = 8192;
 std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId, uint32_t extension,
                                                    StreamTime time) {
     const uint64_t key = KeyOf(pid, tableId, extension);
-    auto found = units_.find(key);
-    if (found == units_.end()) {
+    auto found = index_.find(key);
+    if (found == index_.end()) {
         if (units_.size() == kMaxUnits) return std::nullopt;
-        found = units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first;
+        Unit& added = units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first->second;
+        found = index_.emplace(key, &added).first;
     }
-    Unit& unit = found->second;
+    Unit& unit = *found->second;
     const auto interval = ElapsedTicks(std::exchange(unit.last, time), time);
     if (interval) unit.history.Add(WholeMs(*interval));
     return interval;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "queldo_control/include/histories.h"
 #include "queldo_control/packets/stream_time.h"
@@ -20,8 +21,12 @@ public:
 
     void Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
         units_.erase(KeyOf(pid, tableId, extension));
+        index_.erase(KeyOf(pid, tableId, extension));
     }
-    void Clear() { units_.clear(); }
+    void Clear() {
+        units_.clear();
+        index_.clear();
+    }
     void ClearExtremes();
 
 private:
@@ -37,6 +42,8 @@ private:
     }
 
     std::map<uint64_t, Unit> units_;
+    // The same units, for the arrivals, which need no order.
+    std::unordered_map<uint64_t, Unit*> index_;
     uint64_t nextSerial_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "queldo_control/monitor/table_checks.h"
 
+#include <array>
 #include <span>
 
 #include "common/table_id.h"
@@ -112,12 +113,25 @@ constexpr TableCheck kScramblingChecks[] = {
 };
 // clang-format on
 
-const TableCheck* Find(std::span<const TableCheck> checks, uint8_t tableId) {
-    const auto found = std::ranges::find_if(checks, [tableId](const TableCheck& check) {
-        return check.firstTableId <= tableId && tableId <= check.lastTableId;
-    });
-    return found != checks.end() ? &*found : nullptr;
+// The check of each table_id, looked up once a section rather than sought.
+using CheckOfTableId = std::array<const TableCheck*, 256>;
+
+constexpr CheckOfTableId IndexByTableId(std::span<const TableCheck> checks) {
+    CheckOfTableId index{};
+    for (size_t tableId = 0; tableId < index.size(); ++tableId) {
+        for (const TableCheck& check : checks) {
+            if (check.firstTableId <= tableId && tableId <= check.lastTableId) {
+                index[tableId] = &check;
+                break;
+            }
+        }
+    }
+    return index;
 }
+
+constexpr CheckOfTableId kRepetitionIndex = IndexByTableId(kRepetitionChecks);
+constexpr CheckOfTableId kTableIdIndex = IndexByTableId(kTableIdChecks);
+constexpr CheckOfTableId kScramblingIndex = IndexByTableId(kScramblingChecks);
 
 }  // namespace
 
@@ -135,15 +149,15 @@ const std::array<TableCheck, 4> kAtscEitChecks = {{
 // clang-format on
 
 const TableCheck* FindRepetitionCheck(uint8_t tableId) {
-    return Find(kRepetitionChecks, tableId);
+    return kRepetitionIndex[tableId];
 }
 
 const TableCheck* FindTableIdCheck(uint8_t tableId) {
-    return Find(kTableIdChecks, tableId);
+    return kTableIdIndex[tableId];
 }
 
 const TableCheck* FindScramblingCheck(uint8_t tableId) {
-    return Find(kScramblingChecks, tableId);
+    return kScramblingIndex[tableId];
 }
 
 }  // namespace strevan

@@ -145,6 +145,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
                    return program.pmtPid == watch.pid && program.number == watch.programNumber;
                });
     });
+    IndexWatches();
     for (const ProgramInfo& program : programs) {
         const SectionPlace place{program.pmtPid, TableId::Pmt, program.number, 0};
         Watch& watch = WatchFor(place);
@@ -163,12 +164,17 @@ void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
 
 TrMonitor::Watch& TrMonitor::WatchFor(const SectionPlace& place) {
     const uint8_t tableId = WatchedTableId(place.tableId);
-    const auto found = std::ranges::find_if(watches_, [&](const Watch& watch) {
-        return watch.pid == place.pid && watch.tableId == tableId &&
-               watch.programNumber == place.programNumber;
-    });
-    if (found != watches_.end()) return *found;
+    const auto [found, isNew] =
+        watchIndexes_.try_emplace(WatchKey(place.pid, tableId, place.programNumber), watches_.size());
+    if (!isNew) return watches_[found->second];
     return watches_.emplace_back(Watch{place.pid, tableId, place.programNumber, {}});
+}
+
+void TrMonitor::IndexWatches() {
+    watchIndexes_.clear();
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        watchIndexes_.emplace(WatchKey(watches_[i].pid, watches_[i].tableId, watches_[i].programNumber), i);
+    }
 }
 
 void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval) {

@@ -120,6 +120,10 @@ private:
     bool IsOn(const TableCheck& check) const;
     std::optional<int32_t> LimitMs(const SectionPlace& place);
     Watch& WatchFor(const SectionPlace& place);
+    void IndexWatches();
+    static uint64_t WatchKey(uint16_t pid, uint8_t tableId, uint16_t programNumber) {
+        return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | programNumber;
+    }
     static uint32_t PmtKey(uint16_t pid, uint16_t programNumber) {
         return uint32_t{pid} << 16 | programNumber;
     }
@@ -136,7 +140,8 @@ private:
     bool alarm_ = false;
     LocalTime now_;
     std::vector<ProgramInfo> programs_;
-    std::vector<Watch> watches_;
+    std::vector<Watch> watches_;  // in the order that they began
+    std::unordered_map<uint64_t, size_t> watchIndexes_;  // by WatchKey
     StreamTime streamNow_;
 };
 
