@@ -399,14 +399,6 @@ void TrMonitor::AddRfSample(int32_t powerDbm, double merDb) {
     }
 }
 
-void TrMonitor::Judge(bool failed, const Error& error, Items items) {
-    if (failed) {
-        Raise(error, items);
-    } else {
-        Pass(items);
-    }
-}
-
 void TrMonitor::Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value) {
     if (!IsOn(check)) return;
     Error error{check.code, place.position, value};
@@ -427,13 +419,6 @@ void TrMonitor::Raise(const Error& error, Items items) {
     if (tr_.overall != TrState::Error) SetOverall(TrState::Error);
     alarm_ = true;
     log_.LogCheck(raised);
-}
-
-void TrMonitor::Pass(Items items) {
-    for (TrItem* item : items) {
-        if (item != nullptr) item->state = std::max(item->state, TrState::Ok);
-    }
-    if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
 }
 
 TrItem TrMonitor::Describe(const Error& error) const {

@@ -109,10 +109,22 @@ private:
     // A check's own item, then the summaries above it; null ones are passed over.
     using Items = std::initializer_list<TrItem*>;
 
-    void Judge(bool failed, const Error& error, Items items);
+    // Inline, so that most checks, which pass, need not make their error.
+    void Judge(bool failed, const Error& error, Items items) {
+        if (failed) {
+            Raise(error, items);
+        } else {
+            Pass(items);
+        }
+    }
     void Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value);
     void Raise(const Error& error, Items items);
-    void Pass(Items items);
+    void Pass(Items items) {
+        for (TrItem* item : items) {
+            if (item != nullptr) item->state = std::max(item->state, TrState::Ok);
+        }
+        if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
+    }
     TrItem Describe(const Error& error) const;
     void SetOverall(TrState state);
     TrPmtEntry* FindPmt(const SectionPlace& place);

@@ -13,21 +13,22 @@ void UnreferencedPids::BeforeTables(const Pass& pass) {
     suspects_.clear();
     if (pass.packets.empty() || !tables_.KnowsAllPrograms()) return;
     monitor_.PassUnreferenced();
+    const uint32_t revision = tables_.Revision() + 1;
     for (const PidTally& tally : pass.tallies) {
         const PacketRecord& packet = *tally.first;
-        if (!IsReferenced(packet.pid)) suspects_.push_back({packet.pid, pass.PositionOf(packet)});
+        if (!IsReferenced(packet.pid, revision)) suspects_.push_back({packet.pid, pass.PositionOf(packet)});
     }
 }
 
 void UnreferencedPids::AfterTables() {
+    const uint32_t revision = tables_.Revision() + 1;
     for (const Suspect& suspect : suspects_) {
-        if (!IsReferenced(suspect.pid)) monitor_.ReportUnreferenced(suspect.pid, suspect.position);
+        if (!IsReferenced(suspect.pid, revision)) monitor_.ReportUnreferenced(suspect.pid, suspect.position);
     }
 }
 
-bool UnreferencedPids::IsReferenced(uint16_t pid) {
+inline bool UnreferencedPids::IsReferenced(uint16_t pid, uint32_t revision) {
     if (pid <= kLastAssignedPid) return true;
-    const uint32_t revision = tables_.Revision() + 1;
     if (std::exchange(knownAt_[pid], revision) != revision) {
         const _PID_Property_t_ property = tables_.Classify(pid);
         referenced_[pid] = property.kind != PidKind::Unknown || property.carriesPcr;

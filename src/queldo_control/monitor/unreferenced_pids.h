@@ -24,7 +24,8 @@ private:
         int64_t position;
     };
 
-    bool IsReferenced(uint16_t pid);
+    // `revision` is that of the tables, plus one.
+    bool IsReferenced(uint16_t pid, uint32_t revision);
 
     const TableStage& tables_;
     TrMonitor& monitor_;
