@@ -90,19 +90,14 @@ void Packetizer::FindPackets(ByteSpan buffer) {
 // The packets from `offset` on, up to the first bad sync byte. Returns where they end.
 size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
     std::vector<PacketRecord>& packets = pass_.packets;
-    const size_t first = packets.size();
-    const size_t most = (buffer.size() - offset) / kPacketSize;
-    packets.resize(first + most);
-    const uint8_t* const data = buffer.data();
-    const uint8_t* const end = data + buffer.size();
-    PacketRecord* out = packets.data() + first;
-    size_t count = 0;
-    for (const uint8_t* packet = data + offset; count < most && *packet == kSyncByte; packet += kPacketSize) {
+    packets.reserve(packets.size() + (buffer.size() - offset) / kPacketSize);
+    const uint8_t* const end = buffer.data() + buffer.size();
+    const uint8_t* packet = buffer.data() + offset;
+    for (; end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte; packet += kPacketSize) {
         __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
-        out[count++] = ReadPacketHeader(packet);
+        packets.push_back(ReadPacketHeader(packet));
     }
-    packets.resize(first + count);
-    return offset + count * kPacketSize;
+    return static_cast<size_t>(packet - buffer.data());
 }
 
 // The file begins again: a seam, like a signalled discontinuity of everything.
