@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 
 #include "platform/local_time.h"
 #include "platform/replaceable.h"
@@ -46,6 +47,28 @@ template <class Predicate>
 bool WaitFor(std::condition_variable_any& condition, std::unique_lock<std::mutex>& lock, Duration limit,
              const std::stop_token& stop, Predicate ready) {
     return ready() || condition.wait_for(lock, stop, CurrentClock().BeginWait(limit), ready);
+}
+
+// Asks `ready()` again and again, without blocking, for at most `limit` of real time; returns `ready()`.
+// For a wait that is mostly shorter than a sleeping thread takes to wake, and to warm up again where a
+// processor that idles loses its caches. It costs processor time, so the limit is real time whatever the
+// clock; where the machine has few processors it does not spin at all.
+template <class Predicate>
+bool SpinFor(Duration limit, Predicate ready) {
+    static const bool kMaySpin = std::thread::hardware_concurrency() > 2;
+    if (!kMaySpin) return ready();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        for (int i = 0; i < 16; ++i) {
+            __builtin_ia32_pause();
+        }
+#else
+        std::this_thread::yield();
+#endif
+    }
+    return true;
 }
 
 }  // namespace strevan

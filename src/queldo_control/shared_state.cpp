@@ -1,6 +1,13 @@
 #include "queldo_control/shared_state.h"
 
+#include "platform/clock.h"
+
 namespace strevan {
+namespace {
+
+constexpr Duration kSpinForHost = std::chrono::milliseconds(2);
+
+}  // namespace
 
 SharedState::Access::~Access() {
     EventLogger& log = shared_.record_.log;
@@ -41,7 +48,7 @@ void SharedState::Send(const EventLogger::Event& event) {
     lock.unlock();
     host_->SendEvent(event.slot, event.unit, [receipts = receipts_, number] {
         const std::lock_guard held(receipts->mutex);
-        receipts->handled = std::max(receipts->handled, number);
+        receipts->handled = std::max(receipts->handled.load(), number);
         receipts->changed.notify_all();
     });
 }
@@ -50,6 +57,12 @@ void SharedState::AwaitHost(const std::stop_token& stop) {
     // Another thread may be just about to send the last event.
     Deliver();
     std::unique_lock lock(receipts_->mutex);
+    const uint64_t sent = receipts_->sent;
+    lock.unlock();
+    // The window mostly answers within a millisecond; an analysis that slept meanwhile would wake with
+    // cold caches, and run its next pass markedly slower.
+    SpinFor(kSpinForHost, [&] { return receipts_->handled.load(std::memory_order_acquire) >= sent || stop.stop_requested(); });
+    lock.lock();
     receipts_->changed.wait(lock, stop, [this] { return receipts_->handled == receipts_->sent; });
     receipts_->handled = receipts_->sent;
 }

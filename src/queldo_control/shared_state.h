@@ -1,6 +1,7 @@
 // All that the engine's threads share, the mutex that guards it, and the road from there to the host.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -51,8 +52,9 @@ private:
     struct Receipts {
         std::mutex mutex;
         std::condition_variable_any changed;
+        // Written under `mutex`; `handled` is also read without it, by a wait that spins first.
         uint64_t sent = 0;
-        uint64_t handled = 0;
+        std::atomic<uint64_t> handled = 0;
     };
 
     void Deliver();
