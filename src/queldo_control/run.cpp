@@ -41,7 +41,7 @@ bool Run::Switch(RunState from, RunState to, EventCode event) {
 void Run::Analyse(const std::stop_token& stop) {
     RaiseThreadPriority();
     for (bool ended = false; !ended;) {
-        InputSlot* slot = reader_->Await(stop);
+        InputSlot* slot = reader_->Await(stop, isAtMax_);
         if (slot == nullptr) break;
         ended = slot->endsInput;
         Process(*slot);

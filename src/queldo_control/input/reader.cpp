@@ -6,6 +6,8 @@ namespace {
 constexpr Duration kPollPeriod = std::chrono::milliseconds(5);
 // The analysis runs even without data, which is how it learns that the signal has gone.
 constexpr int kEmptyReadsPerPass = 4;
+// A file at Max is read about as fast as it is analysed, so the next slot is seldom far off.
+constexpr Duration kSpinForSlot = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -21,7 +23,10 @@ void Reader::SetPaused(bool paused) {
     changed_.notify_all();
 }
 
-InputSlot* Reader::Await(const std::stop_token& stop) {
+InputSlot* Reader::Await(const std::stop_token& stop, bool spins) {
+    if (spins) {
+        SpinFor(kSpinForSlot, [&] { return filled_.load(std::memory_order_acquire) > released_ || stop.stop_requested(); });
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, stop, [this] { return filled_ > released_; });
     return stop.stop_requested() ? nullptr : &slots_[released_ % slots_.size()];

@@ -1,6 +1,7 @@
 // The reader thread, and the three slots that it fills in turn for the analysis.
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "queldo_control/input/source.h"
@@ -15,8 +16,9 @@ public:
 
     void SetPaused(bool paused);
 
-    // Waits for the next slot, which is the caller's until Release. Null when `stop` is requested.
-    InputSlot* Await(const std::stop_token& stop);
+    // Waits for the next slot, which is the caller's until Release. Null when `stop` is requested. With
+    // `spins` it asks for a while before it sleeps.
+    InputSlot* Await(const std::stop_token& stop, bool spins = false);
     void Release();
 
 private:
@@ -33,7 +35,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable_any changed_;
-    size_t filled_ = 0;
+    std::atomic<size_t> filled_ = 0;  // written under `mutex_`
     size_t released_ = 0;
     bool paused_ = true;
     bool mustBegin_ = true;  // outlasts a pause that was too short for the thread to see
