@@ -61,7 +61,9 @@ void SharedState::AwaitHost(const std::stop_token& stop) {
     lock.unlock();
     // The window mostly answers within a millisecond; an analysis that slept meanwhile would wake with
     // cold caches, and run its next pass markedly slower.
-    SpinFor(kSpinForHost, [&] { return receipts_->handled.load(std::memory_order_acquire) >= sent || stop.stop_requested(); });
+    SpinFor(kSpinForHost, [&] {
+        return receipts_->handled.load(std::memory_order_acquire) >= sent || stop.stop_requested();
+    });
     lock.lock();
     receipts_->changed.wait(lock, stop, [this] { return receipts_->handled == receipts_->sent; });
     receipts_->handled = receipts_->sent;

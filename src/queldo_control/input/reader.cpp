@@ -25,7 +25,8 @@ void Reader::SetPaused(bool paused) {
 
 InputSlot* Reader::Await(const std::stop_token& stop, bool spins) {
     if (spins) {
-        SpinFor(kSpinForSlot, [&] { return filled_.load(std::memory_order_acquire) > released_ || stop.stop_requested(); });
+        SpinFor(kSpinForSlot,
+                [&] { return filled_.load(std::memory_order_acquire) > released_ || stop.stop_requested(); });
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, stop, [this] { return filled_ > released_; });

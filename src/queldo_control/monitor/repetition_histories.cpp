@@ -15,7 +15,8 @@ std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId
     auto found = index_.find(key);
     if (found == index_.end()) {
         if (units_.size() == kMaxUnits) return std::nullopt;
-        Unit& added = units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first->second;
+        Unit& added =
+            units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first->second;
         found = index_.emplace(key, &added).first;
     }
     Unit& unit = *found->second;

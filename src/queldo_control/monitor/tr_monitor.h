@@ -152,8 +152,9 @@ private:
     bool alarm_ = false;
     LocalTime now_;
     std::vector<ProgramInfo> programs_;
-    std::vector<Watch> watches_;  // in the order that they began
-    std::unordered_map<uint64_t, size_t> watchIndexes_;  // by WatchKey
+    // In the order that they began, and where each stands, by WatchKey.
+    std::vector<Watch> watches_;
+    std::unordered_map<uint64_t, size_t> watchIndexes_;
     StreamTime streamNow_;
 };
 

@@ -93,7 +93,8 @@ size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
     packets.reserve(packets.size() + (buffer.size() - offset) / kPacketSize);
     const uint8_t* const end = buffer.data() + buffer.size();
     const uint8_t* packet = buffer.data() + offset;
-    for (; end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte; packet += kPacketSize) {
+    for (; end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte;
+         packet += kPacketSize) {
         __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
         packets.push_back(ReadPacketHeader(packet));
     }
