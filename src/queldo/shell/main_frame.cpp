@@ -29,6 +29,8 @@ using Profile = _QUELDO_TR101290_PROFILE_e;
 
 constexpr int kMinimumWidth = 865;
 constexpr QSize kRestoredSize(1280, 720);
+// 25 times a second.
+constexpr std::chrono::milliseconds kStatusTextPeriod(40);
 
 std::unique_ptr<CQueldoAPI> Boot(EngineHost& host) {
     auto api = std::make_unique<CQueldoAPI>();
@@ -80,6 +82,14 @@ CMainFrame::CMainFrame()
     connect(&refreshTimer_, &QTimer::timeout, this, [this] {
         Refresh();
         UpdateControls();
+    });
+    // At Max the passes come far faster than a screen shows them, and each text shown is a repaint.
+    statusTimer_.setSingleShot(true);
+    statusTimer_.setInterval(kStatusTextPeriod);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] {
+        if (!std::exchange(statusIsDue_, false)) return;
+        statusBar_->Show(config_, status_, trState_);
+        statusTimer_.start();
     });
     BroadcastStreamReset();
     UpdateControls();
@@ -176,13 +186,19 @@ void CMainFrame::UpdateControls() {
         action.setIcon(LoadIcon(std::string("ribbon/") + look.icon));
     }
     statusBar_->Show(config_, status_, trState_);
+    statusIsDue_ = false;
     UpdateRefreshTimer();
 }
 
 // The overall TR state changes only with an event that updates the controls, or with Clear, which does too.
 void CMainFrame::UpdateStatusText() {
     api_->Get_Status();
+    if (statusTimer_.isActive()) {
+        statusIsDue_ = true;
+        return;
+    }
     statusBar_->Show(config_, status_, trState_);
+    statusTimer_.start();
 }
 
 // A file at Max has no timer: its passes set the pace.

@@ -88,6 +88,9 @@ private:
 
     QTimer refreshTimer_;
     int parsedEventCount_ = 0;
+    // The status texts follow the passes at most so often; a pass that comes meanwhile is shown after it.
+    QTimer statusTimer_;
+    bool statusIsDue_ = false;
     TrState trState_ = TrState::NotSeen;  // as the controls last read it
     std::deque<QString> messages_;
     bool closing_ = false;
