@@ -152,6 +152,9 @@ void EngineDriver::PlayFor(Duration length) {
         // A chunk is read for each that has left the board, but for the first of the prefill, and one more
         // when the output was a few bytes short of whole chunks before a pause.
         const size_t due = passes + (Now() - start) / 500ms;
+        // Once the file is read, the board plays out what it holds.
+        const _QUELDO_STATUS_t& status = *api->Get_Status();
+        if (status.s8_FilePos >= status.s8_FileLength && api->Get_Config()->s4_FileLoopback != 1) continue;
         ASSERT_TRUE(Eventually([&] { return host.Count(EV_DATA_PARSED) + 2 >= due || IsStopped(); }));
     }
 }
