@@ -192,6 +192,7 @@ void PumpModel::PlayOut(double seconds) {
         // The time that the output stood empty is lost: later bytes do not leave any sooner for it.
         bytesDue_ = 0;
         ++underruns_;
+        played_ = emitted_ = 0;
     }
 }
 
@@ -217,8 +218,7 @@ void PumpModel::FlushOutput() {
     queued_.clear();
     outputLevel_ = 0;
     bytesDue_ = 0;
-    played_ = 0;
-    emitted_ = 0;
+    played_ = emitted_ = 0;
 }
 
 }  // namespace strevan
