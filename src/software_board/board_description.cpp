@@ -310,10 +310,9 @@ void CheckOutputs(const std::vector<BoardDescription>& boards, std::vector<std::
         std::error_code error;
         if (board.output.empty() || !exists(board.output, error)) continue;
         for (const std::filesystem::path& file : read) {
-            if (equivalent(board.output, file, error)) {
-                FailAt(board.line, "the output %s is a file that is read, %s", board.output.string(),
-                       file.string());
-            }
+            if (!equivalent(board.output, file, error)) continue;
+            const std::string other = file == board.output ? "" : fmt::sprintf(" (%s)", file.string());
+            FailAt(board.line, "the output %s is a file that a board reads%s", board.output.string(), other);
         }
     }
 }
