@@ -54,21 +54,26 @@ size_t FirstWholePacket(size_t packetSize, size_t start) {
     return start <= before ? 0 : (start - before + packetSize - 1) / packetSize;
 }
 
+// Each pauses for a minute after two seconds. A file that has been read to its end by then gets no fill
+// after the pause.
 TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
-    const Bytes stream = Multiplex{.length = 3s}.Build();
-    const size_t packets = stream.size() / kPacketSize;
     struct Case {
         size_t packetSize;
         bool loops;
         size_t start;
+        Duration length = 6s;
+        size_t fills = 2;
     };
-    for (const auto& [packetSize, loops, start] : {Case{188, false, 1000},
-                                                   {188, true, 1000},
-                                                   {192, false, 1000},
-                                                   {192, true, 0},
-                                                   {204, false, 1027},
-                                                   {204, true, 1027}}) {
+    for (const auto& [packetSize, loops, start, length, fills] : {Case{188, false, 1000},
+                                                                  {188, true, 1000},
+                                                                  {192, false, 1000},
+                                                                  {192, true, 0},
+                                                                  {204, false, 1027},
+                                                                  {204, true, 1027},
+                                                                  {188, false, 0, 1s, 1}}) {
         SCOPED_TRACE(testing::Message() << packetSize << (loops ? " looped" : "") << " from " << start);
+        const Bytes stream = Multiplex{.length = length}.Build();
+        const size_t packets = stream.size() / kPacketSize;
         EngineDriver engine("board type=7 output=played.ts");
         engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
         engine.api->Set_File_Input_Loopback(loops ? 1 : 0);
@@ -81,6 +86,7 @@ TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
         engine.PlayFor(loops ? 8s : 20s);
         // Without loop the run ends by itself, once the board has played out the file's last packet.
         EXPECT_EQ(engine.IsStopped(), !loops);
+        EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
         engine.api->Stop();
 
         const Bytes output = ReadFile("played.ts");
@@ -88,7 +94,7 @@ TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
         const PlayedOut out = TakeApart(output, stream, first);
         EXPECT_TRUE(out.isWhole) << output.size();
         EXPECT_FALSE(out.stray.has_value()) << *out.stray;
-        EXPECT_EQ(out.fill, 2 * kFillPackets);
+        EXPECT_EQ(out.fill, fills * kFillPackets);
         EXPECT_THAT(out.fillRuns.front(), testing::Ge(kFillPackets));
         if (loops) {
             EXPECT_GT(out.played, packets + 1);

@@ -130,17 +130,20 @@ PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t posi
       board_(board),
       loops_(config.s4_FileLoopback == 1),
       chunk_(OutputChunk(PacketRate(format), config.s4_HW_TSOut_Port, board.BufferSize())),
-      lastBytes_(static_cast<int64_t>((kHeldBack + kPacketSize) * format.packetSize / kPacketSize)) {
+      // The reads that start within so many bytes of the end hold more than kHeldBack of packets; the
+      // read before them goes out, so that the reads of the tail are due one by one as the board drains.
+      tailBytes_(static_cast<int64_t>((kHeldBack + kPacketSize + chunk_) * format.packetSize / kPacketSize)) {
     CloseUpAtOnce();
     SetAmount(chunk_ * format.packetSize / kPacketSize);
 }
 
 // The fill before the file is whole null packets, so that the output keeps to its packets from its first
-// byte on.
+// byte on. A file that has been read to its end needs none: the output ends with its last packet.
 void PacedFileSource::Begin() {
+    if (AtEnd() && !loops_) return;
     const Bytes fill = NullPackets((kPrefillChunks * chunk_ + kPacketSize / 2) / kPacketSize);
     held_.insert(held_.end(), fill.begin(), fill.end());
-    Send(false);
+    if (!InTail()) Send();
 }
 
 Source::State PacedFileSource::Poll() {
@@ -156,6 +159,7 @@ Source::State PacedFileSource::Poll() {
 }
 
 void PacedFileSource::Read(InputSlot& slot) {
+    const bool inTail = InTail();
     FileSource::Read(slot);
     // The slot keeps what lies between packets, for the checks; the output gets whole packets only.
     const ByteSpan packets = output_.Take(slot.Data());
@@ -164,18 +168,18 @@ void PacedFileSource::Read(InputSlot& slot) {
         const ByteSpan last = output_.Finish();
         held_.insert(held_.end(), last.begin(), last.end());
     }
-    Send(false);
+    if (!inTail) Send();
 }
 
-void PacedFileSource::Send(bool all) {
-    if (held_.empty() || (!all && !loops_ && Remaining() < lastBytes_)) return;
+void PacedFileSource::Send() {
+    if (held_.empty()) return;
     board_.Write(held_);
     held_.clear();
 }
 
 // The run ends when the board has played out the file's last packet, or can play no more.
 Source::State PacedFileSource::AwaitPlayedOut() {
-    Send(true);
+    Send();
     const auto queued = board_.QueuedForOutput();
     if (!queued || *queued == 0) return State::Ended;
     if (queued != lastQueued_) {

@@ -53,16 +53,16 @@ public:
     bool CanWait() const override { return false; }
 
 private:
-    void Send(bool all);
+    bool InTail() const { return !loops_ && Remaining() < tailBytes_; }
+    void Send();
     State AwaitPlayedOut();
 
     FrontEnd& board_;
     bool loops_;
     size_t chunk_;
-    int64_t lastBytes_;
+    int64_t tailBytes_;
     WholePackets output_;
-    // Whole packets that the board has not been given yet, and the bytes at the end of the file whose
-    // packets wait for the last write.
+    // Whole packets that the board has not been given yet.
     Bytes held_;
     // While the board plays out what it holds at the end of the file.
     std::optional<uint32_t> lastQueued_;
