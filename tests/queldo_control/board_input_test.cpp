@@ -183,6 +183,48 @@ TEST(PlayOut, SendsWholePacketsOnly) {
     }
 }
 
+// A damaged sync byte costs the output only its own packet, not the one before it.
+TEST(PlayOut, DropsOnlyThePacketWhoseSyncByteIsDamaged) {
+    Bytes stream = Multiplex{.length = 3s}.Build();
+    const size_t damaged = FindPackets(stream, 0)[1] + 1;
+    Bytes expected = stream;
+    expected.erase(expected.begin() + static_cast<ptrdiff_t>(damaged * kPacketSize),
+                   expected.begin() + static_cast<ptrdiff_t>((damaged + 1) * kPacketSize));
+    PacketAt(stream, damaged)[0] = kSyncByte + 1;
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(stream, Speed::RealTime);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 4s);
+    engine.api->Stop();
+    const Bytes played = ReadFile("played.ts");
+    const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), 4 * kChunk));
+    EXPECT_GE(packets.size(), expected.size() / 4);
+    EXPECT_TRUE(std::ranges::equal(packets, ByteSpan(expected).first(std::min(packets.size(), expected.size()))));
+}
+
+// A file is no live input: while the analysis falls behind, the reading waits for it, and nothing is lost.
+TEST(PlayOut, WaitsForAnAnalysisThatFallsBehind) {
+    const Bytes stream = Multiplex{.length = 6s}.Build();
+    EngineDriver engine(kPlayingBoard);
+    engine.SetMode(Mode::Dvb);
+    engine.Choose(stream, Speed::RealTime);
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 1s);
+    engine.host.HoldAnalysis(true);
+    // Each half second a chunk leaves the board and another is due: far more than the slots hold.
+    for (int step = 0; step < 8; ++step) {
+        engine.clock.Advance(500ms);
+        std::this_thread::sleep_for(20ms);
+    }
+    engine.host.HoldAnalysis(false);
+    PlayFor(engine, 20s);
+    EXPECT_TRUE(engine.IsStopped());
+    EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+    EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+}
+
 TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
     EngineDriver engine(kPlayingBoard);
     engine.Choose(Multiplex{.length = 4s}.Build(), Speed::RealTime);
