@@ -199,7 +199,8 @@ TEST(PlayOut, DropsOnlyThePacketWhoseSyncByteIsDamaged) {
     const Bytes played = ReadFile("played.ts");
     const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), 4 * kChunk));
     EXPECT_GE(packets.size(), expected.size() / 4);
-    EXPECT_TRUE(std::ranges::equal(packets, ByteSpan(expected).first(std::min(packets.size(), expected.size()))));
+    EXPECT_TRUE(
+        std::ranges::equal(packets, ByteSpan(expected).first(std::min(packets.size(), expected.size()))));
 }
 
 // A file is no live input: while the analysis falls behind, the reading waits for it, and nothing is lost.

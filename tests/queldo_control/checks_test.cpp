@@ -391,7 +391,8 @@ std::vector<Fault> Faults() {
     };
     for (const auto& [name, packets] : before) {
         for (const size_t packetSize : {188, 192, 204, 208}) {
-            faults.push_back({"SyncByteAfter" + name + std::to_string(packetSize), Dvb,
+            faults.push_back({"SyncByteAfter" + name + std::to_string(packetSize),
+                              Dvb,
                               {Damage([=](Bytes& s) {
                                   BreakSyncBytes(s, NullAfter(s, packets(s)));
                                   s = WithPacketSize(s, packetSize);

@@ -82,7 +82,8 @@ void Packetizer::FindPackets(ByteSpan buffer) {
             offset = TakeRun(buffer, offset);
         } else {
             // The packet before costs nothing for the damage of this one, unless it lost bytes itself.
-            const bool follows = !pass_.packets.empty() && pass_.packets.back().bytes + kPacketSize == &buffer[offset];
+            const bool follows =
+                !pass_.packets.empty() && pass_.packets.back().bytes + kPacketSize == &buffer[offset];
             if (follows && IsCutShort(buffer, offset).value_or(false)) pass_.packets.pop_back();
             badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
             Enter(SyncState::ByteError, offset, buffer[offset]);
@@ -196,7 +197,8 @@ inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) {
 // The next buffer may repeat the last packet of this one.
 void Packetizer::KeepCopy(PidState& state) {
     Counter& counter = state.counter;
-    if (counter.last != nullptr && counter.mayRepeat) std::memcpy(state.copy.data(), counter.last, kPacketSize);
+    if (counter.last != nullptr && counter.mayRepeat)
+        std::memcpy(state.copy.data(), counter.last, kPacketSize);
     counter.last = nullptr;
 }
 

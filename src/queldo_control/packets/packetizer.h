@@ -45,7 +45,9 @@ private:
     static void FollowCounter(PidState& state, PacketRecord& packet);
     static void KeepCopy(PidState& state);
     // ISO/IEC 13818-1, 2.4.3.3: adaptation_field_control '00' is reserved, and a decoder discards the packet.
-    static bool IsDiscarded(const PacketRecord& packet) { return !packet.HasAdaptationField() && !packet.HasPayload(); }
+    static bool IsDiscarded(const PacketRecord& packet) {
+        return !packet.HasAdaptationField() && !packet.HasPayload();
+    }
     void FitTimeLine();
     void Restart();
 

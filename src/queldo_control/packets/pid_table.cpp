@@ -92,7 +92,8 @@ void PidTable::CheckScrambledWithoutCat(const Pass& pass) {
     const PacketRecord& first = *std::ranges::find_if(pass.packets, isScrambled);
     const PacketRecord& last = *std::ranges::find_if(std::views::reverse(pass.packets), isScrambled);
     for (const PacketRecord* packet : {&first, &last}) {
-        context_.monitor.CheckScrambledWithoutCat(packet->pid, pass.TimeOf(*packet), pass.PositionOf(*packet));
+        context_.monitor.CheckScrambledWithoutCat(packet->pid, pass.TimeOf(*packet),
+                                                  pass.PositionOf(*packet));
     }
 }
 
