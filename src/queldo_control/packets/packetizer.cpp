@@ -26,6 +26,9 @@ bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
 Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
     // The PIDs point into it.
     pass_.tallies.reserve(kPidCount);
+    for (size_t pid = 0; pid < kPidCount; ++pid) {
+        pids_[pid].copy = copies_[pid].data();
+    }
 }
 
 const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
@@ -183,7 +186,7 @@ inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) {
     if (counter.seen && packet.Counter() == expected) {
         packet.continuity = Continuity::InOrder;
     } else if (counter.mayRepeat && packet.Counter() == counter.value &&
-               IsCopy(packet, counter.last != nullptr ? counter.last : state.copy.data())) {
+               IsCopy(packet, counter.last != nullptr ? counter.last : state.copy)) {
         packet.continuity = Continuity::Duplicate;
     } else {
         packet.continuity =
@@ -198,7 +201,7 @@ inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) {
 void Packetizer::KeepCopy(PidState& state) {
     Counter& counter = state.counter;
     if (counter.last != nullptr && counter.mayRepeat)
-        std::memcpy(state.copy.data(), counter.last, kPacketSize);
+        std::memcpy(state.copy, counter.last, kPacketSize);
     counter.last = nullptr;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "queldo_control/monitor/tr_monitor.h"
 #include "queldo_control/packets/pass.h"
@@ -35,7 +36,7 @@ private:
         Counter counter;
         PidTally* tally = nullptr;  // while a buffer is digested
         // Of the last packet, after its buffer, while the next one may repeat it.
-        std::array<uint8_t, kPacketSize> copy;
+        uint8_t* copy = nullptr;
     };
 
     void FindPackets(ByteSpan buffer);
@@ -62,6 +63,9 @@ private:
     bool resyncsQuietly_ = false;
     uint16_t pcrPid_ = kNullPid;
     std::array<PidState, kPidCount> pids_{};
+    // Taken only as far as they are used.
+    std::unique_ptr<std::array<uint8_t, kPacketSize>[]> copies_ =
+        std::make_unique_for_overwrite<std::array<uint8_t, kPacketSize>[]>(kPidCount);
 };
 
 }  // namespace strevan
