@@ -200,8 +200,7 @@ inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) {
 // The next buffer may repeat the last packet of this one.
 void Packetizer::KeepCopy(PidState& state) {
     Counter& counter = state.counter;
-    if (counter.last != nullptr && counter.mayRepeat)
-        std::memcpy(state.copy, counter.last, kPacketSize);
+    if (counter.last != nullptr && counter.mayRepeat) std::memcpy(state.copy, counter.last, kPacketSize);
     counter.last = nullptr;
 }
 

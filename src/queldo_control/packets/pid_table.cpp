@@ -77,9 +77,9 @@ void PidTable::Report(const PacketRecord& packet, int64_t position) {
 // Of the streams: the tables have checks of their own for scrambling.
 void PidTable::CheckScrambledWithoutCat(const Pass& pass) {
     const auto isStream = [this](uint16_t pid) {
+        if (pid == kPatPid || pid == kCatPid || pid == kNullPid) return false;
         const PidKind kind = EntryOf(pid)->shown.property.kind;
-        return pid != kPatPid && pid != kCatPid && pid != kNullPid &&
-               (kind == PidKind::Stream || kind == PidKind::Unknown);
+        return kind == PidKind::Stream || kind == PidKind::Unknown;
     };
     if (std::ranges::none_of(pass.tallies, [&](const PidTally& tally) {
             return tally.scrambling != 0 && isStream(tally.first->pid);
