@@ -226,6 +226,26 @@ TEST(PlayOut, WaitsForAnAnalysisThatFallsBehind) {
     EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
 }
 
+// Each lap is whole in the output and in the recording, its last packet too.
+TEST(PlayOut, PlaysAndAnalysesEachLapWhole) {
+    const Bytes stream = Multiplex{.length = 1300ms}.Build();
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(stream, Speed::RealTime);
+    engine.api->Set_File_Input_Loopback(1);
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 6s);
+    engine.api->Stop();
+    const Bytes laps = Join({stream, stream, stream, stream, stream, stream});
+    const Bytes played = ReadFile("played.ts");
+    const Bytes recorded = ReadFile(engine.folder.Find("Record_").at(0));
+    for (const ByteSpan bytes :
+         {ByteSpan(played).subspan(std::min(played.size(), 4 * kChunk)), ByteSpan(recorded)}) {
+        EXPECT_GT(bytes.size(), 2 * stream.size());
+        EXPECT_TRUE(std::ranges::equal(bytes, ByteSpan(laps).first(std::min(bytes.size(), laps.size()))));
+    }
+}
+
 TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
     EngineDriver engine(kPlayingBoard);
     engine.Choose(Multiplex{.length = 4s}.Build(), Speed::RealTime);
