@@ -14,6 +14,8 @@ using testing::IsEmpty;
 using testing::StartsWith;
 
 constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
+// The null packets that the output begins with, about four chunks of the default rate.
+constexpr size_t kFillSize = (kDefaultBitRate / 4 + kPacketSize / 2) / kPacketSize * kPacketSize;
 
 void PlayFor(EngineDriver& engine, Duration length) {
     engine.PlayFor(length);
@@ -139,6 +141,66 @@ TEST(RfLevels, TheLogNamesTheKoreanPlansShort) {
         engine.Tick();
         engine.api->Stop();
         EXPECT_THAT(engine.LogText(), HasSubstr(std::string("\r\nRF Input: ") + line + "\r\n"));
+    }
+}
+
+TEST(PlayOut, DropsOnlyThePacketWhoseSyncByteIsDamaged) {
+    Bytes stream = Multiplex{.length = 3s}.Build();
+    const size_t damaged = FindPackets(stream, 0)[1] + 1;
+    Bytes expected = stream;
+    expected.erase(expected.begin() + static_cast<ptrdiff_t>(damaged * kPacketSize),
+                   expected.begin() + static_cast<ptrdiff_t>((damaged + 1) * kPacketSize));
+    PacketAt(stream, damaged)[0] = kSyncByte + 1;
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(stream, Speed::RealTime);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 4s);
+    engine.api->Stop();
+    const Bytes played = ReadFile("played.ts");
+    const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), kFillSize));
+    EXPECT_GE(packets.size(), expected.size() / 4);
+    EXPECT_TRUE(
+        std::ranges::equal(packets, ByteSpan(expected).first(std::min(packets.size(), expected.size()))));
+}
+
+TEST(PlayOut, WaitsForAnAnalysisThatFallsBehind) {
+    const Bytes stream = Multiplex{.length = 6s}.Build();
+    EngineDriver engine(kPlayingBoard);
+    engine.SetMode(Mode::Dvb);
+    engine.Choose(stream, Speed::RealTime);
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 1s);
+    engine.host.HoldAnalysis(true);
+    // Each half second a chunk leaves the board and another is due: far more than the slots hold.
+    for (int step = 0; step < 8; ++step) {
+        engine.clock.Advance(500ms);
+        std::this_thread::sleep_for(20ms);
+    }
+    engine.host.HoldAnalysis(false);
+    PlayFor(engine, 20s);
+    EXPECT_TRUE(engine.IsStopped());
+    EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+    EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+}
+
+TEST(PlayOut, PlaysAndAnalysesEachLapWhole) {
+    const Bytes stream = Multiplex{.length = 1300ms}.Build();
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(stream, Speed::RealTime);
+    engine.api->Set_File_Input_Loopback(1);
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 6s);
+    engine.api->Stop();
+    const Bytes laps = Join({stream, stream, stream, stream, stream, stream});
+    const Bytes played = ReadFile("played.ts");
+    const Bytes recorded = ReadFile(engine.folder.Find("Record_").at(0));
+    for (const ByteSpan bytes :
+         {ByteSpan(played).subspan(std::min(played.size(), kFillSize)), ByteSpan(recorded)}) {
+        EXPECT_GT(bytes.size(), 2 * stream.size());
+        EXPECT_TRUE(std::ranges::equal(bytes, ByteSpan(laps).first(std::min(bytes.size(), laps.size()))));
     }
 }
 

@@ -5,8 +5,19 @@
 namespace strevan::test {
 
 void RecordingHost::PostEvent(uint32_t /*slot*/, const _EventLogUnit_t& event) {
-    const std::lock_guard lock(mutex_);
-    events_.push_back(event);
+    {
+        const std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    if (event.code != EV_DATA_PARSED) return;
+    std::unique_lock lock(holdMutex_);
+    released_.wait(lock, [this] { return !held_; });
+}
+
+void RecordingHost::HoldAnalysis(bool held) {
+    const std::lock_guard lock(holdMutex_);
+    held_ = held;
+    released_.notify_all();
 }
 
 void RecordingHost::SendEvent(uint32_t slot, const _EventLogUnit_t& event, std::function<void()> handled) {

@@ -98,6 +98,38 @@ TEST(IpInput, UnpacksRtpByItsHeader) {
     }
 }
 
+// What does not begin with a packet is dropped whole, and costs no packet of the datagrams around it.
+TEST(IpInput, DropsADatagramThatHoldsNoPacketsAtItsOwnBoundary) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    Bytes stream = Multiplex{.length = 1500ms}.Build();
+    stream.resize(stream.size() / kDatagramSize * kDatagramSize);
+    Bytes junk(kDatagramSize);
+    for (size_t i = 0; i < junk.size(); ++i) {
+        junk[i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+    const Bytes strays[] = {junk, Bytes(100, kSyncByte), RtpDatagram(junk, 0, std::nullopt, 0),
+                            Bytes(kPacketSize + 5, 0)};
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        sender.Send(ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize));
+        sender.Send(strays[index % std::size(strays)]);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    for (const char* check : {"\t1.1 ", "\t1.2 ", "\t1.4 "}) {
+        EXPECT_THAT(engine.ErrorLines(), testing::Each(testing::Not(HasSubstr(check))));
+    }
+}
+
 // The clock stands still but when the test moves it, so the rate is that of the bytes that the test sends
 // in each span of its time, however fast the machine is.
 TEST(IpInput, MeasuresItsRateOverTheTimeOfEachHandOver) {

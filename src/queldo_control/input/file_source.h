@@ -1,4 +1,5 @@
-// A file as the input: as fast as the analysis goes, or paced by playing it out through the board.
+// A file as the input: as fast as the analysis goes, or paced by playing it out through the board. Either
+// way nothing is lost when the analysis falls behind: the reading waits for it.
 #pragma once
 
 #include "queldo_control/input/file_probe.h"
@@ -50,7 +51,6 @@ public:
     State Poll() override;
     void Read(InputSlot& slot) override;
     void Begin() override;
-    bool CanWait() const override { return false; }
 
 private:
     bool InTail() const { return !loops_ && Remaining() < tailBytes_; }

@@ -100,8 +100,11 @@ ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
     const ByteSpan payload = in.ReadBytes(totalSize - headerSize - kUdpHeaderSize);
     if (in.Overrun()) return {};
     // A transport packet begins with 0x47, which is no RTP version.
-    if (!payload.empty() && payload[0] >> 6 == kRtpVersion) return PacketsInRtp(payload);
-    return payload.subspan(payload.size() % kPacketSize);
+    const bool isRtp = !payload.empty() && payload[0] >> 6 == kRtpVersion;
+    const ByteSpan packets = isRtp ? PacketsInRtp(payload) : payload.subspan(payload.size() % kPacketSize);
+    // What does not begin with a packet is dropped at its own boundary, before it is joined to the others,
+    // so that it costs no packet of theirs.
+    return !packets.empty() && packets.front() == kSyncByte ? packets : ByteSpan();
 }
 
 void UdpCapture::Closer::operator()(pcap* handle) const {

@@ -32,7 +32,8 @@ struct UdpEndpoint {
 };
 
 // The whole packets in an Ethernet frame, without an RTP header or other bytes before them. Empty for a
-// frame that is not for `endpoint`, or whose lengths do not add up.
+// frame that is not for `endpoint`, whose lengths do not add up, or whose packets do not begin with a sync
+// byte.
 ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint);
 
 // Its text is for the user.

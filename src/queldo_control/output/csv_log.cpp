@@ -74,6 +74,7 @@ constexpr ValueName kCheckColumns[] = {
     {ETC_MER, "Etc \t1"},
     {ETC_RF_POWER, "Etc \t2"},
     {ETC_PTS_PCR, "Etc \t3"},
+    {TR_CAT_MISSING, "TR101290 \t2.6"},
 };
 
 NumberStyle NumbersOf(const _QUELDO_CONFIG_t& config) {
