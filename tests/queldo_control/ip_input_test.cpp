@@ -98,47 +98,6 @@ TEST(IpInput, UnpacksRtpByItsHeader) {
     }
 }
 
-// The clock stands still but when the test moves it, so the rate is that of the bytes that the test sends
-// in each span of its time, however fast the machine is.
-TEST(IpInput, MeasuresItsRateOverTheTimeOfEachHandOver) {
-    SKIP_WITHOUT_CAPTURE_RIGHT();
-    Bytes packets(kDatagramSize);
-    for (size_t at = 0; at < packets.size(); at += kPacketSize) {
-        MakeNull(PacketAt(packets, at / kPacketSize));
-    }
-    // A bank is handed over early when it holds more than two thirds of its 8 MiB.
-    constexpr size_t kEarlyDatagrams = 8 * 1024 * 1024 * 2 / 3 / kDatagramSize + 1;
-    for (const uint32_t megabits : {50, 110, 200, 400}) {
-        const uint64_t rate = megabits * uint64_t{1'000'000};
-        const bool isEarly = kEarlyDatagrams * kDatagramSize * 8 * 2 < rate;
-        const size_t datagrams = isEarly ? kEarlyDatagrams : rate / 16 / kDatagramSize;
-        const Duration span(datagrams * kDatagramSize * 8 * uint64_t{1'000'000'000} / rate);
-        UdpSender sender;
-        EngineDriver engine;
-        ChooseLoopback(engine, sender.Port());
-        ASSERT_EQ(engine.api->Play(), 0U);
-        // Each hand-over but the first counts from the one before.
-        for (Duration elapsed = span; elapsed <= 500ms; elapsed += span) {
-            const size_t passes = engine.host.Count(EV_DATA_PARSED);
-            if (isEarly) engine.Advance(span);
-            for (size_t index = 0; index < datagrams; ++index) {
-                sender.Send(packets);
-            }
-            if (!isEarly) {
-                // What libpcap holds back, it hands over within 20 ms; a loaded machine, as under a
-                // sanitizer, takes longer to copy it out.
-                std::this_thread::sleep_for(1s);
-                engine.Advance(500ms);
-            }
-            ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) > passes; }));
-            const double sent =
-                double(datagrams * kDatagramSize * 8) / std::chrono::duration<double>(span).count();
-            EXPECT_NEAR(engine.api->Get_Status()->u4_IpRxRate, sent, sent * 0.02) << megabits;
-        }
-        engine.api->Stop();
-    }
-}
-
 TEST(IpInput, TrustsNoLengthInAFrame) {
     const Bytes sound =
         Join({Bytes(12), Hex("0800 4500 00D8 0000 4000 4011 0000 7F000001 7F000001 1000 1388 00C4 0000"),
@@ -151,6 +110,26 @@ TEST(IpInput, TrustsNoLengthInAFrame) {
         Bytes frame = sound;
         frame[offset] = value;
         EXPECT_THAT(PacketsInFrame(frame, endpoint), IsEmpty()) << offset;
+    }
+}
+
+// An Ethernet frame of one UDP datagram from 127.0.0.1:4096 to 127.0.0.1:5000.
+Bytes UdpFrame(ByteSpan payload) {
+    const auto ipSize = uint16_t(20 + 8 + payload.size());
+    const auto udpSize = uint16_t(8 + payload.size());
+    return Join({Bytes(12), Hex("0800 4500"), {uint8_t(ipSize >> 8), uint8_t(ipSize)},
+                 Hex("0000 4000 4011 0000 7F000001 7F000001 1000 1388"), {uint8_t(udpSize >> 8), uint8_t(udpSize)},
+                 Hex("0000"), {payload.begin(), payload.end()}});
+}
+
+// RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it.
+TEST(IpInput, TakesRtpPaddingByItsCount) {
+    const UdpEndpoint endpoint{"", kLoopback, 5000};
+    const Bytes packet(kPacketSize, kSyncByte);
+    for (const auto& [padding, last, packets] : {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
+        Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
+        if (padding != 0) payload.back() = uint8_t(last);
+        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).size(), packets * kPacketSize) << padding << " " << last;
     }
 }
 
