@@ -21,7 +21,11 @@ Engine::Engine(EngineHost* host) : shared_(host), adapters_(ListCaptureAdapters(
 Engine::~Engine() {
     Stop();
     const auto state = Lock();
-    SaveConfig(state->config, state->status.hardware.s4_BoardVariant);
+    const BoardVariant variant = state->status.hardware.s4_BoardVariant;
+    // Otherwise the changes would be lost without a word, and the next start would say "default load".
+    if (const std::error_code error = SaveConfig(state->config, variant)) {
+        state->log.Tell(SaveFailureText(variant, error));
+    }
 }
 
 bool Engine::Boot() {
@@ -32,8 +36,10 @@ bool Engine::Boot() {
         const auto loaded = LoadConfig(variant);
         state->config = loaded ? *loaded : DefaultConfig();
         if (!loaded) {
-            isSaved = SaveConfig(state->config, variant);
+            const std::error_code error = SaveConfig(state->config, variant);
+            isSaved = !error;
             state->log.Tell("Configuration Failed :: default load");
+            if (error) state->log.Tell(SaveFailureText(variant, error));
         }
         state->pins.Init();
     }
