@@ -1,10 +1,13 @@
 // The UDP input, on the loopback adapter.
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/if_tun.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "queldo_control/engine_driver.h"
@@ -178,6 +181,48 @@ TEST(IpInput, JoinsAMulticastGroupOnItsAdapterWhileItRuns) {
         EXPECT_TRUE(IsMemberOnLoopback("030201EF"));
         engine.api->Stop();
         EXPECT_FALSE(IsMemberOnLoopback("030201EF"));
+    }).join();
+}
+
+// An Ethernet adapter that lasts as long as it, up and running, so that it comes before the loopback
+// adapter in the list.
+class TapAdapter {
+public:
+    explicit TapAdapter(const char* name) {
+        ifreq request{};
+        std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+        request.ifr_flags = IFF_TAP | IFF_NO_PI;
+        if (::ioctl(tap_.Number(), TUNSETIFF, &request) != 0) throw std::system_error(errno, std::generic_category());
+        request.ifr_flags = IFF_UP;
+        ::ioctl(FileDescriptor(::socket(AF_INET, SOCK_DGRAM, 0)).Number(), SIOCSIFFLAGS, &request);
+    }
+
+private:
+    FileDescriptor tap_{::open("/dev/net/tun", O_RDWR | O_CLOEXEC)};
+};
+
+// In a network namespace of its own. The choice was kept by its place in the list: once another
+// adapter came, it named that one, and nothing was received.
+TEST(IpInput, KeepsItsAdapterByNameAndSaysWhenItIsGone) {
+    std::jthread([] {
+        if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "the right to make a network namespace is missing";
+        EngineDriver engine;
+        const auto adapters = [&] { return engine.api->Get_Status()->sz_AdapterName; };
+        ASSERT_THAT(adapters(), ElementsAre("lo"));
+        ChooseLoopback(engine, 5000);
+        std::optional<TapAdapter> tap;
+        engine.Reboot([&] { tap.emplace("strevan0"); });
+        ASSERT_THAT(adapters(), ElementsAre("strevan0", "lo"));
+        EXPECT_EQ(engine.api->Get_Config()->u1_IP_DeviceNum, 1);
+        EXPECT_THAT(engine.host.TakeMessages(), IsEmpty());
+
+        engine.api->Set_IP_DeviceNum(0);
+        engine.Reboot([&] { tap.reset(); });
+        EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(HasSubstr("adapter of the settings is gone")));
+        EXPECT_EQ(engine.api->Get_Config()->u1_IP_DeviceNum, 255);
+        // It is still the choice when it comes back.
+        engine.Reboot([&] { tap.emplace("strevan0"); });
+        EXPECT_EQ(engine.api->Get_Config()->u1_IP_DeviceNum, 0);
     }).join();
 }
 

@@ -42,7 +42,7 @@ TEST(Configuration, IsSavedForEachKindOfBoardWithoutTheInputFile) {
 TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
     _QUELDO_CONFIG_t defaults{};
     CQueldoAPI::Default_Load_Config(&defaults);
-    const auto with = [&](void (*change)(_QUELDO_CONFIG_t&)) {
+    const auto with = [&defaults](void (*change)(_QUELDO_CONFIG_t&)) {
         _QUELDO_CONFIG_t config = defaults;
         change(config);
         return FileOf(config);
@@ -53,6 +53,8 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
     flipped[606] ^= 1;
 
     EngineDriver engine;
+    // The mark of the chosen capture adapter.
+    defaults.pids.padding = engine.api->Get_Config()->pids.padding;
     for (const Bytes& file :
          {cut, flipped, with([](_QUELDO_CONFIG_t& c) { c.display.s4_RefreshSec = 0; }),
           with([](_QUELDO_CONFIG_t& c) { c.pids.u1_UserPidCount = 11; }),
