@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "queldo_control/engine_driver.h"
 #include "queldo_control/input/udp_capture.h"
@@ -98,6 +99,33 @@ TEST(IpInput, UnpacksRtpByItsHeader) {
     // judged here: the time between tables depends on when the capture, on a loaded machine, hands them over.
     for (const char* check : {"\t1.1 ", "\t1.2 ", "\t1.4 ", "\t2.1 ", "\t2.2 "}) {
         EXPECT_THAT(engine.ErrorLines(), testing::Each(testing::Not(HasSubstr(check))));
+    }
+}
+
+// TR 101 290, 5.2.1, and A/78: the PAT, and in ATSC the MGT, VCT and STT, must come however quiet the
+// input; nothing else is awaited before a PAT names it.
+TEST(IpInput, ThatStaysSilentRaisesTheTablesThatMustCome) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    for (const auto& [mode, raised] : {std::pair(Mode::Dvb, std::set<std::string>{"PAT Repetition Error", "SDT Actual Repetition Error",
+                                                                               "EIT Actual P/F Repetition Error"}),
+                                       {Mode::Atsc,
+                                        {"PAT Repetition Error", "MGT Repetition Error", "VCT Repetition Error",
+                                         "STT Repetition Error"}}}) {
+        UdpSender sender;
+        EngineDriver engine;
+        engine.SetMode(mode);
+        ChooseLoopback(engine, sender.Port());
+        ASSERT_EQ(engine.api->Play(), 0U);
+        for (int tick = 0; tick < 12; ++tick) {
+            engine.Advance(500ms);
+        }
+        ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) >= 3; }));
+        engine.api->Stop();
+        std::set<std::string> errors;
+        for (const std::string& line : engine.ErrorLines()) {
+            errors.insert(line.substr(line.rfind('\t') + 1, line.find(" Error") + 6 - line.rfind('\t') - 1));
+        }
+        EXPECT_EQ(errors, raised);
     }
 }
 
