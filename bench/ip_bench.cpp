@@ -117,19 +117,23 @@ bool LosesNothing(int64_t bitRate, std::chrono::seconds length) {
     SleepFor(1500ms);
     api.Stop();
     const int64_t received = api.Get_Status()->s8_RecordLength / static_cast<int64_t>(kPacketSize);
-    fmt::print("sent {} packets, analysed {}; {} continuity errors, {} overflows telling {} lost datagrams "
-               "({} packets)\n",
-               sent.packets, received, api.Get_TR_data()->continuity.count, host.overflows.load(),
-               host.lostDatagrams.load(), host.lostDatagrams * kPacketsPerDatagram);
+    fmt::print(
+        "sent {} packets, analysed {}; {} continuity errors, {} overflows telling {} lost datagrams "
+        "({} packets)\n",
+        sent.packets, received, api.Get_TR_data()->continuity.count, host.overflows.load(),
+        host.lostDatagrams.load(), host.lostDatagrams * kPacketsPerDatagram);
     // The rate that the sender kept, by its own count.
-    const double sentRate = double(sent.packets) * kPacketBits / std::chrono::duration<double>(sent.length).count();
+    const double sentRate =
+        double(sent.packets) * kPacketBits / std::chrono::duration<double>(sent.length).count();
     if (!rates.empty()) {
         const auto [least, most] = std::ranges::minmax(rates);
-        const auto within = std::ranges::count_if(rates, [&](double rate) { return std::abs(rate / sentRate - 1) <= 0.02; });
-        fmt::print("sent at {:.3f} Mbit/s; {} readings from the third second on, {:.3f} to {:.3f} Mbit/s "
-                   "({:+.2f} % to {:+.2f} %), {} within 2 %\n",
-                   sentRate / 1e6, rates.size(), least / 1e6, most / 1e6, (least / sentRate - 1) * 100,
-                   (most / sentRate - 1) * 100, within);
+        const auto within =
+            std::ranges::count_if(rates, [&](double rate) { return std::abs(rate / sentRate - 1) <= 0.02; });
+        fmt::print(
+            "sent at {:.3f} Mbit/s; {} readings from the third second on, {:.3f} to {:.3f} Mbit/s "
+            "({:+.2f} % to {:+.2f} %), {} within 2 %\n",
+            sentRate / 1e6, rates.size(), least / 1e6, most / 1e6, (least / sentRate - 1) * 100,
+            (most / sentRate - 1) * 100, within);
     }
     return received == sent.packets;
 }

@@ -24,9 +24,10 @@ const Arrival kStart = Arrival::clock::now();
 void Arrive(CaptureBank& bank, double megabits, Duration from, Duration to) {
     const Bytes datagram(kDatagramSize, kSyncByte);
     const double gap = kDatagramSize * 8 / (megabits * 1e6);
-    for (double at = std::chrono::duration<double>(from).count(); at < std::chrono::duration<double>(to).count();
-         at += gap) {
-        bank.Append(datagram, kStart + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(at)));
+    for (double at = std::chrono::duration<double>(from).count();
+         at < std::chrono::duration<double>(to).count(); at += gap) {
+        bank.Append(datagram,
+                    kStart + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(at)));
     }
 }
 
@@ -124,8 +125,9 @@ TEST(CaptureBank, TellsWhatItLostAndKeepsTheRestWhole) {
         EXPECT_EQ(host.events[0].code, EV_INPUT_BUFFER_OVERFLOW);
         EXPECT_EQ(host.events[0].p1, int32_t(kSent - kept + 3));
     }
-    EXPECT_THAT(ReadUtf16File(folder.Find("Log_").at(0)),
-                testing::HasSubstr(fmt::format("Input Buffer Overflow (Lost Datagrams : {})", kSent - kept + 3)));
+    EXPECT_THAT(
+        ReadUtf16File(folder.Find("Log_").at(0)),
+        testing::HasSubstr(fmt::format("Input Buffer Overflow (Lost Datagrams : {})", kSent - kept + 3)));
 
     // Once taken, the bank fills again, and a hand-over that lost nothing says nothing.
     bank.Append(NumberedDatagram(kSent, 7), kStart + 1s);

@@ -106,11 +106,12 @@ TEST(IpInput, UnpacksRtpByItsHeader) {
 // input; nothing else is awaited before a PAT names it.
 TEST(IpInput, ThatStaysSilentRaisesTheTablesThatMustCome) {
     SKIP_WITHOUT_CAPTURE_RIGHT();
-    for (const auto& [mode, raised] : {std::pair(Mode::Dvb, std::set<std::string>{"PAT Repetition Error", "SDT Actual Repetition Error",
-                                                                               "EIT Actual P/F Repetition Error"}),
-                                       {Mode::Atsc,
-                                        {"PAT Repetition Error", "MGT Repetition Error", "VCT Repetition Error",
-                                         "STT Repetition Error"}}}) {
+    for (const auto& [mode, raised] :
+         {std::pair(Mode::Dvb, std::set<std::string>{"PAT Repetition Error", "SDT Actual Repetition Error",
+                                                     "EIT Actual P/F Repetition Error"}),
+          {Mode::Atsc,
+           {"PAT Repetition Error", "MGT Repetition Error", "VCT Repetition Error",
+            "STT Repetition Error"}}}) {
         UdpSender sender;
         EngineDriver engine;
         engine.SetMode(mode);
@@ -148,19 +149,25 @@ TEST(IpInput, TrustsNoLengthInAFrame) {
 Bytes UdpFrame(ByteSpan payload) {
     const auto ipSize = uint16_t(20 + 8 + payload.size());
     const auto udpSize = uint16_t(8 + payload.size());
-    return Join({Bytes(12), Hex("0800 4500"), {uint8_t(ipSize >> 8), uint8_t(ipSize)},
-                 Hex("0000 4000 4011 0000 7F000001 7F000001 1000 1388"), {uint8_t(udpSize >> 8), uint8_t(udpSize)},
-                 Hex("0000"), {payload.begin(), payload.end()}});
+    return Join({Bytes(12),
+                 Hex("0800 4500"),
+                 {uint8_t(ipSize >> 8), uint8_t(ipSize)},
+                 Hex("0000 4000 4011 0000 7F000001 7F000001 1000 1388"),
+                 {uint8_t(udpSize >> 8), uint8_t(udpSize)},
+                 Hex("0000"),
+                 {payload.begin(), payload.end()}});
 }
 
 // RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it.
 TEST(IpInput, TakesRtpPaddingByItsCount) {
     const UdpEndpoint endpoint{"", kLoopback, 5000};
     const Bytes packet(kPacketSize, kSyncByte);
-    for (const auto& [padding, last, packets] : {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
+    for (const auto& [padding, last, packets] :
+         {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
         Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
         if (padding != 0) payload.back() = uint8_t(last);
-        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).size(), packets * kPacketSize) << padding << " " << last;
+        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).size(), packets * kPacketSize)
+            << padding << " " << last;
     }
 }
 
@@ -220,7 +227,8 @@ public:
         ifreq request{};
         std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
         request.ifr_flags = IFF_TAP | IFF_NO_PI;
-        if (::ioctl(tap_.Number(), TUNSETIFF, &request) != 0) throw std::system_error(errno, std::generic_category());
+        if (::ioctl(tap_.Number(), TUNSETIFF, &request) != 0)
+            throw std::system_error(errno, std::generic_category());
         request.ifr_flags = IFF_UP;
         ::ioctl(FileDescriptor(::socket(AF_INET, SOCK_DGRAM, 0)).Number(), SIOCSIFFLAGS, &request);
     }

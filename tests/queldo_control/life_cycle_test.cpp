@@ -74,7 +74,8 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
         EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));
     }
     // A pipe in place of the file held the start for ever.
-    engine.Reboot([] { ASSERT_TRUE(std::filesystem::remove("config.dat") && ::mkfifo("config.dat", 0600) == 0); });
+    engine.Reboot(
+        [] { ASSERT_TRUE(std::filesystem::remove("config.dat") && ::mkfifo("config.dat", 0600) == 0); });
     EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load"));
     EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));
 }
@@ -86,15 +87,17 @@ TEST(Configuration, ThatCannotBeSavedSaysSoAndKeepsTheFileThatWasThere) {
     // Where nothing can be written beside it, as on a full disk or in a folder that may not be written.
     std::filesystem::create_directory("config.dat.new");
     engine.api.reset();
-    EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("The settings cannot be saved in config.dat: Is a directory"));
+    EXPECT_THAT(engine.host.TakeMessages(),
+                ElementsAre("The settings cannot be saved in config.dat: Is a directory"));
     EXPECT_EQ(ReadFile("config.dat"), saved);
 
     std::filesystem::remove_all("config.dat");
     std::filesystem::remove_all("config.dat.new");
     std::filesystem::create_directory("config.dat");
     EXPECT_EQ(engine.api.emplace().BootInit(&engine.host), 1U);
-    EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load",
-                                                        "The settings cannot be saved in config.dat: Is a directory"));
+    EXPECT_THAT(engine.host.TakeMessages(),
+                ElementsAre("Configuration Failed :: default load",
+                            "The settings cannot be saved in config.dat: Is a directory"));
     EXPECT_TRUE(std::filesystem::is_directory("config.dat"));
     engine.api.reset();
     EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(testing::HasSubstr("cannot be saved")));

@@ -16,7 +16,7 @@ void MarkAdapter(_QUELDO_CONFIG_t& config, std::span<const std::string> names);
 enum class AdapterChoice {
     Unmarked,  // by a file from before the marks, whose place is taken as it stands
     Found,
-    Gone,      // the choice is none, and the mark stays for the adapter's return
+    Gone,  // the choice is none, and the mark stays for the adapter's return
 };
 
 // After a load: the place of the marked adapter in `names`.

@@ -68,12 +68,18 @@ bool HasSoundPids(const _QUELDO_SETTINGS_PID_Config_t& pids) {
 bool HasPlainSwitches(const _QUELDO_CONFIG_t& config) {
     const _QUELDO_SETTINGS_DISPLAY_Config_t& display = config.display;
     const _QUELDO_RECORD_Config_t& record = config.record;
-    const int32_t switches[] = {display.s4_AnalyzeOtherSI,     display.s4_AutoSelectProgram,
-                                display.s4_Deinterlace,        display.s4_DecimalNumbers,
-                                record.s4_TsRecordTimeLimitOn, record.s4_TsRecordSizeLimitOn,
-                                record.s4_LogEnable,           record.s4_LogSystem,
-                                record.s4_LogTableUpdate,      record.s4_LogMinorTableUpdate,
-                                record.s4_LogTr,               record.s4_EventRecordEnable,
+    const int32_t switches[] = {display.s4_AnalyzeOtherSI,
+                                display.s4_AutoSelectProgram,
+                                display.s4_Deinterlace,
+                                display.s4_DecimalNumbers,
+                                record.s4_TsRecordTimeLimitOn,
+                                record.s4_TsRecordSizeLimitOn,
+                                record.s4_LogEnable,
+                                record.s4_LogSystem,
+                                record.s4_LogTableUpdate,
+                                record.s4_LogMinorTableUpdate,
+                                record.s4_LogTr,
+                                record.s4_EventRecordEnable,
                                 config.pids.s4_PidNumberStyle};
     return std::ranges::all_of(switches, [](int32_t value) { return value == 0 || value == 1; }) &&
            HasPlainTrSwitches(config.tr);
@@ -89,7 +95,8 @@ bool IsSound(const _QUELDO_CONFIG_t& config) {
            UpTo(config.display.s4_HevcDecodeMode, 3) && HasSoundRfSettings(config) &&
            HasSoundPids(config.pids) && IsTerminated(config.sz_FilePath) &&
            IsTerminated(config.record.sz_TsRecordPath) && IsTerminated(config.record.sz_LogPath) &&
-           IsTerminated(config.record.sz_EventRecordPath) && HasPlainSwitches(config) && HasAcceptedLimits(config);
+           IsTerminated(config.record.sz_EventRecordPath) && HasPlainSwitches(config) &&
+           HasAcceptedLimits(config);
 }
 
 // Only a plain file: a pipe or a device in its place would hold the start for ever.
@@ -113,7 +120,8 @@ std::optional<ConfigFile> ReadConfigFile(const char* name) {
 
 std::optional<_QUELDO_CONFIG_t> LoadConfig(BoardVariant board) {
     std::optional<ConfigFile> file = ReadConfigFile(FileName(board));
-    if (!file || file->crc != Crc32Mpeg2(BytesOf(file->config)) || !IsSound(file->config)) return std::nullopt;
+    if (!file || file->crc != Crc32Mpeg2(BytesOf(file->config)) || !IsSound(file->config))
+        return std::nullopt;
     // No other board has an SMPTE-310M input.
     if (board != BoardVariant::UsReceiver) file->config.s4_HW_TSIn_Port = _QUELDO_INPUT_HW_TS_INPUT_e::Asi;
     return file->config;

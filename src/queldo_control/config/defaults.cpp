@@ -87,7 +87,8 @@ QueldoText RecordPath(const char* name) {
 
 bool HasPlainTrSwitches(const _QUELDO_TR_Config_t& tr) {
     const auto arePlain = [&](std::span<const TrSetting> switches) {
-        return std::ranges::all_of(switches, [&](TrSetting setting) { return tr.*setting == 0 || tr.*setting == 1; });
+        return std::ranges::all_of(switches,
+                                   [&](TrSetting setting) { return tr.*setting == 0 || tr.*setting == 1; });
     };
     return arePlain(kCommonSwitches) && arePlain(kAtscSwitches) && arePlain(kDvbSwitches) &&
            arePlain(kUnusedSwitches);

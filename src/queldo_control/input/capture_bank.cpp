@@ -38,7 +38,7 @@ void Report(const CaptureBank::Taken& taken, const SharedState::Access& state) {
     state->status.u4_IpRxRate = taken.bitsPerSecond;
     if (taken.lostDatagrams > 0) {
         state->log.Log(EV_INPUT_BUFFER_OVERFLOW, 0,
-                      static_cast<int32_t>(std::min<uint64_t>(taken.lostDatagrams, INT32_MAX)));
+                       static_cast<int32_t>(std::min<uint64_t>(taken.lostDatagrams, INT32_MAX)));
     }
 }
 

@@ -10,7 +10,6 @@
 
 namespace strevan {
 
-
 class CaptureBank {
 public:
     using Arrival = ArrivalRate::Clock::time_point;

@@ -52,7 +52,8 @@ void IpSource::Capture(const std::stop_token& stop) {
 
 void IpSource::CountDrops() {
     const std::optional<uint32_t> drops = capture_->Drops();
-    if (drops && *drops != captureDrops_) bank_.AddDropped(uint32_t(*drops - std::exchange(captureDrops_, *drops)));
+    if (drops && *drops != captureDrops_)
+        bank_.AddDropped(uint32_t(*drops - std::exchange(captureDrops_, *drops)));
 }
 
 void IpSource::Reopen() {

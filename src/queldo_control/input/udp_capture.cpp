@@ -169,7 +169,8 @@ int UdpCapture::Descriptor() const {
 
 bool UdpCapture::Drain(const Sink& sink) {
     auto take = [&](const pcap_pkthdr& header, ByteSpan frame) {
-        const auto arrival = std::chrono::seconds(header.ts.tv_sec) + std::chrono::microseconds(header.ts.tv_usec);
+        const auto arrival =
+            std::chrono::seconds(header.ts.tv_sec) + std::chrono::microseconds(header.ts.tv_usec);
         sink(PacketsInFrame(frame, endpoint_), Arrival(arrival));
     };
     const pcap_handler handler = [](u_char* user, const pcap_pkthdr* header, const u_char* bytes) {

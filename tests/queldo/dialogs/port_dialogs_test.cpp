@@ -32,9 +32,10 @@ TEST(IpDialog, RefusesAnAddressOfFewerThanFourNumbersAndAnEmptyPort) {
     DialogDriver window;
     window.Press("IP-In");
     const auto addressMessage = "IP Addr. : four numbers of 0 to 255, as in 239.1.2.3";
-    for (const auto& [address, port, message] :
-         {std::tuple("239.1.1", "1234", addressMessage), {"239.1..1", "1234", addressMessage},
-          {"", "1234", addressMessage}, {"239.1.1.1", "", "Port Number Range : 0 ~ 65535"}}) {
+    for (const auto& [address, port, message] : {std::tuple("239.1.1", "1234", addressMessage),
+                                                 {"239.1..1", "1234", addressMessage},
+                                                 {"", "1234", addressMessage},
+                                                 {"239.1.1.1", "", "Port Number Range : 0 ~ 65535"}}) {
         window.Type("address", address);
         window.Type("port", port);
         window.ClickInDialog("OK");
