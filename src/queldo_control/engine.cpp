@@ -1,5 +1,7 @@
 #include "queldo_control/engine.h"
 
+#include <algorithm>
+
 #include "platform/utf16.h"
 #include "queldo_control/config/adapter_choice.h"
 #include "queldo_control/config/config_file.h"
@@ -12,10 +14,8 @@ namespace strevan {
 namespace {
 
 std::vector<std::string> NamesOf(const std::vector<CaptureAdapter>& adapters) {
-    std::vector<std::string> names;
-    for (const CaptureAdapter& adapter : adapters) {
-        names.push_back(adapter.name);
-    }
+    std::vector<std::string> names(adapters.size());
+    std::ranges::transform(adapters, names.begin(), &CaptureAdapter::name);
     return names;
 }
 
