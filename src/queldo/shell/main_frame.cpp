@@ -95,7 +95,8 @@ CMainFrame::CMainFrame()
     UpdateControls();
     if (status_.hardware.s4_DeviceOpen != 1) {
         QTimer::singleShot(0, this, [this, fault = api_->Get_Device_Fault()] {
-            closing_ = true;
+            // A board description that gives no board leaves files at Max and UDP, which need none.
+            closing_ = fault.empty();
             Tell(fault.empty() ? QString("Device Disconnected")
                                : QString("Device Disconnected\n\n%1").arg(QString::fromStdString(fault)));
         });

@@ -89,9 +89,9 @@ TEST_F(RfDialogTest, EntriesOutOfRangeAreRefusedAndPutBack) {
 TEST_F(RfDialogTest, AScanMarksTheCarriersAndRetunesTheSelection) {
     DialogDriver& window = Open(
         "board type=8\n"
-        "carrier khz=107500 standard=dvb-t bandwidth=6\n"
-        "carrier khz=121500 standard=dvb-t bandwidth=6 snr=30.5 level=-50\n"
-        "carrier khz=466000 standard=dvb-t bandwidth=6\n");
+        "carrier khz=107500 standard=dvb-t bandwidth=6 stream=test-signal\n"
+        "carrier khz=121500 standard=dvb-t bandwidth=6 snr=30.5 level=-50 stream=test-signal\n"
+        "carrier khz=466000 standard=dvb-t bandwidth=6 stream=test-signal\n");
     window.Select("source", "EU-Special");
     window.ClickInDialog("Scan");
     EXPECT_FALSE(window.IsEnabled("source"));
@@ -118,7 +118,7 @@ TEST_F(RfDialogTest, AScanMarksTheCarriersAndRetunesTheSelection) {
 
 TEST_F(RfDialogTest, ChannelsBeyondTheTunerAreNotMarked) {
     // This tuner ends at 866 MHz, between channels 135 and 136.
-    DialogDriver& window = Open("board type=6\ncarrier khz=861000 standard=8vsb");
+    DialogDriver& window = Open("board type=6\ncarrier khz=861000 standard=8vsb stream=test-signal");
     window.Select("source", "KOR-Cable");
     window.ClickInDialog("Scan");
     ASSERT_TRUE(WaitForEndOfScan());
@@ -153,7 +153,7 @@ TEST_F(RfDialogTest, DvbT2ShowsItsPlpsAndKeepsTheChosenOneWhileUnlocked) {
 }
 
 TEST_F(RfDialogTest, AFailedStatusReadIsNoLock) {
-    Open("board type=7\ncarrier khz=521000 standard=8vsb");
+    Open("board type=7\ncarrier khz=521000 standard=8vsb stream=test-signal");
     ASSERT_TRUE(WaitForLock());
     boards_->Break(BoardRequest::FpgaBar0Read);
     EXPECT_TRUE(WaitForLock("Unlocked"));

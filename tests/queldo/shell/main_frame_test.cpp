@@ -183,7 +183,8 @@ TEST(MainFrame, ClosesWithoutABoard) {
     EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Device Disconnected"));
 }
 
-TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoard) {
+// Files at Max and UDP need no board, so the window stays.
+TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoardAndRunsWithoutOne) {
     const ScratchFolder folder;
     const std::pair<const char*, const char*> cases[] = {
         {"board type=7 type=7", ", line 1: \"type\" is given twice"},
@@ -198,9 +199,15 @@ TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoard) {
         SoftwareDriver driver;
         const Replacement<BoardDriver> inForce(driver);
         WindowDriver window;
-        ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
+        ASSERT_TRUE(WaitUntil([&] { return window.Prompts().HasMessages(); }));
         EXPECT_THAT(window.Prompts().TakeMessages(),
                     ElementsAre("Device Disconnected\n\n" + file.string() + fault));
+        QTest::qWait(50);
+        ASSERT_TRUE(window.Frame().isVisible());
+        window.PlayToEnd(Multiplex{.standard = Standard::Atsc}.Build());
+        EXPECT_EQ(window.Frame().Context().index.GetServiceName(1), "7-1 Test 1");
+        EXPECT_TRUE(window.Frame().isVisible());
+        EXPECT_FALSE(window.Prompts().HasMessages());
     }
     ::unsetenv("STREVAN_BOARD");
 }
