@@ -139,6 +139,12 @@ std::string TableEventText(const _EventLogUnit_t& event, NumberStyle numbers, st
                           program(event.p3));
 }
 
+std::string OverflowEventText(const _EventLogUnit_t& event) {
+    constexpr std::string_view kText = "Input Buffer Overflow";
+    if (event.p1 <= 0) return std::string(kText);
+    return fmt::sprintf("%s (Lost Datagrams : %d)", kText, event.p1);
+}
+
 std::string RecordEventText(const _EventLogUnit_t& event) {
     if (event.code == EV_EVENT_RECORD) {
         return fmt::sprintf(IsRecordFailure(event) ? "Event Record Stop : Cannot Write (%d/%d)"

@@ -105,6 +105,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame() {
     api_->Stop();
+    host_.ShowMessagesAlone();
 }
 
 void CMainFrame::OnPlay() {

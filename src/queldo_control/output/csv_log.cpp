@@ -34,7 +34,6 @@ constexpr ValueName kPlainEvents[] = {
     {EV_PCR_PREDICTION_FAILED, "Warnning \tPCR prediction failed"},
     {EV_UNKNOWN_PIDS_CLEANED, "Warnning \tClean Unkown PIDs"},
     {EV_PLAYER_PACKET_LOSS, "Warnning \tMedia Player Packet Loss Occur"},
-    {EV_INPUT_BUFFER_OVERFLOW, "Warnning \tInput Buffer Overflow"},
     {EV_FATAL_DEVICE_REMOVED, EV_FATAL_SECTION_POOL, "Error \tTerminate With Code : 0x%04X"},
     {EV_FATAL_UNIT_STORE, "Error \tTerminate With Code : 0x%04X"},
     Otherwise("Error \tUnknown Event 0x%04X"),
@@ -100,6 +99,7 @@ std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& con
         case EV_TABLE_UPDATED: return "Normal \t" + tableText();
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "Warnning \t" + tableText();
+        case EV_INPUT_BUFFER_OVERFLOW: return "Warnning \t" + OverflowEventText(event);
         default: return fmt::sprintf(NameOf(kPlainEvents, event.code), static_cast<int32_t>(event.code));
     }
 }

@@ -28,6 +28,27 @@ TEST(IpDialog, RefusesAPortThatWouldWrapAndKeepsTheAdapterWithoutASelection) {
     EXPECT_FALSE(window.Action("Output").isEnabled());
 }
 
+TEST(IpDialog, RefusesAnAddressOfFewerThanFourNumbersAndAnEmptyPort) {
+    DialogDriver window;
+    window.Press("IP-In");
+    const auto addressMessage = "IP Addr. : four numbers of 0 to 255, as in 239.1.2.3";
+    for (const auto& [address, port, message] : {std::tuple("239.1.1", "1234", addressMessage),
+                                                 {"239.1..1", "1234", addressMessage},
+                                                 {"", "1234", addressMessage},
+                                                 {"239.1.1.1", "", "Port Number Range : 0 ~ 65535"}}) {
+        window.Type("address", address);
+        window.Type("port", port);
+        window.ClickInDialog("OK");
+        EXPECT_THAT(window.Messages(), ElementsAre(message)) << address << " " << port;
+        EXPECT_TRUE(window.HasDialog());
+    }
+    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\127.0.0.1:5000)");
+    window.Type("port", "0");
+    window.ClickInDialog("OK");
+    EXPECT_FALSE(window.HasDialog());
+    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.1.1:0)");
+}
+
 TEST(IpDialog, LeadsToALiveAnalysis) {
     SKIP_WITHOUT_CAPTURE_RIGHT();
     UdpSender sender;

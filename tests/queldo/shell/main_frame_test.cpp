@@ -236,6 +236,19 @@ TEST(MainFrame, LoadsTheDefaultsInPlaceOfSettingsThatThePagesWouldRefuse) {
     EXPECT_EQ(window.Config().record.u1_TsRecordMaxMinutes, 1);
 }
 
+// The changes were lost without a word, and each start said "default load" again.
+TEST(MainFrame, SaysSoWhenItCannotSaveItsSettingsAsItCloses) {
+    WindowDriver window;
+    const Bytes saved = ReadFile("config_US.dat");
+    window.Press("DVB");
+    window.Prompts().TakeMessages();
+    std::filesystem::create_directory("config_US.dat.new");
+    window.Quit();
+    EXPECT_THAT(window.Prompts().TakeMessages(),
+                ElementsAre("The settings cannot be saved in config_US.dat: Is a directory"));
+    EXPECT_EQ(ReadFile("config_US.dat"), saved);
+}
+
 TEST(MainFrame, ClosesWithItsSettingsSavedWhenTheBoardIsRemoved) {
     std::optional<SoftwareBoards> boards(std::in_place);
     WindowDriver window;
