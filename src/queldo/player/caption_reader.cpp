@@ -50,7 +50,8 @@ void AppendSeiCaptions(ByteSpan rbsp, Bytes& triplets) {
         uint32_t size = 0;
         for (uint32_t* value : {&type, &size}) {
             uint8_t byte = kMarkerBits;
-            while (byte == kMarkerBits && !in.Overrun()) *value += byte = in.Read<uint8_t>();
+            while (byte == kMarkerBits && !in.Overrun())
+                *value += byte = in.Read<uint8_t>();
         }
         BitReader message(in.ReadBytes(size));
         if (in.Overrun()) return;
@@ -125,7 +126,8 @@ CaptionReader::CaptionReader(AVCodecID codec, int reorderDepth, PlayerSink& sink
 
 void CaptionReader::Read(const AVPacket& packet) {
     Bytes triplets = FindCaptionData(codec_, {packet.data, static_cast<size_t>(std::max(packet.size, 0))});
-    const std::optional<int64_t> pts = packet.pts != AV_NOPTS_VALUE ? std::optional(packet.pts) : std::nullopt;
+    const std::optional<int64_t> pts =
+        packet.pts != AV_NOPTS_VALUE ? std::optional(packet.pts) : std::nullopt;
     if (pts && lastPts_ && std::abs(*pts - *lastPts_) > kLargestReorderTicks) Flush();
     if (pts) lastPts_ = pts;
     if (triplets.empty()) return;

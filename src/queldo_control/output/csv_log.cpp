@@ -19,14 +19,9 @@ using Mode = _QUELDO_ANALYZE_MODE_e;
 constexpr ValueName kModeNames[] = {{1, "DVB"}, {2, "ATSC"}, {3, "ISDB"}, Otherwise("MPEG2")};
 
 // The names that the window gives the tables, so that a line of the log and a row of the window agree.
-constexpr ValueName kCommonNames[] = {{TableId::Pat, "PAT"},
-                                      {TableId::Cat, "CAT"},
-                                      {TableId::Pmt, "PMT"},
-                                      {TableId::Tsdt, "TSDT"},
-                                      {TableId::Ait, "AIT"},
-                                      {0x80, 0x81, "ECM"},
-                                      {0x82, 0x8F, "EMM"},
-                                      {TableId::SpliceInfo, "SIT"}};
+constexpr ValueName kCommonNames[] = {
+    {TableId::Pat, "PAT"}, {TableId::Cat, "CAT"}, {TableId::Pmt, "PMT"}, {TableId::Tsdt, "TSDT"},
+    {TableId::Ait, "AIT"}, {0x80, 0x81, "ECM"},   {0x82, 0x8F, "EMM"},   {TableId::SpliceInfo, "SIT"}};
 constexpr ValueName kMpeg2Names[] = {{TableId::Nit, "NIT-Actual"}};
 constexpr ValueName kPsipNames[] = {
     {TableId::Mgt, "MGT"}, {TableId::Tvct, "TVCT"},   {TableId::Cvct, "CVCT"},

@@ -82,8 +82,8 @@ TEST(MainFrame, OffersOnlyWhatTheBoardHas) {
 TEST(MainFrame, StartsInTheModeOfTheBoardsRegion) {
     using Mode = _QUELDO_ANALYZE_MODE_e;
     using Profile = _QUELDO_TR101290_PROFILE_e;
-    for (const auto& [board, mode, profile] : {std::tuple{"board type=7", Mode::Atsc, Profile::Atsc},
-                                                {"board type=8", Mode::Dvb, Profile::Dvb}}) {
+    for (const auto& [board, mode, profile] :
+         {std::tuple{"board type=7", Mode::Atsc, Profile::Atsc}, {"board type=8", Mode::Dvb, Profile::Dvb}}) {
         const SoftwareBoards boards(board);
         WindowDriver window;
         EXPECT_EQ(std::pair(window.Config().s4_AnalyzeMode, window.Config().tr.s4_Profile),
