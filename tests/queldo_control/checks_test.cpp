@@ -271,7 +271,7 @@ std::vector<Fault> Faults() {
         {"PatCrc", Dvb, {Send(kPatPid, WithBadCrc(Pat({{1, kPmtPid}})))},
          {"TR101290 \t2.2 \tCRC Error [PID:0x0000, PAT, Section:0][Correct:0x"}, &R::crc},
         {"TotCrc", Dvb, {Send(kTdtPid, WithBadCrc(Tot()))},
-         {"TR101290 \t2.2 \tCRC Error [PID:0x0014, Unknown][Correct:0x"}, &R::crc},
+         {"TR101290 \t2.2 \tCRC Error [PID:0x0014, TOT][Correct:0x"}, &R::crc},
         {"PcrRepetition", Dvb, {[](Recipe& r) { r.mux.pcrPeriod = 60ms; }},
          {"TR101290 \t2.3 \tPCR Repetition Error [Program:0x0001, PCR PID:0x0101, 60 ms]"}, &R::pcrSummary},
         {"SmallPcrJump", Dvb, {Damage([](Bytes& s) { ShiftTimeBase(s, MiddlePcr(s), kPcrHz / 5); })},

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QWindow>
+
 #include "dialog_driver.h"
 #include "support/multiplex.h"
 #include "support/software_boards.h"
@@ -102,9 +105,14 @@ TEST(InputAndSettingsDialogs, KeepTheirSizeAndComeBackWithTheWindowWhenMinimised
         dialog.setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(WaitUntil([&] { return !dialog.isMinimized() && !window.Frame().isMinimized(); }))
             << command;
-        // The close box does what Esc does: here nothing.
-        dialog.close();
+        // The close box does what Esc does: here nothing, and the keys still go to the dialog. This is the
+        // way by which the window manager's close request comes.
+        QWidget* focus = QApplication::focusWidget();
+        dialog.windowHandle()->close();
+        ProcessEvents();
         EXPECT_TRUE(dialog.isVisible()) << command;
+        EXPECT_EQ(QApplication::focusWidget(), focus) << command;
+        EXPECT_EQ(QApplication::activeWindow(), &dialog) << command;
     }
 }
 

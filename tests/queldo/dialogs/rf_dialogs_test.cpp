@@ -65,6 +65,21 @@ TEST_F(RfDialogTest, TheUsBoardLocksOnAKoreanChannelAndPlaysIt) {
     EXPECT_TRUE(WaitUntil([&] { return window.Status("Input Status2") == "Locked / MER 27dB / -61 dBm"; }));
 }
 
+TEST_F(RfDialogTest, TheEuBoardShowsOneMerInTheDialogTheStatusBarAndTheRfStatus) {
+    DialogDriver& window = Open(
+        "board type=8\ncarrier khz=498000 standard=dvb-t bandwidth=6 snr=28 level=-50 stream=test-signal", 4);
+    Enter("frequency", "498000");
+    // The analysis takes the MER to lie 2 dB below the C/N that the demodulator reports.
+    ASSERT_TRUE(WaitForLock("Locked / MER 26dB / -50 dBm"));
+    window.ClickInDialog("OK");
+
+    window.Press("Play");
+    EXPECT_TRUE(WaitUntil([&] { return window.Status("Input Status2") == "Locked / MER 26dB / -50 dBm"; }));
+    const _TR_101290_ETC_HISTORY_t& history = *window.Api().Get_RF_History();
+    EXPECT_TRUE(WaitUntil([&] { return history.merDb.count > 0; }));
+    EXPECT_EQ(history.merDb.Newest(), 26);
+}
+
 TEST_F(RfDialogTest, EntriesOutOfRangeAreRefusedAndPutBack) {
     DialogDriver& window = Open("board type=8");
     const _QUELDO_STATUS_t& status = *window.Api().Get_Status();
@@ -99,7 +114,7 @@ TEST_F(RfDialogTest, AScanMarksTheCarriersAndRetunesTheSelection) {
     EXPECT_EQ(window.Label("count"), "(41/41)  3 Found");
     EXPECT_THAT(MarkedChannels(), ElementsAre("S01 - Locked", "S03 - Locked", "S41 - Locked"));
     EXPECT_EQ(window.Config().u4_RF_FreqOrChannel, 2);
-    EXPECT_TRUE(WaitForLock("Locked / MER 30dB / -50 dBm"));
+    EXPECT_TRUE(WaitForLock("Locked / MER 28dB / -50 dBm"));
     EXPECT_THAT(ChildTexts(window.Control<TreeView>("signal"), {"DVB-T"}),
                 IsSupersetOf({"FFT Mode : 8K", "Constellation : 64 QAM", "Code Rate (High Priority) : 2/3"}));
 

@@ -79,6 +79,23 @@ TEST(MainFrame, OffersOnlyWhatTheBoardHas) {
     }
 }
 
+TEST(MainFrame, StartsInTheModeOfTheBoardsRegion) {
+    using Mode = _QUELDO_ANALYZE_MODE_e;
+    using Profile = _QUELDO_TR101290_PROFILE_e;
+    for (const auto& [board, mode, profile] :
+         {std::tuple{"board type=7", Mode::Atsc, Profile::Atsc}, {"board type=8", Mode::Dvb, Profile::Dvb}}) {
+        const SoftwareBoards boards(board);
+        WindowDriver window;
+        EXPECT_EQ(std::pair(window.Config().s4_AnalyzeMode, window.Config().tr.s4_Profile),
+                  std::pair(mode, profile))
+            << board;
+        // What the user chose is kept.
+        ASSERT_EQ(window.Api().Set_Anal_Mode(Mode::Mpeg2), 0U);
+        window.Restart();
+        EXPECT_EQ(window.Config().s4_AnalyzeMode, Mode::Mpeg2) << board;
+    }
+}
+
 TEST(MainFrame, AnErrorInAPlayingFileRaisesTheAlarmUntilItIsCleared) {
     const FastClock clock(4);
     WindowDriver window;
