@@ -38,6 +38,8 @@ constexpr std::chrono::milliseconds kStatusTextPeriod(40);
 void FitDefaultsToTheBoard(CQueldoAPI& api) {
     _QUELDO_CONFIG_t defaults;
     CQueldoAPI::Default_Load_Config(&defaults);
+    // The save marks the capture adapter in the PID block's free bytes, which tell nothing of the defaults.
+    defaults.pids.padding = api.Get_Config()->pids.padding;
     const bool isDefault = std::memcmp(api.Get_Config(), &defaults, sizeof defaults) == 0;
     if (!isDefault || api.Get_Status()->hardware.s4_BoardVariant != BoardVariant::EuReceiver) return;
     api.Set_Anal_Mode(Mode::Dvb);
