@@ -36,7 +36,12 @@ TEST(PlayAndStop, LeaveNoFileOrThreadBehindInTheWindow) {
         window.WaitForStop();
         if (cycle == 2) settled = ProcessUsage::Now();
     }
-    const ProcessUsage last = ProcessUsage::Now();
+    // A thread of a run may still be on its way out just after the stop; one that is left behind stays.
+    ProcessUsage last = ProcessUsage::Now();
+    EXPECT_TRUE(WaitUntil([&] {
+        last = ProcessUsage::Now();
+        return last.files <= settled.files && last.threads <= settled.threads;
+    }));
     EXPECT_LE(last.files, settled.files);
     EXPECT_LE(last.threads, settled.threads);
     EXPECT_EQ(window.Folder().Find("Record_").size(), size_t{kCycles});
