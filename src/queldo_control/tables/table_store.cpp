@@ -76,13 +76,28 @@ void TableStore::Close(const SlotKey& key) {
     ++revision_;
 }
 
-void TableStore::SetAnnounced(std::set<SlotKey> keys) {
-    for (const SlotKey& key : announced_) {
-        if (!keys.contains(key)) Close(key);
+void TableStore::Announce(const SlotKey& key) {
+    if (!announced_.insert(key).second) return;
+    Open(key);
+    if (key.tableId != kEcmTableId && key.tableId != kEmmTableId && followed_[key.pid]++ == 0)
+        rerouted_.push_back(key.pid);
+}
+
+void TableStore::Withdraw(const SlotKey& key) {
+    if (announced_.erase(key) == 0) return;
+    Close(key);
+    if (key.tableId != kEcmTableId && key.tableId != kEmmTableId && --followed_[key.pid] == 0)
+        rerouted_.push_back(key.pid);
+}
+
+void TableStore::SetAnnounced(const std::set<SlotKey>& keys) {
+    std::vector<SlotKey> gone;
+    std::ranges::set_difference(announced_, keys, std::back_inserter(gone));
+    for (const SlotKey& key : gone) {
+        Withdraw(key);
     }
-    announced_ = std::move(keys);
-    for (const SlotKey& key : announced_) {
-        Open(key);
+    for (const SlotKey& key : keys) {
+        Announce(key);
     }
 }
 

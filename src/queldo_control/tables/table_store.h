@@ -31,8 +31,11 @@ public:
     explicit TableStore(const TableContext& context) : context_(context) {}
 
     void Open(const SlotKey& key);
-    // Opens these slots, and closes those of the call before that are not among them.
-    void SetAnnounced(std::set<SlotKey> keys);
+    // Opens the slot of a table that another announces, and follows its PID; or closes it again.
+    void Announce(const SlotKey& key);
+    void Withdraw(const SlotKey& key);
+    // Announces these slots, and withdraws those announced before that are not among them.
+    void SetAnnounced(const std::set<SlotKey>& keys);
 
     // For a section that belongs to the slot, or should. The slot is opened if need be.
     std::optional<TableChange> Take(const SlotKey& key, const Section& section);
@@ -52,6 +55,13 @@ public:
     void Classify(uint16_t pid, _PID_Property_t_& property) const;
 
     const std::set<SlotKey>& Announced() const { return announced_; }
+    // Whether an announced table, other than a CA message, lies on the PID.
+    bool Follows(uint16_t pid) const { return followed_[pid] != 0; }
+    // Adds the PIDs that the store began or ceased to follow since the last call.
+    void TakeRerouted(std::vector<uint16_t>& pids) {
+        pids.insert(pids.end(), rerouted_.begin(), rerouted_.end());
+        rerouted_.clear();
+    }
     // Changes when a slot is opened or closed.
     uint32_t Revision() const { return revision_; }
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
@@ -73,6 +83,8 @@ private:
     std::map<SlotKey, TableVersions> slots_;
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
+    std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
+    std::vector<uint16_t> rerouted_;
     // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
