@@ -321,7 +321,9 @@ TEST(Capacities, NoLegalTableIsRefusedForItsSize) {
 }
 
 // Endless new sub-tables fill the pool of sections, which bounds the slots and units too. The tables
-// that are there live on their own history, and past versions make room for new tables.
+// that are there live on their own history, and past versions make room for new tables. A table that the
+// standards require, such as an SDT that comes after the flood, takes the place of EIT sub-tables; each
+// table turned away is logged once.
 TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
     constexpr size_t kPool = 65'536;
     std::vector<Bytes> flood;
@@ -338,7 +340,10 @@ TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
         builder.Section(kSdtPid, Sdt({{1, "Test 1"}}, version), {.start = 100ms + version * 25ms});
     }
     builder.Section(kSdtPid, Sdt({{1, "Test 1"}}, 30), {.start = 11s});
+    builder.Section(kSdtPid, Sdt({{7, "Other 7"}}, 0, TableId::SdtOther), {.start = 11500ms});
     builder.Sections(kEitPid, flood, {.start = 1200ms}, Packing::BackToBack);
+    // Once more, the first of them: those that were turned away are not logged again.
+    builder.Sections(kEitPid, {flood.end() - 100, flood.end()}, {.start = 11700ms}, Packing::BackToBack);
     EngineDriver engine;
     engine.Analyse(builder.Build(mux.length), Mode::Dvb);
 
@@ -348,9 +353,17 @@ TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
     // Beside the EITs: the SDT, NIT, EIT p/f, TDT and TOT.
     EXPECT_LE(engine.api->Get_TableHistory_TableInfo(TableId::EitScheduleFirst)->slots.size(),
               eits.size() + 5);
-    EXPECT_EQ(engine.Records<SdtRecord>().at(0).extension, kTransportStreamId);
+    EXPECT_THAT(engine.Records<SdtRecord>(), SizeIs(2));
+    EXPECT_THAT(engine.Slot(TableId::SdtOther).versions, SizeIs(1));
     EXPECT_EQ(engine.Slot(TableId::Sdt).versions.back().version, 30);
-    EXPECT_EQ(engine.host.Count(EV_TABLE_UPDATE_FAILED), 1U);
+    std::set<std::pair<uint8_t, int32_t>> refused;
+    for (const _EventLogUnit_t& event : engine.host.Events(EV_TABLE_UPDATE_FAILED)) {
+        EXPECT_EQ(event.p2, kEitPid);
+        EXPECT_TRUE(refused.emplace(event.p1, event.p3).second) << event.p1 << " " << event.p3;
+    }
+    // Those that found no room, and no more than a table's worth that gave way to the SDT.
+    EXPECT_LE(refused.size(), flood.size() - eits.size());
+    EXPECT_GE(refused.size() + 256, flood.size() - eits.size());
     EXPECT_TRUE(std::ranges::none_of(engine.host.Events(), IsFatal, &_EventLogUnit_t::code));
 }
 

@@ -114,9 +114,10 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
                                                                   return other.tableId == key.tableId;
                                                               }) != nullptr;
     if (slot == nullptr && pool_.used >= SectionPool::kCapacity) FreeHistory();
+    if (!isStray && parsed.IsInForce()) MakeRoomFor(key);
     // A new table that finds no room gets no slot, so that the pool bounds the slots too.
     const bool isRefused = slot == nullptr && pool_.used >= SectionPool::kCapacity;
-    if (isRefused && !std::exchange(reportedFull_, true)) LogFailure(key, section.position);
+    if (isRefused) LogRefusal(key, parsed);
     std::optional<TableChange> change;
     if (!isStray && !isRefused) {
         if (slot == nullptr) slot = &OpenSlot(key);
@@ -160,9 +161,7 @@ std::optional<TableChange> TableStore::Keep(const SlotKey& key, TableVersions& s
     for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
         context_.units.Remove(UnitOf(key, unitKey));
     }
-    if (outcome == TableVersions::Outcome::PoolFull && !std::exchange(reportedFull_, true)) {
-        LogFailure(key, section.section.position);
-    }
+    if (outcome == TableVersions::Outcome::PoolFull) LogRefusal(key, section);
     if (outcome != TableVersions::Outcome::Stored) return std::nullopt;
     context_.log.Log(EV_SECTION_CHANGED);
     if (!section.IsInForce()) return std::nullopt;
@@ -227,6 +226,28 @@ void TableStore::FreeHistory() {
     if (pool_.used > kPoolLowWater) nextSweepSerial_ = pool_.nextSerial + SectionPool::kCapacity / 8;
 }
 
+void TableStore::MakeRoomFor(const SlotKey& key) {
+    const auto yields = [](uint8_t tableId) {
+        return (tableId >= TableId::Eit && tableId <= TableId::EitScheduleOtherLast) ||
+               tableId == TableId::AtscEit || tableId == TableId::Ett;
+    };
+    // Room for a table of 256 sections.
+    constexpr size_t kRoom = SectionPool::kCapacity - 256;
+    if (pool_.used < SectionPool::kCapacity || yields(key.tableId)) return;
+    std::vector<SlotKey> emptied;
+    for (auto& [other, slot] : slots_) {
+        if (!yields(other.tableId)) continue;
+        while (pool_.used > kRoom && slot.GiveWay()) {
+        }
+        for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
+            context_.units.Remove(UnitOf(other, unitKey));
+        }
+        if (slot.History().versions.empty() && !announced_.contains(other)) emptied.push_back(other);
+        if (pool_.used <= kRoom) break;
+    }
+    std::ranges::for_each(emptied, [this](const SlotKey& other) { Close(other); });
+}
+
 void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
     NoteArrival(key, TableSection(*FindTraits(key.tableId), section), Has(key));
 }
@@ -261,6 +282,14 @@ void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
 void TableStore::CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const {
     copy.slots.resize(inOrder_.size());
     std::ranges::transform(inOrder_, copy.slots.begin(), &TableVersions::Snapshot);
+}
+
+void TableStore::LogRefusal(const SlotKey& key, const TableSection& section) {
+    // Enough for every table that a hostile stream could show in a run, and no more.
+    constexpr size_t kMostRefusals = 65'536;
+    const uint64_t refused = SubTableKey(key.pid, key.tableId, section.extension);
+    if (refused_.size() < kMostRefusals && refused_.insert(refused).second)
+        LogFailure({key.pid, key.tableId, AsParameter(section.extension)}, section.section.position);
 }
 
 void TableStore::LogFailure(const SlotKey& key, int64_t position) {

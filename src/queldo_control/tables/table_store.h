@@ -3,6 +3,7 @@
 
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "queldo_control/include/bitrates.h"
 #include "queldo_control/tables/table_context.h"
@@ -76,7 +77,11 @@ private:
     void NoteArrival(const SlotKey& key, const TableSection& section, bool hasSlot);
     TableChange Publish(const SlotKey& key, TableVersions::SubTable& subTable, const TableSection& section);
     void LogFailure(const SlotKey& key, int64_t position);
+    // Once for each table that the full pool turns away.
+    void LogRefusal(const SlotKey& key, const TableSection& section);
     void FreeHistory();
+    // For a table that the standards require: EIT and ETT sub-tables give way to it.
+    void MakeRoomFor(const SlotKey& key);
 
     TableContext context_;
     SectionPool pool_;
@@ -91,7 +96,7 @@ private:
     }
     std::unordered_map<uint64_t, StreamTime> subTableArrivals_;
     uint32_t revision_ = 0;
-    bool reportedFull_ = false;
+    std::unordered_set<uint64_t> refused_;
     uint32_t nextSweepSerial_ = 0;
 };
 

@@ -157,6 +157,20 @@ void TableVersions::DropVersion(uint32_t serial) {
     snapshot_.reset();
 }
 
+bool TableVersions::GiveWay() {
+    if (history_.versions.empty()) return false;
+    const TableVersion& oldest = history_.versions.front();
+    std::erase_if(subTables_, [&](const auto& item) {
+        const bool retires = item.second.collected.serial <= oldest.serial;
+        if (retires && item.second.unitKey) retiredUnits_.push_back(*item.second.unitKey);
+        return retires;
+    });
+    pool_.used -= CountSections(oldest);
+    history_.versions.erase(history_.versions.begin());
+    snapshot_.reset();
+    return true;
+}
+
 void TableVersions::Put(TableVersion& version, const TableSection& section) {
     const ByteSpan bytes = section.section.bytes;
     if (FindEntry(version, section.number) == nullptr) ++pool_.used;
