@@ -146,10 +146,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
 
     // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
     std::erase_if(watches_, [&](const Watch& watch) {
-        return watch.tableId == TableId::Pmt &&
-               std::ranges::none_of(programs, [&](const ProgramInfo& program) {
-                   return program.pmtPid == watch.pid && program.number == watch.programNumber;
-               });
+        return watch.tableId == TableId::Pmt && !pmtIndexes_.contains(PmtKey(watch.pid, watch.programNumber));
     });
     IndexWatches();
     for (const ProgramInfo& program : programs) {
