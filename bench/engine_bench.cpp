@@ -1,9 +1,12 @@
-// Plays a file at Max through the engine, and compares the time with that of only reading it.
+// Plays a file at Max through the engine, and compares the time with that of only reading it. Meanwhile
+// another thread asks for the status every 10 ms, as the window does, and the longest answer is shown.
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <semaphore>
+#include <thread>
 
 #include "bench_options.h"
 #include "platform/utf16.h"
@@ -77,9 +80,18 @@ void Measure(const BenchOptions& options) {
     // Once to warm the cache.
     ReadWhole(options.file);
     const double readSeconds = SecondsOf([&] { ReadWhole(options.file); });
+    double longestStatus = 0;
+    std::atomic<bool> playing = true;
     const double engineSeconds = SecondsOf([&] {
         if (api.Play() != 0) throw std::runtime_error("The file has no bit rate: give one with --rate");
+        const std::jthread poller([&] {
+            while (playing) {
+                longestStatus = std::max(longestStatus, SecondsOf([&] { api.Get_Status(); }));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
         host.stopped.acquire();
+        playing = false;
     });
 
     const double megabytes = static_cast<double>(api.Get_Status()->s8_FileLength) / 1e6;
@@ -87,6 +99,7 @@ void Measure(const BenchOptions& options) {
     fmt::print("engine       {:.0f} MB/s ({:.3f} s)\n", megabytes / engineSeconds, engineSeconds);
     fmt::print("plain read   {:.0f} MB/s ({:.3f} s)\n", megabytes / readSeconds, readSeconds);
     fmt::print("time ratio   {:.2f}\n", engineSeconds / readSeconds);
+    fmt::print("Get_Status   at most {:.1f} ms\n", longestStatus * 1e3);
     fmt::print("peak memory  {:.1f} MiB\n", PeakMemoryMiB());
 }
 
