@@ -154,11 +154,13 @@ private:
 template <class Entry, class Make>
 std::vector<Bytes> Split(const std::vector<Entry>& entries, size_t entrySize, size_t room, Make make) {
     const size_t perSection = std::max<size_t>(1, room / entrySize);
-    const size_t count = std::min(kMaxSectionsInTable, std::max<size_t>(1, (entries.size() + perSection - 1) / perSection));
+    const size_t count =
+        std::min(kMaxSectionsInTable, std::max<size_t>(1, (entries.size() + perSection - 1) / perSection));
     std::vector<Bytes> sections;
     for (size_t number = 0; number < count; ++number) {
         const auto first = entries.begin() + std::ptrdiff_t(std::min(entries.size(), number * perSection));
-        const auto last = entries.begin() + std::ptrdiff_t(std::min(entries.size(), (number + 1) * perSection));
+        const auto last =
+            entries.begin() + std::ptrdiff_t(std::min(entries.size(), (number + 1) * perSection));
         sections.push_back(make(std::vector<Entry>(first, last), uint8_t(number), uint8_t(count - 1)));
     }
     return sections;
@@ -197,25 +199,26 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
         pmts.emplace_back(pmtPid, test::Pmt(number, streams_[first].pid, entries));
         numbers.push_back(number);
     }
-    const auto pat = Split(numbers, 4, kPsiBodyRoom, [](const std::vector<uint16_t>& part, uint8_t number,
-                                                        uint8_t last) {
-        BitWriter out;
-        for (const uint16_t program : part) {
-            out.Put(16, program).Reserved(3).Put(13, kFirstPmtPid + (program - 1) % kPmtPids);
-        }
-        return test::LongSection({TableId::Pat, test::kTransportStreamId, 0, number, last}, out.Data());
-    });
+    const auto pat =
+        Split(numbers, 4, kPsiBodyRoom, [](const std::vector<uint16_t>& part, uint8_t number, uint8_t last) {
+            BitWriter out;
+            for (const uint16_t program : part) {
+                out.Put(16, program).Reserved(3).Put(13, kFirstPmtPid + (program - 1) % kPmtPids);
+            }
+            return test::LongSection({TableId::Pat, test::kTransportStreamId, 0, number, last}, out.Data());
+        });
     // Each entry of the SDT takes as much as the longest.
     const size_t serviceSize = ServiceEntry(uint16_t(options.programs)).size();
-    const auto sdt = Split(numbers, serviceSize, kPsiBodyRoom - 3, [](const std::vector<uint16_t>& part,
-                                                                       uint8_t number, uint8_t last) {
-        BitWriter out;
-        out.Put(16, test::kNetworkId).Reserved(8);
-        for (const uint16_t program : part) {
-            out.Append(ServiceEntry(program));
-        }
-        return test::LongSection({TableId::Sdt, test::kTransportStreamId, 0, number, last}, out.Data());
-    });
+    const auto sdt = Split(
+        numbers, serviceSize, kPsiBodyRoom - 3,
+        [](const std::vector<uint16_t>& part, uint8_t number, uint8_t last) {
+            BitWriter out;
+            out.Put(16, test::kNetworkId).Reserved(8);
+            for (const uint16_t program : part) {
+                out.Append(ServiceEntry(program));
+            }
+            return test::LongSection({TableId::Sdt, test::kTransportStreamId, 0, number, last}, out.Data());
+        });
     const double sectionsPerSecond = double(pat.size()) / kPatPeriod + double(sdt.size()) / kSdtPeriod;
     const double psiSlowdown = std::max(1.0, sectionsPerSecond / kPmtPacketsPerSecond);
     AddTables(kPatPid, pat, kPatPeriod * psiSlowdown);
@@ -256,9 +259,13 @@ Bytes Writer::NextEitSection() {
     Bytes extended;
     for (uint8_t descriptor = 0;; ++descriptor) {
         constexpr size_t kText = 249;
-        const Bytes more = test::Descriptor(
-            kExtendedEventTag,
-            BitWriter().Put(4, descriptor & 0x0F).Put(4, 0x0F).Append("eng").Put(8, 0).Sized(8, std::string(kText, 'x')).Data());
+        const Bytes more = test::Descriptor(kExtendedEventTag, BitWriter()
+                                                                   .Put(4, descriptor & 0x0F)
+                                                                   .Put(4, 0x0F)
+                                                                   .Append("eng")
+                                                                   .Put(8, 0)
+                                                                   .Sized(8, std::string(kText, 'x'))
+                                                                   .Data());
         if (section.size() + extended.size() + more.size() > options_.eitBytes) break;
         extended.insert(extended.end(), more.begin(), more.end());
     }
@@ -416,15 +423,12 @@ bool Parse(const std::string& text, Number& number) {
 bool ParseMake(const std::vector<std::string>& words, MakeOptions& options) {
     if (words.empty() || words[0].starts_with("--")) return false;
     options.out = words[0];
-    const std::map<std::string, uint32_t*> numbers = {{"--programs", &options.programs},
-                                                      {"--streams", &options.streams},
-                                                      {"--unreferenced", &options.unreferenced},
-                                                      {"--pes-bytes", &options.pesBytes},
-                                                      {"--eit-services", &options.eitServices},
-                                                      {"--eit-tables", &options.eitTables},
-                                                      {"--eit-sections", &options.eitSections},
-                                                      {"--eit-bytes", &options.eitBytes},
-                                                      {"--eit-packets", &options.eitPackets}};
+    const std::map<std::string, uint32_t*> numbers = {
+        {"--programs", &options.programs},         {"--streams", &options.streams},
+        {"--unreferenced", &options.unreferenced}, {"--pes-bytes", &options.pesBytes},
+        {"--eit-services", &options.eitServices},  {"--eit-tables", &options.eitTables},
+        {"--eit-sections", &options.eitSections},  {"--eit-bytes", &options.eitBytes},
+        {"--eit-packets", &options.eitPackets}};
     for (size_t i = 1; i < words.size(); i += 2) {
         if (i + 1 == words.size()) return false;
         if (words[i] == "--megabytes") {

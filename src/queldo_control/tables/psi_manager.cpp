@@ -286,7 +286,8 @@ void PsiManager::Release(const SlotKey& key) {
 
 void PsiManager::List(const ProgramInfo& program, bool isListed) {
     if (!program.hasPmt) return;
-    if (program.pcrPid < kPidCount) isListed ? ++pcrPrograms_[program.pcrPid] : --pcrPrograms_[program.pcrPid];
+    if (program.pcrPid < kPidCount)
+        isListed ? ++pcrPrograms_[program.pcrPid] : --pcrPrograms_[program.pcrPid];
     for (size_t i = 0; i < program.streams.size(); ++i) {
         const ProgramInfo::Stream& stream = program.streams[i];
         if (stream.pid >= kPidCount) continue;

@@ -55,7 +55,8 @@ void TableStage::Reroute(std::span<const uint16_t> pids) {
         if (route == Route::Sections && routes_[pid] != Route::Sections) {
             std::unique_ptr<SectionAssembler>& assembler = assemblers_[pid];
             if (!assembler)
-                assembler = std::make_unique<SectionAssembler>([this](const Section& section) { Take(section); });
+                assembler =
+                    std::make_unique<SectionAssembler>([this](const Section& section) { Take(section); });
             assembler->Reset();
         }
         routes_[pid] = route;
