@@ -127,6 +127,7 @@ void PsiManager::Settle(bool programsChanged) {
 // A section of a foreign table_id goes to the table that it stands in for, whose check then fails.
 std::optional<SlotKey> PsiManager::SlotFor(const Section& section) const {
     if (section.pid < std::size(kFixedSlots)) return kFixedSlots[section.pid];
+    if (!store_.HasAnyOn(section.pid)) return std::nullopt;
     const bool isLost = section.bytes.empty();
     const auto programNumber = static_cast<int32_t>(FindTraits(TableId::Pmt)->extension.Of(section.bytes));
     const auto canTake = [&](const SlotKey& key) {

@@ -50,6 +50,7 @@ TableVersions& TableStore::OpenSlot(const SlotKey& key) {
     const auto [slot, isNew] = slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_);
     if (isNew) {
         inOrder_.push_back(&slot->second);
+        ++slotsOn_[key.pid];
         ++revision_;
     }
     return slot->second;
@@ -73,6 +74,7 @@ void TableStore::Close(const SlotKey& key) {
     std::erase_if(subTableArrivals_, isOfSlot);
     std::erase(inOrder_, &slot->second);
     slots_.erase(slot);
+    --slotsOn_[key.pid];
     ++revision_;
 }
 

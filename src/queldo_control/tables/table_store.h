@@ -44,6 +44,7 @@ public:
     void NoteArrival(const SlotKey& key, const Section& section);
 
     bool Has(const SlotKey& key) const { return slots_.contains(key); }
+    bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
     // The first slot on the PID that `accept(key)` holds for.
     template <class Accept>
     const SlotKey* FindOn(uint16_t pid, Accept accept) const {
@@ -89,6 +90,7 @@ private:
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
     std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
+    std::vector<uint32_t> slotsOn_ = std::vector<uint32_t>(kPidCount);
     std::vector<uint16_t> rerouted_;
     // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
