@@ -52,7 +52,6 @@ constexpr double kPcrPacketsPerSecond = 6'000;
 constexpr double kPmtPacketsPerSecond = 5'000;
 // PSI sections of ISO/IEC 13818-1 hold at most 1,021 bytes after their length.
 constexpr size_t kPsiBodyRoom = 1021 - 5 - 4;
-constexpr size_t kPatEntriesInSection = kPsiBodyRoom / 4;
 constexpr size_t kMaxSectionsInTable = 256;
 constexpr uint16_t kEitPid = 0x0012;
 constexpr uint16_t kFirstEitServiceId = 0x4000;
@@ -181,7 +180,6 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     for (uint32_t index = 0; index < streamCount; ++index) {
         streams_.push_back({.pid = static_cast<uint16_t>(kFirstStreamPid + index)});
     }
-    pcrPeriod_ = std::max(kPcrPeriod, double(streamCount / options.streams) / kPcrPacketsPerSecond);
     const double pmtPeriod = std::max(kPmtPeriod, double(options.programs) / kPmtPacketsPerSecond);
     std::vector<std::pair<uint16_t, Bytes>> pmts;
     for (uint32_t program = 0; program < options.programs; ++program) {
@@ -229,6 +227,7 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     for (uint32_t index = 0; index < options.unreferenced; ++index) {
         unreferenced_.push_back({.pid = static_cast<uint16_t>(kFirstUnreferencedPid + index)});
     }
+    pcrPeriod_ = std::max(kPcrPeriod, double(pcrStreams_.size()) / kPcrPacketsPerSecond);
     for (size_t index = 0; index < pcrStreams_.size(); ++index) {
         pcrSchedule_.Add(index, 0);
     }

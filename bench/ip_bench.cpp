@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/transport_stream.h"
 #include "bench_options.h"
+#include "common/transport_stream.h"
 #include "platform/clock.h"
 #include "queldo_control/include/queldo_api.h"
 #include "support/files.h"

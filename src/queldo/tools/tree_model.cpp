@@ -81,8 +81,7 @@ TreeModel::Outcome TreeModel::FillAll(const QModelIndex& index, size_t mostRows)
     while (!waiting.empty()) {
         Node& node = *waiting.front();
         waiting.pop_front();
-        const bool opens =
-            &node != &root_ && !node.expanded && (!node.children.empty() || node.row.fill);
+        const bool opens = &node != &root_ && !node.expanded && (!node.children.empty() || node.row.fill);
         if (opens && opened >= mostRows) {
             stoppedShort = true;
             break;
