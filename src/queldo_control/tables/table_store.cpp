@@ -106,24 +106,26 @@ void TableStore::SetAnnounced(const std::set<SlotKey>& keys) {
 std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& section) {
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
-    parsed.damaged = !CheckCrc(key, parsed);
-    if (key.tableId == TableId::Pat && parsed.IsInForce())
-        context_.monitor.SetTransportStreamId(parsed.extension);
     const auto found = slots_.find(key);
     TableVersions* slot = found != slots_.end() ? &found->second : nullptr;
+    // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
+    const bool isRepetition = slot != nullptr && slot->Repeats(parsed);
+    parsed.damaged = !CheckCrc(key, parsed, isRepetition);
+    if (key.tableId == TableId::Pat && parsed.IsInForce())
+        context_.monitor.SetTransportStreamId(parsed.extension);
     // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
     const bool isStray = parsed.damaged && slot == nullptr && FindOn(key.pid, [&](const SlotKey& other) {
                                                                   return other.tableId == key.tableId;
                                                               }) != nullptr;
     if (slot == nullptr && pool_.used >= SectionPool::kCapacity) FreeHistory();
-    if (!isStray && parsed.IsInForce()) MakeRoomFor(key);
+    if (!isStray && !isRepetition && parsed.IsInForce()) MakeRoomFor(key);
     // A new table that finds no room gets no slot, so that the pool bounds the slots too.
     const bool isRefused = slot == nullptr && pool_.used >= SectionPool::kCapacity;
     if (isRefused) LogRefusal(key, parsed);
     std::optional<TableChange> change;
     if (!isStray && !isRefused) {
         if (slot == nullptr) slot = &OpenSlot(key);
-        change = Keep(key, *slot, parsed);
+        if (!isRepetition) change = Keep(key, *slot, parsed);
     }
     NoteArrival(key, parsed, slot != nullptr);
     return change;
@@ -146,11 +148,11 @@ bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
     return isSound;
 }
 
-bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section) {
+bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown) {
     if (!section.traits.HasCrc()) return true;
     const ByteSpan bytes = section.section.bytes;
-    const uint32_t computed = Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
     const auto read = BitReader(bytes.last(kSectionCrcSize)).Read<uint32_t>();
+    const uint32_t computed = isKnown ? read : Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
     context_.monitor.CheckCrc(PlaceOf(key, section.section.position),
                               section.traits.form == SectionForm::Long ? section.number : -1, computed, read);
     return computed == read;

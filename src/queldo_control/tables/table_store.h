@@ -71,7 +71,8 @@ public:
 private:
     void Close(const SlotKey& key);
     bool CheckHeader(const SlotKey& key, const Section& section);
-    bool CheckCrc(const SlotKey& key, const TableSection& section);
+    // `isKnown`: the section is one whose CRC was found right before.
+    bool CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown);
     TableVersions& OpenSlot(const SlotKey& key);
     std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
     // `hasSlot`: whether the store keeps the table.

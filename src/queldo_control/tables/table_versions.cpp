@@ -67,6 +67,13 @@ TableVersions::Outcome TableVersions::Take(const TableSection& section) {
     return section.IsInForce() ? TakeInForce(section) : TakeAside(section);
 }
 
+bool TableVersions::Repeats(const TableSection& section) const {
+    if (section.traits.form == SectionForm::Mip || section.version.currentNext == 0) return false;
+    const auto known = subTables_.find(section.subTable);
+    return known != subTables_.end() && known->second.extension == section.extension &&
+           IsSameVersion(known->second.collected, section.version) && Holds(known->second.collected, section);
+}
+
 TableVersions::Outcome TableVersions::TakeInForce(const TableSection& section) {
     const auto known = subTables_.find(section.subTable);
     const bool continues = known != subTables_.end() && known->second.extension == section.extension &&

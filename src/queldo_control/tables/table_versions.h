@@ -52,6 +52,8 @@ public:
     TableVersions& operator=(const TableVersions&) = delete;
 
     Outcome Take(const TableSection& section);
+    // Whether the section is in force already, byte for byte; Take would find it a repetition.
+    bool Repeats(const TableSection& section) const;
 
     // The sections of a sub-table in force; empty while one is missing.
     SectionList CompleteSections(const SubTable& subTable) const;
