@@ -4,11 +4,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <semaphore>
 #include <thread>
 
 #include "bench_options.h"
+#include "platform/clock.h"
 #include "platform/utf16.h"
 #include "queldo_control/include/queldo_api.h"
 #include "support/files.h"
@@ -81,17 +81,15 @@ void Measure(const BenchOptions& options) {
     ReadWhole(options.file);
     const double readSeconds = SecondsOf([&] { ReadWhole(options.file); });
     double longestStatus = 0;
-    std::atomic<bool> playing = true;
     const double engineSeconds = SecondsOf([&] {
         if (api.Play() != 0) throw std::runtime_error("The file has no bit rate: give one with --rate");
-        const std::jthread poller([&] {
-            while (playing) {
+        std::jthread poller([&](const std::stop_token& stop) {
+            do {
                 longestStatus = std::max(longestStatus, SecondsOf([&] { api.Get_Status(); }));
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            } while (SleepFor(std::chrono::milliseconds(10), stop));
         });
         host.stopped.acquire();
-        playing = false;
+        poller.request_stop();
     });
 
     const double megabytes = static_cast<double>(api.Get_Status()->s8_FileLength) / 1e6;
