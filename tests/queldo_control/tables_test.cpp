@@ -219,6 +219,29 @@ TEST(Programs, FollowThePatAndThePmts) {
     EXPECT_THAT(groups[1].pids, ElementsAre(0x201));
 }
 
+// A PID that two programs list takes its type from the first; when that one goes, from the other, and it
+// still carries the PCRs of the one that stays.
+TEST(Programs, APidListedTwiceFollowsTheProgramsThatStay) {
+    StreamBuilder builder;
+    SendInTurn(builder, kPatPid, {Pat({{1, 0x100}, {2, 0x200}}), Pat({{2, 0x200}}, 1)}, 0ms);
+    builder.Section(0x100, Pmt(1, 0x500, {{StreamType::H264, 0x500}}), {.start = 20ms});
+    builder.Section(0x200, Pmt(2, 0x500, {{StreamType::Mpeg2Video, 0x500}, {StreamType::Ac3, 0x501}}),
+                    {.start = 30ms});
+    EngineDriver engine;
+    engine.Analyse(builder.Build(1s));
+
+    const _PID_Property_t_ shared = engine.api->Get_PID_Property_By_TotalInfo(0x500);
+    EXPECT_EQ(std::tuple(shared.kind, shared.id, shared.carriesPcr),
+              std::tuple(PidKind::Stream, StreamType::Mpeg2Video, true));
+    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x100).kind, PidKind::Unknown);
+    std::vector<std::pair<int, int>> streams;
+    for (const EsHeaderRecord& record : engine.Records<EsHeaderRecord>()) {
+        streams.emplace_back(record.pid, record.streamType);
+    }
+    EXPECT_THAT(streams, testing::UnorderedElementsAre(std::pair(0x500, StreamType::Mpeg2Video),
+                                                       std::pair(0x501, StreamType::Ac3)));
+}
+
 TEST(Programs, EachModeReadsItsOwnTables) {
     const Bytes stream = Without({TableId::Pat}, Standard::Dvb)
                              .Section(kPatPid, Pat({{0, kNitPid}, {1, 0x100}}), {100ms})
