@@ -178,7 +178,7 @@ bool CsvLog::TakeCheckLine(const EventTime& when) {
 }
 
 void CsvLog::WriteLeftOut() {
-    if (const uint64_t leftOut = std::exchange(leftOut_, 0)) {
+    if (const uint64_t leftOut = std::exchange(leftOut_, 0); leftOut != 0 && !failed_) {
         AddLine(lastLeftOut_,
                 fmt::sprintf("System \tWarnning \tLog Overflow : %u lines of checks not written", leftOut));
     }
