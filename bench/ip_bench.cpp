@@ -1,5 +1,6 @@
-// Sends a stream to the engine's UDP input on the loopback adapter, and counts what is lost: packets of
-// one PID with their counters, or a file of your own, over and over. With --log the log is on, and what it
+// Sends a stream to the engine's UDP input on the loopback adapter, paced, and counts what is lost and
+// what the input tells of it: the rate it shows, and the datagrams it says it lost. It sends packets of one
+// PID with their counters, or a file of your own over and over; with --log the log is on, and what it
 // holds is counted too.
 //
 //     ip_bench [MBIT_PER_SECOND [SECONDS]] [--file FILE] [--log]
@@ -8,7 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "bench_options.h"
 #include "common/transport_stream.h"
@@ -27,7 +31,9 @@ constexpr int64_t kPacketsPerDatagram = 7;
 
 struct QuietHost final : EngineHost {
     void PostEvent(uint32_t /*slot*/, const _EventLogUnit_t& event) override {
-        if (event.code == EV_INPUT_BUFFER_OVERFLOW) ++overflows;
+        if (event.code != EV_INPUT_BUFFER_OVERFLOW) return;
+        ++overflows;
+        if (event.p1 > 0) lostDatagrams += event.p1;
     }
     void SendEvent(uint32_t /*slot*/, const _EventLogUnit_t& /*event*/,
                    std::function<void()> handled) override {
@@ -36,6 +42,7 @@ struct QuietHost final : EngineHost {
     void ShowMessage(const std::string& text) override { lastMessage = text; }
 
     std::atomic<int> overflows = 0;
+    std::atomic<int64_t> lostDatagrams = 0;
     std::string lastMessage;
 };
 
@@ -46,13 +53,18 @@ struct Options {
     bool log = false;
 };
 
-// Returns the number of packets.
-int64_t Send(test::UdpSender& sender, const Options& options) {
+struct Sent {
+    int64_t packets = 0;
+    Duration length{};
+};
+
+Sent Send(test::UdpSender& sender, const Options& options) {
     Bytes datagram(kPacketsPerDatagram * kPacketSize);
     const TimePoint start = Now();
     int64_t sent = 0;
     size_t from = 0;
-    for (Duration elapsed{}; elapsed < options.length; elapsed = Now() - start) {
+    Duration elapsed{};
+    for (; elapsed < options.length; elapsed = Now() - start) {
         while (sent < options.bitRate * (elapsed / 1us) / static_cast<int64_t>(kPacketBits * 1'000'000)) {
             for (size_t offset = 0; offset < datagram.size(); offset += kPacketSize) {
                 if (options.file.empty()) {
@@ -68,7 +80,7 @@ int64_t Send(test::UdpSender& sender, const Options& options) {
         }
         SleepFor(1ms);
     }
-    return sent;
+    return {sent, elapsed};
 }
 
 // The lines of the log that hold `text`.
@@ -80,6 +92,38 @@ size_t CountLines(const std::string& log, std::string_view text) {
     }
     return count;
 }
+
+// The rate in the status at each hand-over, from the second second on, while the sender runs.
+class RateReadings {
+public:
+    explicit RateReadings(CQueldoAPI& api)
+        : thread_([this, &api](const std::stop_token& stop) { Watch(api, stop); }) {}
+
+    std::vector<double> Stop() {
+        thread_.request_stop();
+        thread_.join();
+        return readings_;
+    }
+
+private:
+    // As the window does: it asks for the status, and then reads it.
+    void Watch(CQueldoAPI& api, const std::stop_token& stop) {
+        const TimePoint start = Now();
+        const _QUELDO_STATUS_t& status = *api.Get_Status();
+        LocalTime last = status.st_IpLastRead;
+        while (!stop.stop_requested()) {
+            SleepFor(10ms);
+            api.Get_Status();
+            const LocalTime read = status.st_IpLastRead;
+            if (read == last) continue;
+            last = read;
+            if (Now() - start > 2s) readings_.push_back(status.u4_IpRxRate);
+        }
+    }
+
+    std::vector<double> readings_;
+    std::jthread thread_;
+};
 
 bool LosesNothing(const Options& options) {
     const test::ScratchFolder folder;
@@ -102,12 +146,30 @@ bool LosesNothing(const Options& options) {
     api.Set_Config(&record, nullptr, nullptr, nullptr);
     if (api.Play() != 0) throw std::runtime_error(host.lastMessage);
 
-    const int64_t sent = Send(sender, options);
+    RateReadings readings(api);
+    const Sent sent = Send(sender, options);
+    const std::vector<double> rates = readings.Stop();
     SleepFor(1500ms);
     api.Stop();
     const int64_t received = api.Get_Status()->s8_RecordLength / static_cast<int64_t>(kPacketSize);
-    fmt::print("sent {} packets, analysed {}; {} continuity errors, {} overflows\n", sent, received,
-               api.Get_TR_data()->continuity.count, host.overflows.load());
+    fmt::print(
+        "sent {} packets, analysed {}; {} continuity errors, {} overflows telling {} lost datagrams "
+        "({} packets)\n",
+        sent.packets, received, api.Get_TR_data()->continuity.count, host.overflows.load(),
+        host.lostDatagrams.load(), host.lostDatagrams * kPacketsPerDatagram);
+    // The rate that the sender kept, by its own count.
+    const double sentRate =
+        double(sent.packets) * kPacketBits / std::chrono::duration<double>(sent.length).count();
+    if (!rates.empty()) {
+        const auto [least, most] = std::ranges::minmax(rates);
+        const auto within =
+            std::ranges::count_if(rates, [&](double rate) { return std::abs(rate / sentRate - 1) <= 0.02; });
+        fmt::print(
+            "sent at {:.3f} Mbit/s; {} readings from the third second on, {:.3f} to {:.3f} Mbit/s "
+            "({:+.2f} % to {:+.2f} %), {} within 2 %\n",
+            sentRate / 1e6, rates.size(), least / 1e6, most / 1e6, (least / sentRate - 1) * 100,
+            (most / sentRate - 1) * 100, within);
+    }
     // Before the log is read.
     fmt::print("peak memory  {:.1f} MiB\n", PeakMemoryMiB());
     if (options.log) {
@@ -117,7 +179,7 @@ bool LosesNothing(const Options& options) {
                    files.empty() ? 0.0 : double(std::filesystem::file_size(files.front())) / 1e6,
                    CountLines(log, "Input Buffer Overflow"), CountLines(log, "Log Overflow"));
     }
-    return received == sent;
+    return received == sent.packets;
 }
 
 }  // namespace
@@ -139,7 +201,7 @@ int main(int argc, char** argv) try {
             numbers.push_back(word);
         }
     }
-    if (!numbers.empty()) options.bitRate = std::stoll(numbers[0]) * 1'000'000;
+    if (!numbers.empty()) options.bitRate = static_cast<int64_t>(std::stod(numbers[0]) * 1'000'000);
     if (numbers.size() > 1) options.length = std::chrono::seconds(std::stoll(numbers[1]));
     return strevan::LosesNothing(options) ? 0 : 1;
 } catch (const std::exception& error) {

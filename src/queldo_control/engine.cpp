@@ -1,6 +1,9 @@
 #include "queldo_control/engine.h"
 
+#include <algorithm>
+
 #include "platform/utf16.h"
+#include "queldo_control/config/adapter_choice.h"
 #include "queldo_control/config/config_file.h"
 #include "queldo_control/config/defaults.h"
 #include "queldo_control/input/board_source.h"
@@ -8,6 +11,15 @@
 #include "queldo_control/input/ip_source.h"
 
 namespace strevan {
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<CaptureAdapter>& adapters) {
+    std::vector<std::string> names(adapters.size());
+    std::ranges::transform(adapters, names.begin(), &CaptureAdapter::name);
+    return names;
+}
+
+}  // namespace
 
 Engine::Engine(EngineHost* host) : shared_(host), adapters_(ListCaptureAdapters()) {
     _QUELDO_STATUS_t status;
@@ -21,7 +33,12 @@ Engine::Engine(EngineHost* host) : shared_(host), adapters_(ListCaptureAdapters(
 Engine::~Engine() {
     Stop();
     const auto state = Lock();
-    SaveConfig(state->config, state->status.hardware.s4_BoardVariant);
+    const BoardVariant variant = state->status.hardware.s4_BoardVariant;
+    MarkAdapter(state->config, NamesOf(adapters_));
+    // Otherwise the changes would be lost without a word, and the next start would say "default load".
+    if (const std::error_code error = SaveConfig(state->config, variant)) {
+        state->log.Tell(SaveFailureText(variant, error));
+    }
 }
 
 bool Engine::Boot() {
@@ -31,9 +48,17 @@ bool Engine::Boot() {
         const BoardVariant variant = state->status.hardware.s4_BoardVariant;
         const auto loaded = LoadConfig(variant);
         state->config = loaded ? *loaded : DefaultConfig();
+        const std::vector<std::string> adapters = NamesOf(adapters_);
+        if (loaded && FindMarkedAdapter(state->config, adapters) == AdapterChoice::Gone &&
+            state->config.s4_InputPort == _QUELDO_INPUT_PORT_e::Ip) {
+            state->log.Tell("The capture adapter of the settings is gone. Choose another under IP-In.");
+        }
         if (!loaded) {
-            isSaved = SaveConfig(state->config, variant);
+            MarkAdapter(state->config, adapters);
+            const std::error_code error = SaveConfig(state->config, variant);
+            isSaved = !error;
             state->log.Tell("Configuration Failed :: default load");
+            if (error) state->log.Tell(SaveFailureText(variant, error));
         }
         state->pins.Init();
     }

@@ -30,6 +30,7 @@ constexpr ErrorText kErrorTexts[] = {
     {TR_PTS_REPETITION, "PTS Repetition Error [Program:0x%04X, PID:0x%04X, %d ms]"},
     {TR_CAT_TABLE_ID, "CAT Table ID Error [Correct:{}/Read:0x%02X]", TableId::Cat},
     {TR_CAT_SCRAMBLE, "CAT Scramble Control Error [Correct:00/Read:%02d]"},
+    {TR_CAT_MISSING, "CAT Missing Error [PID:0x%04X scrambled, %d ms without a CAT]"},
     {TR_NIT_ACT_REPETITION, "NIT Actual Repetition Error [%d ms]"},
     {TR_NIT_OTH_REPETITION, "NIT Other Repetition Error [%d ms]"},
     {TR_BAT_REPETITION, "BAT Repetition Error [%d ms]"},
@@ -136,6 +137,12 @@ std::string TableEventText(const _EventLogUnit_t& event, NumberStyle numbers, st
                                     : "Update failed";
     return numbers.Format("[0x%04X] %s %s%s", static_cast<uint16_t>(event.p2), tableName, outcome,
                           program(event.p3));
+}
+
+std::string OverflowEventText(const _EventLogUnit_t& event) {
+    constexpr std::string_view kText = "Input Buffer Overflow";
+    if (event.p1 <= 0) return std::string(kText);
+    return fmt::sprintf("%s (Lost Datagrams : %d)", kText, event.p1);
 }
 
 std::string RecordEventText(const _EventLogUnit_t& event) {

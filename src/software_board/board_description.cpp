@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "common/transport_stream.h"
 #include "common/value_names.h"
 #include "platform/program_folder.h"
 
@@ -49,26 +50,45 @@ constexpr ValueName kTerrestrialGuards[] = {{1, "1/32"},  {2, "1/16"},   {3, "1/
                                             {5, "1/128"}, {6, "19/128"}, {7, "19/256"}};
 constexpr ValueName kCableGuards[] = {{0, "1/128"}, {1, "1/64"}};
 
-// One line: a keyword, then name=value settings. Each getter takes its setting away.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+template <class... Values>
+[[noreturn]] void FailAt(int line, std::string_view format, const Values&... values) {
+    throw DescriptionError(fmt::sprintf("line %d: %s", line, fmt::sprintf(format, values...)));
+}
+
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// One line: a keyword, then name=value settings. A value in quotes may hold blanks, and \" and \\ for a
+// quote and a backslash. Each getter takes its setting away.
 class Line {
 public:
-    Line(int number, const std::string& text, std::filesystem::path folder)
-        : number_(number), folder_(std::move(folder)) {
-        std::istringstream in(text);
-        if (in >> std::ws && in.peek() != '#') in >> keyword_;
-        while (!keyword_.empty() && in >> std::ws && !in.eof() && in.peek() != '#') {
+    Line(int number, std::string_view text, std::filesystem::path folder)
+        : number_(number), folder_(std::move(folder)), text_(text) {
+        if (number == 1 && text_.starts_with(kByteOrderMark)) {
+            Fail("the file begins with a byte-order mark; save it as plain UTF-8 text without one");
+        }
+        if (!AtEnd()) keyword_ = Word();
+        while (!keyword_.empty() && !AtEnd()) {
             std::string name;
-            std::string value;
-            std::getline(in, name, '=');
-            if (std::isspace(in.peek()) || !(in >> std::quoted(value))) Fail("\"%s\" has no value", name);
+            while (at_ < text_.size() && text_[at_] != '=' && !IsBlank(text_[at_]))
+                name += text_[at_++];
+            if (at_ == text_.size() || text_[at_] != '=' || ++at_ == text_.size() || IsBlank(text_[at_])) {
+                Fail("\"%s\" has no value", name);
+            }
+            const std::string value = text_[at_] == '"' ? Quoted(name) : Word();
             if (!settings_.emplace(name, value).second) Fail("\"%s\" is given twice", name);
         }
     }
 
     template <class... Values>
     [[noreturn]] void Fail(std::string_view format, const Values&... values) const {
-        throw DescriptionError(fmt::sprintf("line %d: %s", number_, fmt::sprintf(format, values...)));
+        FailAt(number_, format, values...);
     }
+
+    int Number() const { return number_; }
 
     const std::string& Keyword() const { return keyword_; }
 
@@ -118,6 +138,7 @@ public:
         std::filesystem::path path = folder_ / *text;
         std::error_code error;
         if (!is_directory(path.parent_path(), error)) Fail("the folder of %s does not exist", path.string());
+        if (is_directory(path, error)) Fail("%s is a folder, not a file", path.string());
         return path;
     }
 
@@ -129,15 +150,50 @@ public:
         // A board without its test signal is still of use: that input is silent.
         stream.path = *text == kTestSignal ? TestSignalPath() : folder_ / *text;
         std::error_code error;
-        if (*text != kTestSignal && (!is_regular_file(stream.path, error) || !std::ifstream(stream.path))) {
+        if (*text == kTestSignal) return stream;
+        if (!is_regular_file(stream.path, error) || !std::ifstream(stream.path)) {
             Fail("cannot read %s", stream.path.string());
         }
+        if (file_size(stream.path, error) < kPacketSize)
+            Fail("%s holds less than one packet", stream.path.string());
         return stream;
     }
 
 private:
+    // Past the blanks; a comment ends the line.
+    bool AtEnd() {
+        while (at_ < text_.size() && IsBlank(text_[at_]))
+            ++at_;
+        return at_ == text_.size() || text_[at_] == '#';
+    }
+
+    std::string Word() {
+        const size_t start = at_;
+        while (at_ < text_.size() && !IsBlank(text_[at_]))
+            ++at_;
+        return std::string(text_.substr(start, at_ - start));
+    }
+
+    std::string Quoted(const std::string& name) {
+        std::string value;
+        for (++at_; at_ < text_.size() && text_[at_] != '"'; ++at_) {
+            if (text_[at_] == '\\' && at_ + 1 < text_.size() &&
+                (text_[at_ + 1] == '"' || text_[at_ + 1] == '\\')) {
+                ++at_;
+            }
+            value += text_[at_];
+        }
+        if (at_ == text_.size()) Fail("the quote that opens the value of \"%s\" is not closed", name);
+        if (++at_ < text_.size() && !IsBlank(text_[at_]) && text_[at_] != '#') {
+            Fail("the value of \"%s\" goes on after its closing quote", name);
+        }
+        return value;
+    }
+
     int number_;
     std::filesystem::path folder_;
+    std::string_view text_;
+    size_t at_ = 0;
     std::string keyword_;
     std::map<std::string, std::string> settings_;
 };
@@ -175,12 +231,22 @@ BoardDescription ParseBoard(Line& line, size_t position) {
     return board;
 }
 
-CarrierDescription ParseCarrier(Line& line) {
-    CarrierDescription carrier;
+bool HasPlps(RfStandard standard) {
+    return standard == RfStandard::DvbT2 || standard == RfStandard::DvbC2;
+}
+
+CarrierDescription ParseCarrier(Line& line, const BoardDescription& board) {
+    CarrierDescription carrier{.line = line.Number()};
     line.Require("khz");
     line.Require("standard");
     line.Number("khz", 40'000, 1'002'000, carrier.hz, 1000);
     line.Choice("standard", kStandards, carrier.standard);
+    // Without a stream a receiver would lock and deliver nothing; PLPs may follow to give one.
+    if (!HasPlps(carrier.standard)) line.Require("stream");
+    const auto same = std::ranges::find(board.carriers, carrier.hz, &CarrierDescription::hz);
+    if (same != board.carriers.end()) {
+        line.Fail("line %d has a carrier on %d kHz already", same->line, carrier.hz / 1000);
+    }
     line.Number("snr", 0, 60, carrier.snrDb);
     line.Number("level", -100, 10, carrier.levelDbm);
     line.Choice("spectrum", kSpectra, carrier.inverted);
@@ -198,9 +264,7 @@ CarrierDescription ParseCarrier(Line& line) {
 }
 
 void AddPlp(Line& line, CarrierDescription& carrier) {
-    if (carrier.standard != RfStandard::DvbT2 && carrier.standard != RfStandard::DvbC2) {
-        line.Fail("only dvb-t2 and dvb-c2 carriers have PLPs");
-    }
+    if (!HasPlps(carrier.standard)) line.Fail("only dvb-t2 and dvb-c2 carriers have PLPs");
     PlpDescription plp;
     line.Require("id");
     line.Require("stream");
@@ -214,24 +278,62 @@ void AddPlp(Line& line, CarrierDescription& carrier) {
     carrier.plps.push_back(plp);
 }
 
-}  // namespace
+// Once its PLPs have been read.
+void CheckLastCarrier(const std::vector<BoardDescription>& boards) {
+    if (boards.empty() || boards.back().carriers.empty()) return;
+    const CarrierDescription& carrier = boards.back().carriers.back();
+    if (carrier.plps.front().stream.path.empty()) {
+        FailAt(carrier.line, "a %s carrier needs a stream, or a plp after it",
+               kStandards[static_cast<size_t>(carrier.standard)].name);
+    }
+}
 
-namespace {
+std::vector<std::filesystem::path> FilesRead(const std::vector<BoardDescription>& boards) {
+    std::vector<std::filesystem::path> files;
+    for (const BoardDescription& board : boards) {
+        files.push_back(board.input.path);
+        for (const CarrierDescription& carrier : board.carriers) {
+            for (const PlpDescription& plp : carrier.plps) {
+                files.push_back(plp.stream.path);
+            }
+        }
+    }
+    std::erase(files, std::filesystem::path());
+    return files;
+}
 
-// With the boards of type none.
-std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std::filesystem::path& folder) {
+// An output is emptied when the board starts, so it must be none of the files that are read: not by any
+// name, nor through a link.
+void CheckOutputs(const std::vector<BoardDescription>& boards, std::vector<std::filesystem::path> read) {
+    std::ranges::move(FilesRead(boards), std::back_inserter(read));
+    for (const BoardDescription& board : boards) {
+        std::error_code error;
+        if (board.output.empty() || !exists(board.output, error)) continue;
+        for (const std::filesystem::path& file : read) {
+            if (!equivalent(board.output, file, error)) continue;
+            const std::string other = file == board.output ? "" : fmt::sprintf(" (%s)", file.string());
+            FailAt(board.line, "the output %s is a file that a board reads%s", board.output.string(), other);
+        }
+    }
+}
+
+// With the boards of type none. `read` are further files that an output must not overwrite.
+std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std::filesystem::path& folder,
+                                             std::vector<std::filesystem::path> read = {}) {
     std::vector<BoardDescription> boards;
     std::istringstream in(text);
     int number = 0;
     for (std::string content; std::getline(in, content);) {
         Line line(++number, content, folder);
         if (line.Keyword() == "board") {
+            CheckLastCarrier(boards);
             boards.push_back(ParseBoard(line, boards.size() + 1));
             boards.back().line = number;
         } else if (line.Keyword() == "carrier") {
             if (boards.empty() || !boards.back().hasFrontEnd)
                 line.Fail("a carrier must follow a receiver board");
-            boards.back().carriers.push_back(ParseCarrier(line));
+            CheckLastCarrier(boards);
+            boards.back().carriers.push_back(ParseCarrier(line, boards.back()));
         } else if (line.Keyword() == "plp") {
             if (boards.empty() || boards.back().carriers.empty()) line.Fail("a plp must follow a carrier");
             AddPlp(line, boards.back().carriers.back());
@@ -240,6 +342,9 @@ std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std:
         }
         line.RefuseTheRest();
     }
+    CheckLastCarrier(boards);
+    read.push_back(TestSignalPath());
+    CheckOutputs(boards, std::move(read));
     return boards;
 }
 
@@ -277,7 +382,7 @@ std::vector<BoardDescription> ConfiguredBoards(std::string* note) {
     }
     std::vector<BoardDescription> boards;
     try {
-        boards = ParseAllBoards(text.str(), std::filesystem::absolute(name).parent_path());
+        boards = ParseAllBoards(text.str(), std::filesystem::absolute(name).parent_path(), {name});
     } catch (const DescriptionError& fault) {
         throw DescriptionError(fmt::sprintf("%s, %s", name, fault.what()));
     }

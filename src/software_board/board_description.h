@@ -43,6 +43,8 @@ struct CarrierDescription {
 
     // Never empty. A standard without PLPs has its stream in the only one.
     std::vector<PlpDescription> plps;
+    // Where the description has it.
+    int line = 0;
 };
 
 struct BoardDescription {

@@ -180,11 +180,19 @@ void PumpModel::PlayOut(double seconds) {
     const size_t size = std::min(static_cast<size_t>(bytesDue_), outputLevel_);
     bytesDue_ -= size;
     outputLevel_ -= size;
-    if (!outputPath_.empty()) Emit(size);
+    played_ += size;
+    if (!outputPath_.empty()) {
+        // A packet reaches the file once it has left whole, so that a flush leaves no torn one there;
+        // an empty FIFO has sent all that it was given, whole or not.
+        const uint64_t whole = outputLevel_ == 0 ? played_ : played_ - played_ % kPacketSize;
+        Emit(whole - emitted_);
+        emitted_ = whole;
+    }
     if (outputLevel_ == 0) {
         // The time that the output stood empty is lost: later bytes do not leave any sooner for it.
         bytesDue_ = 0;
         ++underruns_;
+        played_ = emitted_ = 0;
     }
 }
 
@@ -210,6 +218,7 @@ void PumpModel::FlushOutput() {
     queued_.clear();
     outputLevel_ = 0;
     bytesDue_ = 0;
+    played_ = emitted_ = 0;
 }
 
 }  // namespace strevan

@@ -62,6 +62,9 @@ private:
     std::deque<uint8_t> queued_;
     size_t outputLevel_ = 0;
     double bytesDue_ = 0;
+    // Since the FIFO was last empty or flushed: the packets start afresh there.
+    uint64_t played_ = 0;
+    uint64_t emitted_ = 0;
     uint32_t underruns_ = 0;
     OutputFile output_;
     std::error_code outputError_;

@@ -75,7 +75,7 @@ void FuzzConfiguration(ByteSpan input) {
     if (!config) return;
     static const Bytes kStream = EngineSeeds().front();
     Analyse(*config, ByteSpan(kStream).subspan(1));
-    if (!SaveConfig(*config, BoardVariant::EuReceiver) || !LoadConfig(BoardVariant::EuReceiver)) {
+    if (SaveConfig(*config, BoardVariant::EuReceiver) || !LoadConfig(BoardVariant::EuReceiver)) {
         throw std::logic_error("a configuration that loaded does not load again");
     }
 }

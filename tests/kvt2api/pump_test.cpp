@@ -59,11 +59,23 @@ TEST_F(Pump, PlaysOutInOrderAtTheProgrammedRate) {
         Write(ByteSpan(data).subspan(200'000));
         EXPECT_EQ(Level(), 800'000u);
 
+        // A packet reaches the output file once it has left whole.
         SleepFor(100ms);
-        EXPECT_NEAR(Output().size(), kAtscBytesPerSecond / 10, 2);
+        EXPECT_NEAR(Output().size(), kAtscBytesPerSecond / 10, kPacketSize);
+        EXPECT_EQ(Output().size() % kPacketSize, 0U);
         EXPECT_NEAR(Level(), 800'000 - kAtscBytesPerSecond / 10, 2);
         SleepFor(300ms);
         EXPECT_TRUE(Output() == data);
+
+        // A flush ends the output on a whole packet; the torn one is not there.
+        Write(data);
+        SleepFor(45ms);
+        ASSERT_EQ(api.PumpSetState(KVT_PUMP_FLUSH), KVT_OK);
+        const Bytes output = Output();
+        EXPECT_EQ(output.size() % kPacketSize, 800'000 % kPacketSize);
+        EXPECT_GT(output.size(), data.size() + 100'000);
+        EXPECT_TRUE(std::ranges::equal(ByteSpan(output).subspan(data.size()),
+                                       ByteSpan(data).first(output.size() - data.size())));
     }
 }
 

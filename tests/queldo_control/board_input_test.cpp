@@ -13,8 +13,9 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
-constexpr size_t kChunk = kDefaultBitRate / 16;
 constexpr char kPlayingBoard[] = "board type=7 output=played.ts";
+// The null packets that the output begins with, about four chunks of the default rate.
+constexpr size_t kFillSize = (kDefaultBitRate / 4 + kPacketSize / 2) / kPacketSize * kPacketSize;
 
 void PlayFor(EngineDriver& engine, Duration length) {
     engine.PlayFor(length);
@@ -143,70 +144,64 @@ TEST(RfLevels, TheLogNamesTheKoreanPlansShort) {
     }
 }
 
-TEST(PlayOut, TakesTheTimeOfTheFileAndSendsItsPacketsAfterThePrefill) {
-    const Bytes stream = Multiplex{.length = 10s}.Build();
-    for (const size_t packetSize : {188, 204}) {
-        EngineDriver engine(kPlayingBoard);
-        engine.SetMode(Mode::Dvb);
-        engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
-        ASSERT_EQ(engine.api->Play(), 0U);
-        PlayFor(engine, 20s);
-        EXPECT_NEAR(engine.clock.Elapsed() / 1ms, 10'000, 500);
-        EXPECT_THAT(engine.ErrorLines(), IsEmpty());
-        EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
-
-        // What is still in the board at the end is flushed.
-        const Bytes played = ReadFile("played.ts");
-        const Bytes expected = Join({Bytes(4 * kChunk, kSyncByte), stream});
-        EXPECT_GT(played.size(), expected.size() - 5 * kChunk);
-        EXPECT_EQ(std::ranges::mismatch(played, expected).in1 - played.begin(), std::ssize(played));
-    }
-}
-
-// A receiver downstream would take the bytes before a packet for a torn one.
-TEST(PlayOut, SendsWholePacketsOnly) {
-    const Bytes stream = Multiplex{.length = 3s}.Build();
-    // Packet size, start location, and the first packet that is whole after it.
-    for (const auto& [packetSize, start, first] : {std::tuple(192, 0, 0), {188, 1000, 6}, {204, 1027, 6}}) {
-        EngineDriver engine(kPlayingBoard);
-        engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
-        engine.api->Set_File_StartLoc(start);
-        ASSERT_EQ(engine.api->Play(), 0U);
-        PlayFor(engine, 4s);
-        engine.api->Stop();
-        const Bytes played = ReadFile("played.ts");
-        const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), 4 * kChunk));
-        const ByteSpan expected = ByteSpan(stream).subspan(first * kPacketSize);
-        EXPECT_GE(packets.size(), expected.size() / 4) << packetSize;
-        EXPECT_TRUE(std::ranges::equal(packets, expected.first(std::min(packets.size(), expected.size()))))
-            << packetSize;
-    }
-}
-
-TEST(PlayOut, PausesResumesAndLoopsToTheFirstByte) {
+TEST(PlayOut, DropsOnlyThePacketWhoseSyncByteIsDamaged) {
+    Bytes stream = Multiplex{.length = 3s}.Build();
+    const size_t damaged = FindPackets(stream, 0)[1] + 1;
+    Bytes expected = stream;
+    expected.erase(expected.begin() + static_cast<ptrdiff_t>(damaged * kPacketSize),
+                   expected.begin() + static_cast<ptrdiff_t>((damaged + 1) * kPacketSize));
+    PacketAt(stream, damaged)[0] = kSyncByte + 1;
     EngineDriver engine(kPlayingBoard);
-    engine.Choose(Multiplex{.length = 4s}.Build(), Speed::RealTime);
-    engine.api->Set_File_Input_Loopback(1);
-    engine.api->Set_File_StartLoc(6 * kChunk);
+    engine.Choose(stream, Speed::RealTime);
     ASSERT_EQ(engine.api->Play(), 0U);
-    PlayFor(engine, 3s);
-    ASSERT_TRUE(
-        Eventually([&] { return engine.api->Get_Status()->s8_FilePos < static_cast<int64_t>(6 * kChunk); }));
-
-    ASSERT_EQ(engine.api->Pause(), 0U);
-    EXPECT_EQ(engine.api->Check_PlayBackDataSize(), -1);
-    engine.clock.Advance(60s);
-    ASSERT_EQ(engine.api->Play(), 0U);
-    PlayFor(engine, 5s);
-    EXPECT_EQ(engine.host.Count(EV_STOP), 0U);
+    PlayFor(engine, 4s);
     engine.api->Stop();
-
-    // The resume sends the prefill again, and nothing was read meanwhile.
     const Bytes played = ReadFile("played.ts");
-    ASSERT_GT(played.size(), 8 * kChunk);
-    EXPECT_TRUE(std::search_n(played.begin() + 4 * kChunk, played.end(), 4 * kChunk, kSyncByte) !=
-                played.end());
-    EXPECT_LT(played.size(), 24 * kChunk);
+    const ByteSpan packets = ByteSpan(played).subspan(std::min(played.size(), kFillSize));
+    EXPECT_GE(packets.size(), expected.size() / 4);
+    EXPECT_TRUE(
+        std::ranges::equal(packets, ByteSpan(expected).first(std::min(packets.size(), expected.size()))));
+}
+
+TEST(PlayOut, WaitsForAnAnalysisThatFallsBehind) {
+    const Bytes stream = Multiplex{.length = 6s}.Build();
+    EngineDriver engine(kPlayingBoard);
+    engine.SetMode(Mode::Dvb);
+    engine.Choose(stream, Speed::RealTime);
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 1s);
+    engine.host.HoldAnalysis(true);
+    // Each half second a chunk leaves the board and another is due: far more than the slots hold.
+    for (int step = 0; step < 8; ++step) {
+        engine.clock.Advance(500ms);
+        std::this_thread::sleep_for(20ms);
+    }
+    engine.host.HoldAnalysis(false);
+    PlayFor(engine, 20s);
+    EXPECT_TRUE(engine.IsStopped());
+    EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+    EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+}
+
+TEST(PlayOut, PlaysAndAnalysesEachLapWhole) {
+    const Bytes stream = Multiplex{.length = 1300ms}.Build();
+    EngineDriver engine(kPlayingBoard);
+    engine.Choose(stream, Speed::RealTime);
+    engine.api->Set_File_Input_Loopback(1);
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    PlayFor(engine, 6s);
+    engine.api->Stop();
+    const Bytes laps = Join({stream, stream, stream, stream, stream, stream});
+    const Bytes played = ReadFile("played.ts");
+    const Bytes recorded = ReadFile(engine.folder.Find("Record_").at(0));
+    for (const ByteSpan bytes :
+         {ByteSpan(played).subspan(std::min(played.size(), kFillSize)), ByteSpan(recorded)}) {
+        EXPECT_GT(bytes.size(), 2 * stream.size());
+        EXPECT_TRUE(std::ranges::equal(bytes, ByteSpan(laps).first(std::min(bytes.size(), laps.size()))));
+    }
 }
 
 TEST(PlayOut, KeepsSyncAcrossTheLapsOfAFileWithTimeStamps) {

@@ -128,10 +128,12 @@ TEST_F(Captures, PicturesAndSound) {
 TEST_F(Captures, BadReception) {
     Analyse("dvb-real-errors.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->transportError.count, 19);
-    // Counted by a script that follows ISO/IEC 13818-1, 2.4.3.3. tshark counts 146: it also judges the
-    // counters of the 4 damaged packets and the 5 jumps that a discontinuity_indicator announces, and it
-    // takes the 6 repeated counters whose packets differ for duplicates, which they are not.
-    EXPECT_EQ(engine.api->Get_TR_data()->continuity.count, 143);
+    // Counted by a script that follows ISO/IEC 13818-1, 2.4.3.3: it leaves out the 8 packets with
+    // adaptation_field_control '00', which a decoder discards, and takes a discontinuity_indicator only from
+    // an adaptation field of a sound length. tshark counts 146: it also judges the counters of the 4 damaged
+    // packets and the 5 jumps that a discontinuity_indicator announces, and it takes the 6 repeated counters
+    // whose packets differ for duplicates, which they are not.
+    EXPECT_EQ(engine.api->Get_TR_data()->continuity.count, 135);
     Analyse("dvb-sync-loss.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->syncByte.count, 2);
     EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);

@@ -144,12 +144,45 @@ size_t MiddlePcr(const Bytes& stream) {
     return FindPcrPackets(stream, kVideoPid)[41];
 }
 
+// From the middle on, a null packet right after one of `packets`, whose loss costs nothing. Where none
+// follows, the packets up to the next null packet move on by one, if that moves no PCR.
+size_t NullAfter(Bytes& stream, const std::vector<size_t>& packets) {
+    for (size_t i = packets.size() / 2; i < packets.size(); ++i) {
+        const size_t next = packets[i] + 1;
+        size_t null = next;
+        while (PidOf(PacketAt(stream, null)) != kNullPid && !PcrOf(PacketAt(stream, null))) {
+            ++null;
+        }
+        if (PidOf(PacketAt(stream, null)) != kNullPid) continue;
+        if (null != next) {
+            DuplicatePacket(stream, next);
+            LosePacket(stream, next);
+        }
+        return next;
+    }
+    throw std::runtime_error("no null packet follows");
+}
+
+std::vector<size_t> PlainVideoPackets(Bytes& stream) {
+    std::vector<size_t> packets = FindPackets(stream, kVideoPid);
+    std::erase_if(packets, [&](size_t index) { return PcrOf(PacketAt(stream, index)).has_value(); });
+    return packets;
+}
+
+std::function<void(Bytes&)> ScrambleAll(uint16_t pid) {
+    return [=](Bytes& stream) {
+        for (const size_t index : FindPackets(stream, pid)) {
+            SetScrambling(stream, index);
+        }
+    };
+}
+
 Bytes Foreign(uint8_t tableId, uint16_t extension = 1) {
     return LongSection({tableId, extension}, Bytes(4));
 }
 
 struct Fault {
-    const char* name;
+    std::string name;
     Standard standard;
     std::vector<Step> steps;
     // The first error, or its beginning. All others are of the same check.
@@ -169,7 +202,7 @@ std::vector<Fault> Faults() {
     const Bytes rst = ShortSection(TableId::Rst, Bytes(9));
     const Repeat each900ms{900ms, 210ms};
     // clang-format off
-    return {
+    std::vector<Fault> faults = {
         {"SyncLoss", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s), 2); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByte", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); })},
@@ -181,6 +214,16 @@ std::vector<Fault> Faults() {
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByteIn204", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); s = WithPacketSize(s, 204); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"}, &R::syncByte},
+        // The packet that lost bytes is dropped, and the one that it overlaps.
+        {"VideoPacketCutShort", Dvb, {Damage([](Bytes& s) {
+             const auto start = s.begin() + static_cast<std::ptrdiff_t>((NullAfter(s, PlainVideoPackets(s)) - 1) * kPacketSize);
+             s.erase(start + 134, start + kPacketSize); }), Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.2 \tTS Sync Byte Error", "TR101290 \t1.1 \tTS Sync Loss", "TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0101"}},
+        // Bytes put in between packets cost none of them.
+        {"BytesAfterAVideoPacket", Dvb, {Damage([](Bytes& s) {
+             s.insert(s.begin() + static_cast<std::ptrdiff_t>(NullAfter(s, PlainVideoPackets(s)) * kPacketSize), 20, 0); }),
+             Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x00]", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"PatRepetition", Dvb, {Every(TableId::Pat, 600ms)},
          {"TR101290 \t1.3 \tPAT Repetition Error [600 ms]"}, &R::patRepetition},
         {"PatTableId", Dvb, {Send(kPatPid, Foreign(5))},
@@ -198,6 +241,12 @@ std::vector<Fault> Faults() {
              const size_t index = FindPackets(s, 0x14)[2];
              DuplicatePacket(s, index);
              DuplicatePacket(s, index); }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
+         {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0014 (0x02)->(0x02)]"}, &R::continuity},
+        // ISO/IEC 13818-1, 2.4.3.3: a duplicate repeats every byte.
+        {"ChangedPacketInTheMiddle", Dvb, {Damage([](Bytes& s) {
+             const size_t index = FindPackets(s, 0x14)[2];
+             DuplicatePacket(s, index);
+             PacketAt(s, index + 1)[kPacketSize / 2] ^= 1; }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
          {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0014 (0x02)->(0x02)]"}, &R::continuity},
         {"ChangedPacketInTheNextBuffer", Dvb, {Damage([](Bytes& s) {
              DuplicatePacket(s, EndOfFirstBuffer(s));
@@ -222,7 +271,7 @@ std::vector<Fault> Faults() {
         {"PatCrc", Dvb, {Send(kPatPid, WithBadCrc(Pat({{1, kPmtPid}})))},
          {"TR101290 \t2.2 \tCRC Error [PID:0x0000, PAT, Section:0][Correct:0x"}, &R::crc},
         {"TotCrc", Dvb, {Send(kTdtPid, WithBadCrc(Tot()))},
-         {"TR101290 \t2.2 \tCRC Error [PID:0x0014, Unknown][Correct:0x"}, &R::crc},
+         {"TR101290 \t2.2 \tCRC Error [PID:0x0014, TOT][Correct:0x"}, &R::crc},
         {"PcrRepetition", Dvb, {[](Recipe& r) { r.mux.pcrPeriod = 60ms; }},
          {"TR101290 \t2.3 \tPCR Repetition Error [Program:0x0001, PCR PID:0x0101, 60 ms]"}, &R::pcrSummary},
         {"SmallPcrJump", Dvb, {Damage([](Bytes& s) { ShiftTimeBase(s, MiddlePcr(s), kPcrHz / 5); })},
@@ -239,6 +288,9 @@ std::vector<Fault> Faults() {
          {"TR101290 \t2.6 \tCAT Table ID Error [Correct:0x01/Read:0x05]"}, &R::catTableId},
         {"CatScrambled", Dvb, {Send(kCatPid, cat), Scramble(kCatPid, TableId::Cat)},
          {"TR101290 \t2.6 \tCAT Scramble Control Error [Correct:00/Read:02]"}, &R::catScramble},
+        // ETSI TR 101 290, 5.2.2: scrambled packets need a CAT.
+        {"ScrambledWithoutCat", Dvb, {Damage(ScrambleAll(kAudioPid))},
+         {"TR101290 \t2.6 \tCAT Missing Error [PID:0x0102 scrambled, 20"}, &R::catSummary},
         {"NitTooOften", Dvb, {Every(TableId::Nit, 20ms)},
          {"TR101290 \t3.1 \tNIT Actual Repetition Error"}, &R::nitActualRepetition},
         {"NitTooSeldom", Dvb, {Limit(&Tr::s4_MaxMs_3_1_1, 800)},
@@ -311,6 +363,17 @@ std::vector<Fault> Faults() {
         // What only looks like a fault.
         {"DuplicatePacket", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, FindPackets(s, 0x14)[2]); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
         {"DuplicateInTheNextBuffer", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, EndOfFirstBuffer(s)); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
+        // A duplicate's PCR holds its own time.
+        {"DuplicateWithItsOwnPcr", Dvb, {Damage([](Bytes& s) {
+             const size_t index = FindPcrPackets(s, kVideoPid)[40];
+             DuplicatePacket(s, index);
+             ShiftPcr(s, index + 1, kPacketBits * kPcrHz / kDefaultBitRate); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
+        // ISO/IEC 13818-1, 2.4.3.3: adaptation_field_control '00' is reserved, and a decoder discards the packet.
+        {"NeitherAdaptationFieldNorPayload", Dvb, {Damage([](Bytes& s) {
+             const size_t index = NullAfter(s, PlainVideoPackets(s));
+             const auto counter = static_cast<uint8_t>((PacketAt(s, index - 1)[3] + 1) & 0x0F);
+             std::ranges::copy(Bytes{kSyncByte, kVideoPid >> 8, kVideoPid & 0xFF, counter}, PacketAt(s, index).begin()); })}, {}},
+        {"ScrambledWithACat", Dvb, {Send(kCatPid, cat, {500ms, 100ms}), Damage(ScrambleAll(kAudioPid))}, {}},
         {"SignalledJump", Dvb, {Damage([](Bytes& s) {
              ShiftTimeBase(s, MiddlePcr(s), 2 * kPcrHz);
              ShiftCounters(s, MiddlePcr(s), 5);
@@ -320,6 +383,25 @@ std::vector<Fault> Faults() {
         {"CheckSwitchedOff", Dvb, {Every(TableId::Pat, 600ms), Limit(&Tr::s4_Chk_1_3, 0)}, {}},
     };
     // clang-format on
+    // A damaged sync byte costs only its own packet, not the one before it.
+    const std::pair<std::string, std::function<std::vector<size_t>(Bytes&)>> before[] = {
+        {"Pat", [](Bytes& s) { return FindPackets(s, kPatPid); }},
+        {"Pcr", [](Bytes& s) { return FindPcrPackets(s, kVideoPid); }},
+        {"Video", PlainVideoPackets},
+    };
+    for (const auto& [name, packets] : before) {
+        for (const size_t packetSize : {188, 192, 204, 208}) {
+            faults.push_back({"SyncByteAfter" + name + std::to_string(packetSize),
+                              Dvb,
+                              {Damage([=](Bytes& s) {
+                                  BreakSyncBytes(s, NullAfter(s, packets(s)));
+                                  s = WithPacketSize(s, packetSize);
+                              })},
+                              {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"},
+                              &R::syncByte});
+        }
+    }
+    return faults;
 }
 
 class SingleFault : public testing::TestWithParam<Fault> {};

@@ -5,8 +5,19 @@
 namespace strevan::test {
 
 void RecordingHost::PostEvent(uint32_t /*slot*/, const _EventLogUnit_t& event) {
-    const std::lock_guard lock(mutex_);
-    events_.push_back(event);
+    {
+        const std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    if (event.code != EV_DATA_PARSED) return;
+    std::unique_lock lock(holdMutex_);
+    released_.wait(lock, [this] { return !held_; });
+}
+
+void RecordingHost::HoldAnalysis(bool held) {
+    const std::lock_guard lock(holdMutex_);
+    held_ = held;
+    released_.notify_all();
 }
 
 void RecordingHost::SendEvent(uint32_t slot, const _EventLogUnit_t& event, std::function<void()> handled) {
@@ -145,13 +156,22 @@ TableSlot EngineDriver::Slot(uint8_t tableId) {
 }
 
 void EngineDriver::PlayFor(Duration length) {
+    // A chunk is half a second of the file, or the least chunk for a slow one.
+    constexpr uint64_t kLeastChunkBits = 178'176 * 8;
+    const uint32_t rate = api->Get_Config()->u4_FileBitrate;
+    const Duration chunk =
+        rate == 0 ? 500ms
+                  : std::max<Duration>(500ms, std::chrono::microseconds(kLeastChunkBits * 1'000'000 / rate));
     const TimePoint start = Now();
     const size_t passes = host.Count(EV_DATA_PARSED);
     while (Now() - start < length && !IsStopped()) {
         Advance(250ms);
         // A chunk is read for each that has left the board, but for the first of the prefill, and one more
         // when the output was a few bytes short of whole chunks before a pause.
-        const size_t due = passes + (Now() - start) / 500ms;
+        const size_t due = passes + (Now() - start) / chunk;
+        // Once the file is read, the board plays out what it holds.
+        const _QUELDO_STATUS_t& status = *api->Get_Status();
+        if (status.s8_FilePos >= status.s8_FileLength && api->Get_Config()->s4_FileLoopback != 1) continue;
         ASSERT_TRUE(Eventually([&] { return host.Count(EV_DATA_PARSED) + 2 >= due || IsStopped(); }));
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -32,8 +33,14 @@ public:
 
     // Otherwise an event that is sent is never handled.
     std::atomic<bool> answers = true;
+    // While held, the analysis stops at the end of its next pass, as behind a slow stage. Nothing of the
+    // engine may be called meanwhile, for its events wait too.
+    void HoldAnalysis(bool held);
 
 private:
+    std::mutex holdMutex_;
+    std::condition_variable released_;
+    bool held_ = false;
     std::mutex mutex_;
     std::vector<_EventLogUnit_t> events_;
     std::vector<std::string> messages_;

@@ -1,11 +1,15 @@
 // The UDP input, on the loopback adapter.
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/if_tun.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 
+#include <cstring>
 #include <fstream>
+#include <set>
 
 #include "queldo_control/engine_driver.h"
 #include "queldo_control/input/udp_capture.h"
@@ -98,44 +102,63 @@ TEST(IpInput, UnpacksRtpByItsHeader) {
     }
 }
 
-// The clock stands still but when the test moves it, so the rate is that of the bytes that the test sends
-// in each span of its time, however fast the machine is.
-TEST(IpInput, MeasuresItsRateOverTheTimeOfEachHandOver) {
+// What does not begin with a packet is dropped whole, and costs no packet of the datagrams around it.
+TEST(IpInput, DropsADatagramThatHoldsNoPacketsAtItsOwnBoundary) {
     SKIP_WITHOUT_CAPTURE_RIGHT();
-    Bytes packets(kDatagramSize);
-    for (size_t at = 0; at < packets.size(); at += kPacketSize) {
-        MakeNull(PacketAt(packets, at / kPacketSize));
+    Bytes stream = Multiplex{.length = 1500ms}.Build();
+    stream.resize(stream.size() / kDatagramSize * kDatagramSize);
+    Bytes junk(kDatagramSize);
+    for (size_t i = 0; i < junk.size(); ++i) {
+        junk[i] = static_cast<uint8_t>(i * 7 + 1);
     }
-    // A bank is handed over early when it holds more than two thirds of its 8 MiB.
-    constexpr size_t kEarlyDatagrams = 8 * 1024 * 1024 * 2 / 3 / kDatagramSize + 1;
-    for (const uint32_t megabits : {50, 110, 200, 400}) {
-        const uint64_t rate = megabits * uint64_t{1'000'000};
-        const bool isEarly = kEarlyDatagrams * kDatagramSize * 8 * 2 < rate;
-        const size_t datagrams = isEarly ? kEarlyDatagrams : rate / 16 / kDatagramSize;
-        const Duration span(datagrams * kDatagramSize * 8 * uint64_t{1'000'000'000} / rate);
+    const Bytes strays[] = {junk, Bytes(100, kSyncByte), RtpDatagram(junk, 0, std::nullopt, 0),
+                            Bytes(kPacketSize + 5, 0)};
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        sender.Send(ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize));
+        sender.Send(strays[index % std::size(strays)]);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    for (const char* check : {"\t1.1 ", "\t1.2 ", "\t1.4 "}) {
+        EXPECT_THAT(engine.ErrorLines(), testing::Each(testing::Not(HasSubstr(check))));
+    }
+}
+
+// TR 101 290, 5.2.1, and A/78: the PAT, and in ATSC the MGT, VCT and STT, must come however quiet the
+// input; nothing else is awaited before a PAT names it.
+TEST(IpInput, ThatStaysSilentRaisesTheTablesThatMustCome) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    for (const auto& [mode, raised] :
+         {std::pair(Mode::Dvb, std::set<std::string>{"PAT Repetition Error", "SDT Actual Repetition Error",
+                                                     "EIT Actual P/F Repetition Error"}),
+          {Mode::Atsc,
+           {"PAT Repetition Error", "MGT Repetition Error", "VCT Repetition Error",
+            "STT Repetition Error"}}}) {
         UdpSender sender;
         EngineDriver engine;
+        engine.SetMode(mode);
         ChooseLoopback(engine, sender.Port());
         ASSERT_EQ(engine.api->Play(), 0U);
-        // Each hand-over but the first counts from the one before.
-        for (Duration elapsed = span; elapsed <= 500ms; elapsed += span) {
-            const size_t passes = engine.host.Count(EV_DATA_PARSED);
-            if (isEarly) engine.Advance(span);
-            for (size_t index = 0; index < datagrams; ++index) {
-                sender.Send(packets);
-            }
-            if (!isEarly) {
-                // What libpcap holds back, it hands over within 20 ms; a loaded machine, as under a
-                // sanitizer, takes longer to copy it out.
-                std::this_thread::sleep_for(1s);
-                engine.Advance(500ms);
-            }
-            ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) > passes; }));
-            const double sent =
-                double(datagrams * kDatagramSize * 8) / std::chrono::duration<double>(span).count();
-            EXPECT_NEAR(engine.api->Get_Status()->u4_IpRxRate, sent, sent * 0.02) << megabits;
+        for (int tick = 0; tick < 12; ++tick) {
+            engine.Advance(500ms);
         }
+        ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) >= 3; }));
         engine.api->Stop();
+        std::set<std::string> errors;
+        for (const std::string& line : engine.ErrorLines()) {
+            errors.insert(line.substr(line.rfind('\t') + 1, line.find(" Error") + 6 - line.rfind('\t') - 1));
+        }
+        EXPECT_EQ(errors, raised);
     }
 }
 
@@ -151,6 +174,32 @@ TEST(IpInput, TrustsNoLengthInAFrame) {
         Bytes frame = sound;
         frame[offset] = value;
         EXPECT_THAT(PacketsInFrame(frame, endpoint), IsEmpty()) << offset;
+    }
+}
+
+// An Ethernet frame of one UDP datagram from 127.0.0.1:4096 to 127.0.0.1:5000.
+Bytes UdpFrame(ByteSpan payload) {
+    const auto ipSize = uint16_t(20 + 8 + payload.size());
+    const auto udpSize = uint16_t(8 + payload.size());
+    return Join({Bytes(12),
+                 Hex("0800 4500"),
+                 {uint8_t(ipSize >> 8), uint8_t(ipSize)},
+                 Hex("0000 4000 4011 0000 7F000001 7F000001 1000 1388"),
+                 {uint8_t(udpSize >> 8), uint8_t(udpSize)},
+                 Hex("0000"),
+                 {payload.begin(), payload.end()}});
+}
+
+// RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it.
+TEST(IpInput, TakesRtpPaddingByItsCount) {
+    const UdpEndpoint endpoint{"", kLoopback, 5000};
+    const Bytes packet(kPacketSize, kSyncByte);
+    for (const auto& [padding, last, packets] :
+         {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
+        Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
+        if (padding != 0) payload.back() = uint8_t(last);
+        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).size(), packets * kPacketSize)
+            << padding << " " << last;
     }
 }
 
@@ -199,6 +248,49 @@ TEST(IpInput, JoinsAMulticastGroupOnItsAdapterWhileItRuns) {
         EXPECT_TRUE(IsMemberOnLoopback("030201EF"));
         engine.api->Stop();
         EXPECT_FALSE(IsMemberOnLoopback("030201EF"));
+    }).join();
+}
+
+// An Ethernet adapter that lasts as long as it, up and running, so that it comes before the loopback
+// adapter in the list.
+class TapAdapter {
+public:
+    explicit TapAdapter(const char* name) {
+        ifreq request{};
+        std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+        request.ifr_flags = IFF_TAP | IFF_NO_PI;
+        if (::ioctl(tap_.Number(), TUNSETIFF, &request) != 0)
+            throw std::system_error(errno, std::generic_category());
+        request.ifr_flags = IFF_UP;
+        ::ioctl(FileDescriptor(::socket(AF_INET, SOCK_DGRAM, 0)).Number(), SIOCSIFFLAGS, &request);
+    }
+
+private:
+    FileDescriptor tap_{::open("/dev/net/tun", O_RDWR | O_CLOEXEC)};
+};
+
+// In a network namespace of its own. The choice was kept by its place in the list: once another
+// adapter came, it named that one, and nothing was received.
+TEST(IpInput, KeepsItsAdapterByNameAndSaysWhenItIsGone) {
+    std::jthread([] {
+        if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "the right to make a network namespace is missing";
+        EngineDriver engine;
+        const auto adapters = [&] { return engine.api->Get_Status()->sz_AdapterName; };
+        ASSERT_THAT(adapters(), ElementsAre("lo"));
+        ChooseLoopback(engine, 5000);
+        std::optional<TapAdapter> tap;
+        engine.Reboot([&] { tap.emplace("strevan0"); });
+        ASSERT_THAT(adapters(), ElementsAre("strevan0", "lo"));
+        EXPECT_EQ(engine.api->Get_Config()->u1_IP_DeviceNum, 1);
+        EXPECT_THAT(engine.host.TakeMessages(), IsEmpty());
+
+        engine.api->Set_IP_DeviceNum(0);
+        engine.Reboot([&] { tap.reset(); });
+        EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(HasSubstr("adapter of the settings is gone")));
+        EXPECT_EQ(engine.api->Get_Config()->u1_IP_DeviceNum, 255);
+        // It is still the choice when it comes back.
+        engine.Reboot([&] { tap.emplace("strevan0"); });
+        EXPECT_EQ(engine.api->Get_Config()->u1_IP_DeviceNum, 0);
     }).join();
 }
 

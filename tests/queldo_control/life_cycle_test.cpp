@@ -1,4 +1,6 @@
 // The boot, the configuration file, and the states of a run.
+#include <sys/stat.h>
+
 #include <random>
 
 #include "common/crc32.h"
@@ -40,7 +42,7 @@ TEST(Configuration, IsSavedForEachKindOfBoardWithoutTheInputFile) {
 TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
     _QUELDO_CONFIG_t defaults{};
     CQueldoAPI::Default_Load_Config(&defaults);
-    const auto with = [&](void (*change)(_QUELDO_CONFIG_t&)) {
+    const auto with = [&defaults](void (*change)(_QUELDO_CONFIG_t&)) {
         _QUELDO_CONFIG_t config = defaults;
         change(config);
         return FileOf(config);
@@ -51,6 +53,8 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
     flipped[606] ^= 1;
 
     EngineDriver engine;
+    // The mark of the chosen capture adapter.
+    defaults.pids.padding = engine.api->Get_Config()->pids.padding;
     for (const Bytes& file :
          {cut, flipped, with([](_QUELDO_CONFIG_t& c) { c.display.s4_RefreshSec = 0; }),
           with([](_QUELDO_CONFIG_t& c) { c.pids.u1_UserPidCount = 11; }),
@@ -60,11 +64,43 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
           // Limits that the settings pages refuse.
           with([](_QUELDO_CONFIG_t& c) { c.tr.s4_Ms_2_3_1 = 0; }), with([](_QUELDO_CONFIG_t& c) {
               c.record.s4_TsRecordTimeLimitOn = 1, c.record.u1_TsRecordMaxMinutes = 255;
-          })}) {
+          }),
+          // Switches are 0 or 1: the page showed a log switch of 2 ticked, and no log was written.
+          with([](_QUELDO_CONFIG_t& c) { c.record.s4_LogEnable = 2; }),
+          with([](_QUELDO_CONFIG_t& c) { c.tr.s4_Chk_1_4 = 255; }),
+          with([](_QUELDO_CONFIG_t& c) { c.display.s4_AnalyzeOtherSI = 2; })}) {
         engine.Reboot([&] { engine.folder.Write("config.dat", file); });
         EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load"));
         EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));
     }
+    // A pipe in place of the file held the start for ever.
+    engine.Reboot(
+        [] { ASSERT_TRUE(std::filesystem::remove("config.dat") && ::mkfifo("config.dat", 0600) == 0); });
+    EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load"));
+    EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));
+}
+
+TEST(Configuration, ThatCannotBeSavedSaysSoAndKeepsTheFileThatWasThere) {
+    EngineDriver engine;
+    const Bytes saved = ReadFile("config.dat");
+    ASSERT_EQ(engine.api->Set_Anal_Mode(Mode::Dvb), 0U);
+    // Where nothing can be written beside it, as on a full disk or in a folder that may not be written.
+    std::filesystem::create_directory("config.dat.new");
+    engine.api.reset();
+    EXPECT_THAT(engine.host.TakeMessages(),
+                ElementsAre("The settings cannot be saved in config.dat: Is a directory"));
+    EXPECT_EQ(ReadFile("config.dat"), saved);
+
+    std::filesystem::remove_all("config.dat");
+    std::filesystem::remove_all("config.dat.new");
+    std::filesystem::create_directory("config.dat");
+    EXPECT_EQ(engine.api.emplace().BootInit(&engine.host), 1U);
+    EXPECT_THAT(engine.host.TakeMessages(),
+                ElementsAre("Configuration Failed :: default load",
+                            "The settings cannot be saved in config.dat: Is a directory"));
+    EXPECT_TRUE(std::filesystem::is_directory("config.dat"));
+    engine.api.reset();
+    EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(testing::HasSubstr("cannot be saved")));
 }
 
 TEST(Run, GoesThroughItsStates) {

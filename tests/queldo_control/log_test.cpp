@@ -1,4 +1,7 @@
 // The log file and the texts of events.
+#include <map>
+#include <regex>
+
 #include "platform/utf16.h"
 #include "queldo_control/engine_driver.h"
 #include "queldo_control/include/event_texts.h"
@@ -104,6 +107,50 @@ TEST(Log, KeepsUpWithAFloodOfErrors) {
     EXPECT_GT(leftOut, 0U);
     // The board's output may hand a few packets twice around the end of the file.
     EXPECT_NEAR(double(written + leftOut), double(packets), 10);
+}
+
+// Of each "Updated" line, the table's name; with "(Version" when the line has one.
+std::map<std::string, int> UpdatedTables(const std::string& log) {
+    static const std::regex kUpdated(R"(\] (.+) Updated( \(Version)?)");
+    std::map<std::string, int> tables;
+    for (auto line = std::sregex_iterator(log.begin(), log.end(), kUpdated); line != std::sregex_iterator();
+         ++line) {
+        ++tables[(*line)[1].str() + (*line)[2].str()];
+    }
+    return tables;
+}
+
+TEST(Log, NamesTheTablesAsTheWindowDoes) {
+    SKIP_WITHOUT_CAPTURES();
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    engine.Choose(ReadFile(CapturePath("dvbt-france-si.ts")));
+    // The file has no PCRs.
+    engine.api->Set_File_AverageBitrate(2'000'000);
+    engine.PlayToEnd();
+    // As tshark counts them in the sections with a good CRC: the sub-tables whose content changes, and the
+    // distinct times of the TDT and TOT. Five EIT-Other sub-tables of the 26 take new version numbers for
+    // the same events, which changes nothing.
+    using Counts = std::map<std::string, int>;
+    EXPECT_EQ(UpdatedTables(engine.LogText()), (Counts{{"PAT (Version", 1},
+                                                       {"NIT-Actual (Version", 1},
+                                                       {"SDT-Actual (Version", 1},
+                                                       {"SDT-Other (Version", 8},
+                                                       {"EIT-Actual p/f (Version", 5},
+                                                       {"EIT-Other p/f (Version", 26},
+                                                       {"EIT-Actual Schedule (Version", 5},
+                                                       {"TDT", 4},
+                                                       {"TOT", 30}}));
+
+    // Outside DVB the network PID is the one that the PAT names.
+    Multiplex mux{.standard = Standard::Mpeg2, .length = 500ms};
+    mux.periods[TableId::Pat] = 0ms;
+    engine.Analyse(mux.Builder()
+                       .Section(kPatPid, Pat({{0, kNitPid}, {1, 0x100}}), {100ms})
+                       .Section(kNitPid, Nit("Network"), {100ms})
+                       .Build(mux.length),
+                   Mode::Mpeg2);
+    EXPECT_THAT(engine.LogText(), HasSubstr("[0x0010] NIT-Actual Updated (Version:0x00)"));
 }
 
 TEST(EventTexts, ComeInBothNumberStyles) {

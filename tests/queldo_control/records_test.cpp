@@ -152,7 +152,7 @@ TEST(Records, ALengthThatOverrunsFailsOnlyItsOwnTable) {
     const Bytes stub = ShortSection(TableId::Bat, Bytes(3));
     EXPECT_THAT(Parse<SdtRecord>(engine, Mode::Dvb, kSdtPid, {overrun, stub, Sdt({{1, "One"}})}),
                 ElementsAre(testing::Field(&SdtRecord::services, SizeIs(1))));
-    EXPECT_THAT(engine.LogText(), testing::HasSubstr("Warnning \t[0x0011] Unknown Update failed"));
+    EXPECT_THAT(engine.LogText(), testing::HasSubstr("Warnning \t[0x0011] SDT-Other Update failed"));
 }
 
 // Each of `units` starts a PES packet of one stream.

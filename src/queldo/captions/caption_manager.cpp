@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/transport_stream.h"
 #include "platform/clock.h"
 
 namespace strevan {
@@ -13,12 +14,25 @@ constexpr std::string_view kLogHeader =
     "PTS \t Type \tService Number \tData Size \tData Bytes (608 = CC Data Packet, 708 = Block Data) "
     "\tCode Text \tText Only\r\n";
 
+// Pictures follow each other by a frame period. Some carry no captions, but a gap as long as this is a
+// break in the stream. A step back as short as the other is a picture out of its order.
+constexpr uint64_t kLongestGap = 30 * kPtsHz;
+constexpr uint64_t kLongestStepBack = kPtsHz;
+
+// Of 33-bit time stamps, which wrap.
+bool IsBreak(uint64_t from, uint64_t to) {
+    const uint64_t ahead = (to - from) & (kPtsWrap - 1);
+    const uint64_t back = (from - to) & (kPtsWrap - 1);
+    return ahead > kLongestGap && back > kLongestStepBack;
+}
+
 }  // namespace
 
 void CaptionManager::Reset() {
     const std::lock_guard lock(mutex_);
     decoder608_ = {};
     decoder708_ = {};
+    lastPts_.reset();
     CloseLog();
 }
 
@@ -29,6 +43,13 @@ void CaptionManager::SetServiceInfo(const _CC_INFORMATION_UNIT_t* info) {
 
 void CaptionManager::CaptionInput(ByteSpan triplets, uint64_t pts) {
     const std::lock_guard lock(mutex_);
+    if (pts != 0) {
+        if (lastPts_ && IsBreak(*lastPts_, pts)) {
+            decoder608_.EndCaptions();
+            decoder708_.EndCaptions();
+        }
+        lastPts_ = pts;
+    }
     const std::string rows =
         decoder608_.Input(triplets, pts) + decoder708_.Input(triplets, pts, koreanCodes_);
     if (!logFolder_) return;

@@ -28,7 +28,8 @@ public:
     void Reset();
     // Of the program that is previewed from now on; null when it announces no caption services.
     void SetServiceInfo(const _CC_INFORMATION_UNIT_t* info);
-    // The cc_data triplets of one picture.
+    // The cc_data triplets of one picture, in the order of presentation. A PTS that goes back, as where a
+    // looped file starts again, or leaps ahead ends the captions before it; 0 is no PTS.
     void CaptionInput(ByteSpan triplets, uint64_t pts);
 
     // Those that have appeared: CEA-708 first, each standard by number.
@@ -51,6 +52,7 @@ private:
     Cea608Decoder decoder608_;
     Cea708Decoder decoder708_;
     Cea708Decoder::KoreanCodes koreanCodes_{};
+    std::optional<uint64_t> lastPts_;
     // Set while logging.
     std::optional<std::filesystem::path> logFolder_;
     OutputFile logFile_;

@@ -158,6 +158,18 @@ std::string Cea608Decoder::Input(ByteSpan triplets, uint64_t pts) {
     return LogRowHead(pts, "CEA-608", "", accepted) + "\"\t" + codeText_ + "\"\t\t\r\n";
 }
 
+void Cea608Decoder::EndCaptions() {
+    for (Cea608Channel& channel : channels_) {
+        if (channel.text.empty() || channel.text.ends_with(kLineBreak)) continue;
+        channel.text += kLineBreak;
+        ++channel.updateCount;
+    }
+    // The channel stays chosen: its characters are those of the same service.
+    for (Field& field : fields_) {
+        field = Field{.firstChannel = field.firstChannel, .channel = field.channel};
+    }
+}
+
 void Cea608Decoder::DecodePair(Field& field, Pair pair) {
     if (pair.first == 0) {
         if (std::exchange(field.nullSinceControl, true)) field.awaitedRepeat = {};

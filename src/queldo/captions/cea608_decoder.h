@@ -28,6 +28,10 @@ public:
     // Decodes the cc_data triplets of one picture. Returns their row of the log, if they make one.
     std::string Input(ByteSpan triplets, uint64_t pts);
 
+    // Where the stream breaks off: what was shown stays, but what comes next starts a line of its own, and
+    // no control code is taken for the copy of one from before the break.
+    void EndCaptions();
+
     // `number` is 1 to kChannelCount.
     const Cea608Channel& GetChannel(int number) const { return channels_.at(number - 1); }
 

@@ -40,6 +40,18 @@ std::string Cea708Decoder::Input(ByteSpan triplets, uint64_t pts, const KoreanCo
     return rows;
 }
 
+void Cea708Decoder::EndCaptions() {
+    packet_.clear();
+    for (Cea708Service& service : services_) {
+        bool changed = false;
+        for (Cea708Window& window : service.windows) {
+            changed = changed || !window.text.empty();
+            window.text.clear();
+        }
+        if (changed) ++service.updateCount;
+    }
+}
+
 // CEA-708, 5 and 6.2.
 std::string Cea708Decoder::CompletePacket(uint64_t pts, const KoreanCodes& koreanCodes) {
     const Bytes packet = std::exchange(packet_, {});

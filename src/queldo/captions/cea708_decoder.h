@@ -14,6 +14,10 @@ public:
     // Decodes the cc_data triplets of one picture. Returns a row of the log for each service block.
     std::string Input(ByteSpan triplets, uint64_t pts, const KoreanCodes& koreanCodes = {});
 
+    // Where the stream breaks off: the text of every window ends there, and so does a packet that was
+    // being put together. The windows stay defined, for a caption that names none of its own.
+    void EndCaptions();
+
     // `number` is 1 to kServiceCount.
     const Cea708Service& GetService(int number) const { return services_.at(number - 1); }
 

@@ -51,13 +51,18 @@ CDlg_Input_IP::CDlg_Input_IP(CQueldoAPI& api, QWidget* parent)
 }
 
 void CDlg_Input_IP::accept() {
+    // An empty port was taken as 0, and "239.1.1" as 239.1.1.0.
     const int64_t port = LeadingNumber(port_->text());
-    if (port > kLastPort) return ShowMessage(this, "Port Number Range : 0 ~ 65535");
+    if (port_->text().isEmpty() || port > kLastPort)
+        return ShowMessage(this, "Port Number Range : 0 ~ 65535");
+    const QStringList octets = address_->text().split('.');
+    if (octets.size() != 4 || octets.contains("")) {
+        return ShowMessage(this, "IP Addr. : four numbers of 0 to 255, as in 239.1.2.3");
+    }
 
     uint8_t address[4];
     for (int i = 0; uint8_t & octet : address) {
-        octet = uint8_t(LeadingNumber(address_->text().section('.', i, i)));
-        ++i;
+        octet = uint8_t(LeadingNumber(octets[i++]));
     }
     if (adapter_->currentIndex() >= 0) api_.Set_IP_DeviceNum(uint8_t(adapter_->currentIndex()));
     api_.Set_IP_DestIP_DestPort(address, uint16_t(port));

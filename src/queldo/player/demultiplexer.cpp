@@ -101,8 +101,10 @@ const AVStream& Demultiplexer::TakeStream(int index) {
 
 PacketHandle Demultiplexer::Read() {
     PacketHandle packet(Allocated(av_packet_alloc()));
-    while (!ended_ && !stop_.stop_requested()) {
+    while (!stop_.stop_requested()) {
+        // At the end of the input FFmpeg still gives the packets that it holds, the last picture among them.
         if (av_read_frame(input_.get(), packet.get()) >= 0) return packet;
+        if (ended_) break;
         // A damaged stream may well recover.
         SleepFor(kPollPeriod, stop_);
     }

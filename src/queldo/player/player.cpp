@@ -1,6 +1,7 @@
 #include "queldo/player/player.h"
 
 #include "queldo/player/audio_decoder.h"
+#include "queldo/player/caption_reader.h"
 #include "queldo/player/demultiplexer.h"
 #include "queldo/player/picture_scaler.h"
 #include "queldo/player/picture_schedule.h"
@@ -26,6 +27,9 @@ constexpr double kMaxPictureLagSeconds = 0.3;
 constexpr Duration kWavePeriod = 20ms;
 constexpr int kUsualSampleRate = 48'000;
 constexpr int kUsualChannels = 2;
+// Pictures that may come before one that is shown earlier, at the least: the probe of the stream may not
+// yet have seen all of its B pictures.
+constexpr int kLeastReorderDepth = 4;
 
 constexpr const char* kSetUpFailure = "Failed to initialize VideoState!";
 
@@ -86,8 +90,11 @@ private:
     }
 
     void OpenVideo(int index, const PlayerOptions& options) {
-        if (!video_.emplace(input_.TakeStream(index), options, sink_).IsOpen()) return video_.reset();
+        const AVStream& stream = input_.TakeStream(index);
+        if (!video_.emplace(stream, options).IsOpen()) return video_.reset();
         videoIndex_ = index;
+        captions_.emplace(stream.codecpar->codec_id,
+                          std::max(stream.codecpar->video_delay, kLeastReorderDepth), sink_);
     }
 
     void OpenSubtitles(int index) {
@@ -125,6 +132,9 @@ private:
 
     void DecodeVideo() {
         while (const auto packet = videoPackets_.Pop(stop_)) {
+            // Whether or not the decoder makes a picture of it: it waits for a key frame, and behind the
+            // HEVC gate for an I picture.
+            captions_->Read(**packet);
             for (VideoFrame& picture : video_->Decode(**packet)) {
                 if (IsFarBehindTheSound(picture.seconds)) SkipToTheNewestKeyFrame();
                 pictures_.Push(std::move(picture), stop_);
@@ -196,6 +206,7 @@ private:
     int audioIndex_ = -1;
     int subtitleIndex_ = -1;
     std::optional<VideoDecoder> video_;
+    std::optional<CaptionReader> captions_;
     std::optional<AudioDecoder> audio_;
     std::optional<AudioOutput> output_;
     std::optional<SubtitleTrack> subtitles_;

@@ -2,12 +2,10 @@
 
 #include <utility>
 
-#include "common/transport_stream.h"
-
 namespace strevan {
 
-VideoDecoder::VideoDecoder(const AVStream& stream, const PlayerOptions& options, PlayerSink& sink)
-    : sink_(sink), timeBase_(stream.time_base) {
+VideoDecoder::VideoDecoder(const AVStream& stream, const PlayerOptions& options)
+    : timeBase_(stream.time_base) {
     if (stream.codecpar->codec_id == AV_CODEC_ID_HEVC && options.hevcMode < HevcMode::AllFrames) {
         gate_.emplace(options.hevcMode);
     }
@@ -43,10 +41,6 @@ std::vector<VideoFrame> VideoDecoder::ReceivePictures() {
         if (gate_) {
             if (frame->pict_type != AV_PICTURE_TYPE_I) continue;
             if (timed) gate_->OnIntraPicture(frame->pts);
-        }
-        if (const AVFrameSideData* captions = av_frame_get_side_data(frame.get(), AV_FRAME_DATA_A53_CC)) {
-            // FFmpeg counts on across the wrap; the log shows the PTS of the stream.
-            sink_.OnCaptionData({captions->data, captions->size}, timed ? frame->pts & (kPtsWrap - 1) : 0);
         }
         if (deinterlacer_) frame = deinterlacer_->Filter(std::move(frame));
         if (!frame) continue;

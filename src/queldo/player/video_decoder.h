@@ -1,4 +1,4 @@
-// Decodes a video stream into progressive pictures with their times, and passes its caption data on.
+// Decodes a video stream into progressive pictures with their times.
 #pragma once
 
 #include <vector>
@@ -15,7 +15,7 @@ struct VideoFrame {
 
 class VideoDecoder {
 public:
-    VideoDecoder(const AVStream& stream, const PlayerOptions& options, PlayerSink& sink);
+    VideoDecoder(const AVStream& stream, const PlayerOptions& options);
 
     bool IsOpen() const { return decoder_ != nullptr; }
     // The pictures that the packet completes; a damaged one gives none.
@@ -27,7 +27,6 @@ public:
 private:
     std::vector<VideoFrame> ReceivePictures();
 
-    PlayerSink& sink_;
     const AVRational timeBase_;
     DecoderHandle decoder_;
     std::optional<HevcGate> gate_;

@@ -33,7 +33,10 @@ bool IsRunning(const FrameState& state) {
 }
 
 bool CanPlay(const FrameState& state) {
-    return !IsRunning(state) && state.status.hardware.s4_DeviceOpen != 0 &&
+    // Without a board, a file at Max and UDP still play.
+    const bool needsBoard = state.config.IsFileAtRealTime() || state.config.s4_InputPort == Input::TsIn ||
+                            state.config.s4_InputPort == Input::Rf;
+    return !IsRunning(state) && (state.status.hardware.s4_DeviceOpen != 0 || !needsBoard) &&
            (!state.config.IsFileInput() || state.config.u4_FileBitrate != 0);
 }
 

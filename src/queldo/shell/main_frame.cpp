@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <cstring>
 
 #include "common/table_id.h"
 #include "platform/utf16.h"
@@ -32,9 +33,25 @@ constexpr QSize kRestoredSize(1280, 720);
 // 25 times a second.
 constexpr std::chrono::milliseconds kStatusTextPeriod(40);
 
+// The defaults are those of a US board. An EU receiver that runs on them, as it does after a default load,
+// starts in the mode and with the profile of its own region.
+void FitDefaultsToTheBoard(CQueldoAPI& api) {
+    _QUELDO_CONFIG_t defaults;
+    CQueldoAPI::Default_Load_Config(&defaults);
+    // The save marks the capture adapter in the PID block's free bytes, which tell nothing of the defaults.
+    defaults.pids.padding = api.Get_Config()->pids.padding;
+    const bool isDefault = std::memcmp(api.Get_Config(), &defaults, sizeof defaults) == 0;
+    if (!isDefault || api.Get_Status()->hardware.s4_BoardVariant != BoardVariant::EuReceiver) return;
+    api.Set_Anal_Mode(Mode::Dvb);
+    _QUELDO_TR_Config_t profile;
+    CQueldoAPI::Get_Default_Load_TR_Config_Profile(Profile::Dvb, &profile);
+    api.Set_Config(nullptr, &profile, nullptr, nullptr);
+}
+
 std::unique_ptr<CQueldoAPI> Boot(EngineHost& host) {
     auto api = std::make_unique<CQueldoAPI>();
     api->BootInit(&host);
+    FitDefaultsToTheBoard(*api);
     return api;
 }
 
@@ -95,7 +112,8 @@ CMainFrame::CMainFrame()
     UpdateControls();
     if (status_.hardware.s4_DeviceOpen != 1) {
         QTimer::singleShot(0, this, [this, fault = api_->Get_Device_Fault()] {
-            closing_ = true;
+            // A board description that gives no board leaves files at Max and UDP, which need none.
+            closing_ = fault.empty();
             Tell(fault.empty() ? QString("Device Disconnected")
                                : QString("Device Disconnected\n\n%1").arg(QString::fromStdString(fault)));
         });
@@ -104,6 +122,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame() {
     api_->Stop();
+    host_.ShowMessagesAlone();
 }
 
 void CMainFrame::OnPlay() {

@@ -1,14 +1,19 @@
 #include "queldo_control/config/config_file.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
-#include <fstream>
 
 #include "common/channel_plans.h"
 #include "common/crc32.h"
 #include "common/transport_stream.h"
 #include "platform/output_file.h"
 #include "queldo_control/config/accepted_limits.h"
+#include "queldo_control/config/defaults.h"
+#include "queldo_control/input/file_descriptor.h"
 
 namespace strevan {
 namespace {
@@ -58,6 +63,28 @@ bool HasSoundPids(const _QUELDO_SETTINGS_PID_Config_t& pids) {
                                [](uint16_t pid) { return pid < kPidCount; });
 }
 
+// A switch of the pages is 0 or 1. Read elsewhere as "non-zero" or "is 1", another value would mean two
+// things at once.
+bool HasPlainSwitches(const _QUELDO_CONFIG_t& config) {
+    const _QUELDO_SETTINGS_DISPLAY_Config_t& display = config.display;
+    const _QUELDO_RECORD_Config_t& record = config.record;
+    const int32_t switches[] = {display.s4_AnalyzeOtherSI,
+                                display.s4_AutoSelectProgram,
+                                display.s4_Deinterlace,
+                                display.s4_DecimalNumbers,
+                                record.s4_TsRecordTimeLimitOn,
+                                record.s4_TsRecordSizeLimitOn,
+                                record.s4_LogEnable,
+                                record.s4_LogSystem,
+                                record.s4_LogTableUpdate,
+                                record.s4_LogMinorTableUpdate,
+                                record.s4_LogTr,
+                                record.s4_EventRecordEnable,
+                                config.pids.s4_PidNumberStyle};
+    return std::ranges::all_of(switches, [](int32_t value) { return value == 0 || value == 1; }) &&
+           HasPlainTrSwitches(config.tr);
+}
+
 bool IsSound(const _QUELDO_CONFIG_t& config) {
     return UpTo(config.s4_AnalyzeMode, _QUELDO_ANALYZE_MODE_e::Isdb) &&
            UpTo(config.s4_InputPort, _QUELDO_INPUT_PORT_e::Rf) &&
@@ -68,27 +95,47 @@ bool IsSound(const _QUELDO_CONFIG_t& config) {
            UpTo(config.display.s4_HevcDecodeMode, 3) && HasSoundRfSettings(config) &&
            HasSoundPids(config.pids) && IsTerminated(config.sz_FilePath) &&
            IsTerminated(config.record.sz_TsRecordPath) && IsTerminated(config.record.sz_LogPath) &&
-           IsTerminated(config.record.sz_EventRecordPath) && HasAcceptedLimits(config);
+           IsTerminated(config.record.sz_EventRecordPath) && HasPlainSwitches(config) &&
+           HasAcceptedLimits(config);
+}
+
+// Only a plain file: a pipe or a device in its place would hold the start for ever.
+std::optional<ConfigFile> ReadConfigFile(const char* name) {
+    const FileDescriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat facts {};
+    if (!file.IsOpen() || ::fstat(file.Number(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
+    ConfigFile content{};
+    auto* bytes = reinterpret_cast<char*>(&content);
+    size_t size = 0;
+    while (size < sizeof content) {
+        const ssize_t count = ::read(file.Number(), bytes + size, sizeof content - size);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return std::nullopt;
+        size += static_cast<size_t>(count);
+    }
+    return content;
 }
 
 }  // namespace
 
 std::optional<_QUELDO_CONFIG_t> LoadConfig(BoardVariant board) {
-    ConfigFile file{};
-    if (!std::ifstream(FileName(board), std::ios::binary).read(reinterpret_cast<char*>(&file), sizeof file) ||
-        file.crc != Crc32Mpeg2(BytesOf(file.config)) || !IsSound(file.config)) {
+    std::optional<ConfigFile> file = ReadConfigFile(FileName(board));
+    if (!file || file->crc != Crc32Mpeg2(BytesOf(file->config)) || !IsSound(file->config))
         return std::nullopt;
-    }
     // No other board has an SMPTE-310M input.
-    if (board != BoardVariant::UsReceiver) file.config.s4_HW_TSIn_Port = _QUELDO_INPUT_HW_TS_INPUT_e::Asi;
-    return file.config;
+    if (board != BoardVariant::UsReceiver) file->config.s4_HW_TSIn_Port = _QUELDO_INPUT_HW_TS_INPUT_e::Asi;
+    return file->config;
 }
 
-bool SaveConfig(_QUELDO_CONFIG_t config, BoardVariant board) {
+std::error_code SaveConfig(_QUELDO_CONFIG_t config, BoardVariant board) {
     config.sz_FilePath = {};
     config.u4_FileBitrate = 0;
     const ConfigFile file{config, Crc32Mpeg2(BytesOf(config))};
-    return !ReplaceFile(FileName(board), BytesOf(file));
+    return ReplaceFile(FileName(board), BytesOf(file));
+}
+
+std::string SaveFailureText(BoardVariant board, std::error_code error) {
+    return fmt::format("The settings cannot be saved in {}: {}", FileName(board), error.message());
 }
 
 }  // namespace strevan

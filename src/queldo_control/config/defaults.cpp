@@ -1,5 +1,6 @@
 #include "queldo_control/config/defaults.h"
 
+#include <algorithm>
 #include <span>
 
 #include "platform/program_folder.h"
@@ -37,6 +38,9 @@ constexpr TrSetting kDvbSwitches[] = {
     &Tr::s4_Chk_3_5_1, &Tr::s4_Chk_3_5_2, &Tr::s4_Chk_3_5_3, &Tr::s4_Chk_3_6_1, &Tr::s4_Chk_3_6_2,
     &Tr::s4_Chk_3_6_3, &Tr::s4_Chk_3_7_1, &Tr::s4_Chk_3_7_2, &Tr::s4_Chk_3_8_1, &Tr::s4_Chk_3_8_2,
 };
+
+// Off in both profiles; no check reads 1.6 and 3.6.4.
+constexpr TrSetting kUnusedSwitches[] = {&Tr::s4_Chk_1_6, &Tr::s4_Chk_3_6_4};
 // clang-format on
 
 struct Limit {
@@ -80,6 +84,15 @@ QueldoText RecordPath(const char* name) {
 }
 
 }  // namespace
+
+bool HasPlainTrSwitches(const _QUELDO_TR_Config_t& tr) {
+    const auto arePlain = [&](std::span<const TrSetting> switches) {
+        return std::ranges::all_of(switches,
+                                   [&](TrSetting setting) { return tr.*setting == 0 || tr.*setting == 1; });
+    };
+    return arePlain(kCommonSwitches) && arePlain(kAtscSwitches) && arePlain(kDvbSwitches) &&
+           arePlain(kUnusedSwitches);
+}
 
 _QUELDO_TR_Config_t TrProfile(_QUELDO_TR101290_PROFILE_e profile) {
     const bool isDvb = profile == _QUELDO_TR101290_PROFILE_e::Dvb;

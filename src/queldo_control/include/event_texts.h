@@ -25,6 +25,10 @@ QUELDO_API std::string TableEventText(const _EventLogUnit_t& event, NumberStyle 
 // EV_EVENT_RECORD as "Event Record Activation (1/1000)" or "Event Record Stop : Cannot Write (1/1000)".
 QUELDO_API std::string RecordEventText(const _EventLogUnit_t& event);
 
+// EV_INPUT_BUFFER_OVERFLOW as "Input Buffer Overflow" where a whole buffer went, or as "Input Buffer
+// Overflow (Lost Datagrams : 12)" where the capture of a live input lost datagrams.
+QUELDO_API std::string OverflowEventText(const _EventLogUnit_t& event);
+
 inline bool IsRecordFailure(const _EventLogUnit_t& event) {
     return (event.code == EV_TS_RECORD && event.p1 == kRecordFailed) ||
            (event.code == EV_EVENT_RECORD && event.p3 == kRecordFailed);

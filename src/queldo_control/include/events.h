@@ -98,6 +98,7 @@ enum EventCode : int32_t {
     ETC_MER = 0x339,
     ETC_RF_POWER = 0x33A,
     ETC_PTS_PCR = 0x33B,
+    TR_CAT_MISSING = 0x33C,
 };
 
 constexpr bool IsFatal(EventCode code) {

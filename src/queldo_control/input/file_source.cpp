@@ -5,6 +5,22 @@ namespace {
 
 constexpr size_t kPrefillChunks = 4;
 constexpr size_t kChunksInBoard = 3;
+// The device library keeps small writes on the host until more than 512 KiB have gathered, and sends them
+// with a later write only. So the last packets of a file are held back until there are more than that, for
+// one write that goes out at once and takes the gathered bytes with it.
+constexpr size_t kHeldBack = ((512 << 10) / kPacketSize + 1) * kPacketSize;
+// A board whose output stands still for so long plays no more of what it holds.
+constexpr Duration kPlayOutStall = std::chrono::seconds(2);
+
+Bytes NullPackets(size_t count) {
+    Bytes packets(count * kPacketSize, 0xFF);
+    for (size_t at = 0; at < packets.size(); at += kPacketSize) {
+        // ISO/IEC 13818-1, 2.4.3.3: payload only; the counter of a null packet is undefined.
+        const std::array<uint8_t, 4> header{kSyncByte, kNullPid >> 8, kNullPid & 0xFF, 0x10};
+        std::ranges::copy(header, packets.begin() + static_cast<ptrdiff_t>(at));
+    }
+    return packets;
+}
 
 size_t OutputChunk(uint32_t packetRate, _QUELDO_INPUT_HW_TS_OUTPUT_e port, uint32_t boardBuffer) {
     constexpr size_t kSmpteChunk = 1'212'040;
@@ -113,34 +129,64 @@ PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t posi
     : FileSource(std::move(file), format, position),
       board_(board),
       loops_(config.s4_FileLoopback == 1),
-      chunk_(OutputChunk(PacketRate(format), config.s4_HW_TSOut_Port, board.BufferSize())) {
+      chunk_(OutputChunk(PacketRate(format), config.s4_HW_TSOut_Port, board.BufferSize())),
+      // The reads that start within so many bytes of the end hold more than kHeldBack of packets; the
+      // read before them goes out, so that the reads of the tail are due one by one as the board drains.
+      tailBytes_(static_cast<int64_t>((kHeldBack + kPacketSize + chunk_) * format.packetSize / kPacketSize)) {
     CloseUpAtOnce();
     SetAmount(chunk_ * format.packetSize / kPacketSize);
 }
 
+// The fill before the file is whole null packets, so that the output keeps to its packets from its first
+// byte on. A file that has been read to its end needs none: the output ends with its last packet.
 void PacedFileSource::Begin() {
-    const Bytes prefill(chunk_, kSyncByte);
-    for (size_t i = 0; i < kPrefillChunks; ++i) {
-        board_.Write(prefill);
-    }
+    if (AtEnd() && !loops_) return;
+    const Bytes fill = NullPackets((kPrefillChunks * chunk_ + kPacketSize / 2) / kPacketSize);
+    held_.insert(held_.end(), fill.begin(), fill.end());
+    if (!InTail()) Send();
 }
 
 Source::State PacedFileSource::Poll() {
     if (AtEnd() && loops_) {
         Rewind();
         // The last packet of a lap is whole if it is long enough; what is left of it belongs to no packet.
-        board_.Write(output_.Finish());
+        const ByteSpan last = output_.Finish();
+        held_.insert(held_.end(), last.begin(), last.end());
     }
-    if (AtEnd()) return State::Ended;
+    if (AtEnd()) return AwaitPlayedOut();
     const auto queued = board_.QueuedForOutput();
     return queued && *queued < kChunksInBoard * chunk_ ? State::Due : State::Idle;
 }
 
 void PacedFileSource::Read(InputSlot& slot) {
+    const bool inTail = InTail();
     FileSource::Read(slot);
     // The slot keeps what lies between packets, for the checks; the output gets whole packets only.
-    board_.Write(output_.Take(slot.Data()));
-    if (AtEnd() && !loops_) board_.Write(output_.Finish());
+    const ByteSpan packets = output_.Take(slot.Data());
+    held_.insert(held_.end(), packets.begin(), packets.end());
+    if (AtEnd() && !loops_) {
+        const ByteSpan last = output_.Finish();
+        held_.insert(held_.end(), last.begin(), last.end());
+    }
+    if (!inTail) Send();
+}
+
+void PacedFileSource::Send() {
+    if (held_.empty()) return;
+    board_.Write(held_);
+    held_.clear();
+}
+
+// The run ends when the board has played out the file's last packet, or can play no more.
+Source::State PacedFileSource::AwaitPlayedOut() {
+    Send();
+    const auto queued = board_.QueuedForOutput();
+    if (!queued || *queued == 0) return State::Ended;
+    if (queued != lastQueued_) {
+        lastQueued_ = queued;
+        queuedSince_ = Now();
+    }
+    return Now() - queuedSince_ < kPlayOutStall ? State::Idle : State::Ended;
 }
 
 }  // namespace strevan

@@ -1,4 +1,5 @@
-// A file as the input: as fast as the analysis goes, or paced by playing it out through the board.
+// A file as the input: as fast as the analysis goes, or paced by playing it out through the board. Either
+// way nothing is lost when the analysis falls behind: the reading waits for it.
 #pragma once
 
 #include "queldo_control/input/file_probe.h"
@@ -20,6 +21,7 @@ protected:
     // About so many bytes of the file make a slot.
     void SetAmount(size_t fileBytes);
     bool AtEnd() const { return position_ >= end_; }
+    int64_t Remaining() const { return end_ - position_; }
     void Rewind();
     // The packets of a 192-, 204- or 208-byte file are closed up on the analysis thread; one that
     // passes on the slot's bytes itself needs them closed up at once.
@@ -49,13 +51,22 @@ public:
     State Poll() override;
     void Read(InputSlot& slot) override;
     void Begin() override;
-    bool CanWait() const override { return false; }
 
 private:
+    bool InTail() const { return !loops_ && Remaining() < tailBytes_; }
+    void Send();
+    State AwaitPlayedOut();
+
     FrontEnd& board_;
     bool loops_;
     size_t chunk_;
+    int64_t tailBytes_;
     WholePackets output_;
+    // Whole packets that the board has not been given yet.
+    Bytes held_;
+    // While the board plays out what it holds at the end of the file.
+    std::optional<uint32_t> lastQueued_;
+    TimePoint queuedSince_;
 };
 
 // The rate of the 188-byte packets alone.

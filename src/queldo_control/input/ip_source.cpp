@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <climits>
 
 #include "queldo_control/thread_priority.h"
 
@@ -18,24 +17,14 @@ IpSource::IpSource(const UdpEndpoint& endpoint, SharedState& shared)
 }
 
 Source::State IpSource::Poll() {
-    const std::lock_guard lock(mutex_);
-    return ticker_.IsDue() || bank_.Size() > InputSlot::kCapacity * 2 / 3 ? State::Due : State::Idle;
+    return ticker_.IsDue() || bank_.IsFilling() ? State::Due : State::Idle;
 }
 
 void IpSource::Read(InputSlot& slot) {
-    {
-        const std::lock_guard lock(mutex_);
-        std::swap(slot, bank_);
-    }
-    const TimePoint now = Now();
-    const Duration elapsed = now - std::exchange(lastHandOver_, now);
+    // Datagrams are stamped by the system's clock as they arrive.
+    const CaptureBank::Taken taken = bank_.HandOver(slot, CaptureBank::Arrival::clock::now());
     const auto state = shared_.Lock();
-    // A bank that fills up is handed over before the tick, so the rate is measured over the time it took.
-    if (elapsed > Duration::zero()) {
-        const auto bitsPerSecond =
-            uint64_t(slot.Size()) * CHAR_BIT * std::nano::den / uint64_t(elapsed.count());
-        state->status.u4_IpRxRate = static_cast<uint32_t>(std::min<uint64_t>(bitsPerSecond, UINT32_MAX));
-    }
+    Report(taken, state);
     state->status.st_IpLastRead = LocalNow();
     // A switch that has dropped the group sends it again after a new join.
     const bool hasLostGroup = endpoint_.IsMulticast() && slot.Size() == 0 &&
@@ -46,30 +35,31 @@ void IpSource::Read(InputSlot& slot) {
 void IpSource::Capture(const std::stop_token& stop) {
     RaiseThreadPriority();
     const std::stop_callback wakeOnStop(stop, [this] { Wake(); });
-    const std::function<void(ByteSpan)> append = [this](ByteSpan packets) { Append(packets); };
+    const UdpCapture::Sink append = [this](ByteSpan packets, UdpCapture::Arrival arrival) {
+        bank_.Append(packets, arrival);
+    };
     while (!stop.stop_requested()) {
         std::array<pollfd, 2> waits{
             {{wakeUp_.Number(), POLLIN}, {capture_ ? capture_->Descriptor() : -1, POLLIN}}};
         ::poll(waits.data(), waits.size(), -1);
         if (capture_ && !capture_->Drain(append)) capture_.reset();
+        if (capture_) CountDrops();
         eventfd_t wakeUps = 0;
         if (::eventfd_read(wakeUp_.Number(), &wakeUps) == 0 && !stop.stop_requested()) Reopen();
         broken_ = !capture_;
     }
 }
 
-// While the bank is full, whole datagrams are dropped.
-void IpSource::Append(ByteSpan packets) {
-    const std::lock_guard lock(mutex_);
-    const size_t size = bank_.Size() + packets.size();
-    if (size >= InputSlot::kCapacity) return;
-    std::ranges::copy(packets, bank_.Room(size).last(packets.size()).begin());
-    bank_.SetSize(size);
+void IpSource::CountDrops() {
+    const std::optional<uint32_t> drops = capture_->Drops();
+    if (drops && *drops != captureDrops_)
+        bank_.AddDropped(uint32_t(*drops - std::exchange(captureDrops_, *drops)));
 }
 
 void IpSource::Reopen() {
     try {
         capture_.emplace(endpoint_);
+        captureDrops_ = 0;
     } catch (const CaptureError&) {
         // The adapter may be back at the next tick; until then the checks show the loss of sync.
         capture_.reset();

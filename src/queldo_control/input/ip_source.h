@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "queldo_control/input/capture_bank.h"
 #include "queldo_control/input/source.h"
 #include "queldo_control/input/udp_capture.h"
 #include "queldo_control/shared_state.h"
@@ -19,21 +20,21 @@ public:
 
 private:
     void Capture(const std::stop_token& stop);
-    void Append(ByteSpan packets);
+    void CountDrops();
     void Reopen();
     void Wake();
 
     const UdpEndpoint endpoint_;
     SharedState& shared_;
     Ticker ticker_;
-    TimePoint lastHandOver_ = Now();
     // Empty from a failure until the next tick.
     std::optional<UdpCapture> capture_;
+    // What the system had dropped of it when last asked.
+    uint32_t captureDrops_ = 0;
     FileDescriptor wakeUp_;
     std::atomic<bool> broken_ = false;
 
-    std::mutex mutex_;
-    InputSlot bank_;
+    CaptureBank bank_{CaptureBank::Arrival::clock::now()};
 
     std::jthread thread_;
 };

@@ -21,7 +21,8 @@ public:
     virtual void Read(InputSlot& slot) = 0;
     // At the start, and after each pause.
     virtual void Begin() {}
-    // Otherwise what is due while all slots are full is dropped.
+    // Whether the reading may wait for a free slot, as a file's does. A live input cannot, and what is due
+    // while all slots are full is dropped.
     virtual bool CanWait() const { return false; }
 };
 

@@ -53,7 +53,9 @@ ByteSpan PacketsInRtp(ByteSpan payload) {
     }
     const size_t headerSize = payload.size() - in.BytesLeft();
     const size_t paddingSize = hasPadding && !payload.empty() ? payload.back() : 0;
-    if (in.Overrun() || headerSize + paddingSize > payload.size()) return {};
+    // The count of padding takes in the byte that holds it, so 0 is no count at all.
+    const bool isPaddingSound = !hasPadding || paddingSize != 0;
+    if (in.Overrun() || !isPaddingSound || headerSize + paddingSize > payload.size()) return {};
     const ByteSpan packets = payload.subspan(headerSize, payload.size() - headerSize - paddingSize);
     return packets.first(packets.size() - packets.size() % kPacketSize);
 }
@@ -100,8 +102,11 @@ ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
     const ByteSpan payload = in.ReadBytes(totalSize - headerSize - kUdpHeaderSize);
     if (in.Overrun()) return {};
     // A transport packet begins with 0x47, which is no RTP version.
-    if (!payload.empty() && payload[0] >> 6 == kRtpVersion) return PacketsInRtp(payload);
-    return payload.subspan(payload.size() % kPacketSize);
+    const bool isRtp = !payload.empty() && payload[0] >> 6 == kRtpVersion;
+    const ByteSpan packets = isRtp ? PacketsInRtp(payload) : payload.subspan(payload.size() % kPacketSize);
+    // What does not begin with a packet is dropped at its own boundary, before it is joined to the others,
+    // so that it costs no packet of theirs.
+    return !packets.empty() && packets.front() == kSyncByte ? packets : ByteSpan();
 }
 
 void UdpCapture::Closer::operator()(pcap* handle) const {
@@ -165,12 +170,22 @@ int UdpCapture::Descriptor() const {
     return pcap_get_selectable_fd(handle_.get());
 }
 
-bool UdpCapture::Drain(const std::function<void(ByteSpan)>& sink) {
-    auto take = [&](ByteSpan frame) { sink(PacketsInFrame(frame, endpoint_)); };
+bool UdpCapture::Drain(const Sink& sink) {
+    auto take = [&](const pcap_pkthdr& header, ByteSpan frame) {
+        const auto arrival =
+            std::chrono::seconds(header.ts.tv_sec) + std::chrono::microseconds(header.ts.tv_usec);
+        sink(PacketsInFrame(frame, endpoint_), Arrival(arrival));
+    };
     const pcap_handler handler = [](u_char* user, const pcap_pkthdr* header, const u_char* bytes) {
-        (*reinterpret_cast<decltype(take)*>(user))({bytes, header->caplen});
+        (*reinterpret_cast<decltype(take)*>(user))(*header, {bytes, header->caplen});
     };
     return pcap_dispatch(handle_.get(), kFramesPerDrain, handler, reinterpret_cast<u_char*>(&take)) >= 0;
+}
+
+std::optional<uint32_t> UdpCapture::Drops() const {
+    pcap_stat counts{};
+    if (pcap_stats(handle_.get(), &counts) != 0) return std::nullopt;
+    return counts.ps_drop;
 }
 
 }  // namespace strevan

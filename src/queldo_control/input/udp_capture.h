@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ struct UdpEndpoint {
 };
 
 // The whole packets in an Ethernet frame, without an RTP header or other bytes before them. Empty for a
-// frame that is not for `endpoint`, or whose lengths do not add up.
+// frame that is not for `endpoint`, whose lengths do not add up, or whose packets do not begin with a sync
+// byte.
 ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint);
 
 // Its text is for the user.
@@ -45,10 +48,17 @@ public:
     // Joins a multicast group for as long as it lives. Throws CaptureError.
     explicit UdpCapture(UdpEndpoint endpoint);
 
+    using Arrival = std::chrono::system_clock::time_point;
+    using Sink = std::function<void(ByteSpan, Arrival)>;
+
     // Readable when Drain has something to do.
     int Descriptor() const;
-    // Hands the packets of the waiting datagrams to `sink`. Returns false when the capture has broken.
-    bool Drain(const std::function<void(ByteSpan)>& sink);
+    // Hands the packets of the waiting datagrams, with the time at which each arrived, to `sink`. Returns
+    // false when the capture has broken.
+    bool Drain(const Sink& sink);
+    // The frames for this capture that the system dropped while its buffer was full, since it opened,
+    // counted modulo 2^32. Nothing when the system does not say.
+    std::optional<uint32_t> Drops() const;
 
 private:
     struct Closer {

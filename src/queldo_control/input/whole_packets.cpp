@@ -1,32 +1,53 @@
 #include "queldo_control/input/whole_packets.h"
 
 #include "common/transport_stream.h"
+#include "queldo_control/packets/sync_search.h"
 
 namespace strevan {
 
 ByteSpan WholePackets::Take(ByteSpan bytes) {
     waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
     packets_.clear();
-    size_t at = 0;
-    while (at + kPacketSize < waiting_.size()) {
-        if (waiting_[at] == kSyncByte && waiting_[at + kPacketSize] == kSyncByte) {
-            packets_.insert(packets_.end(), waiting_.begin() + at, waiting_.begin() + at + kPacketSize);
-            at += kPacketSize;
-        } else {
-            ++at;
-        }
-    }
-    waiting_.erase(waiting_.begin(), waiting_.begin() + at);
+    Pass(false);
     return packets_;
 }
 
 ByteSpan WholePackets::Finish() {
     packets_.clear();
-    if (waiting_.size() >= kPacketSize && waiting_.front() == kSyncByte) {
-        packets_.assign(waiting_.begin(), waiting_.begin() + kPacketSize);
-    }
-    waiting_.clear();
+    Pass(true);
+    Restart();
     return packets_;
+}
+
+void WholePackets::Pass(bool atEnd) {
+    size_t at = 0;
+    while (at + kPacketSize <= waiting_.size()) {
+        bool isWhole = false;
+        if (waiting_[at] == kSyncByte) {
+            const size_t end = at + kPacketSize;
+            if (end == waiting_.size()) {
+                if (!atEnd) break;
+                isWhole = true;
+            } else if (waiting_[end] == kSyncByte) {
+                isWhole = true;
+            } else if (inStep_) {
+                // The same rule as the packetizer's: a damaged sync byte costs only its own packet.
+                const std::optional<bool> isCutShort = IsCutShort(waiting_, end);
+                if (!isCutShort && !atEnd) break;
+                isWhole = !isCutShort.value_or(false);
+            }
+        }
+        if (!isWhole) {
+            ++at;
+            inStep_ = false;
+            continue;
+        }
+        packets_.insert(packets_.end(), waiting_.begin() + static_cast<ptrdiff_t>(at),
+                        waiting_.begin() + static_cast<ptrdiff_t>(at + kPacketSize));
+        at += kPacketSize;
+        inStep_ = true;
+    }
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<ptrdiff_t>(at));
 }
 
 }  // namespace strevan

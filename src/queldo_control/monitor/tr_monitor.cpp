@@ -181,6 +181,7 @@ void TrMonitor::IndexWatches() {
 }
 
 void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval) {
+    hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
     const std::optional<int32_t> limit = LimitMs(place);
     uint32_t raised = 0;
     if (limit) {
@@ -321,6 +322,17 @@ void TrMonitor::CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t 
     if (!AllOn(config_.s4_Chk_2_2)) return;
     Judge(computed != read, {TR_CRC, place.position, place.pid, place.tableId, sectionNumber, computed, read},
           {&tr_.crc});
+}
+
+void TrMonitor::CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position) {
+    if (!AwaitsCat()) return;
+    const std::optional<int64_t> since = ElapsedTicks(scrambledSince_, time);
+    if (!since) {
+        scrambledSince_ = time;
+        catRaised_ = 0;
+    } else if (IsOverdue(*since, kCatAwaitedMs, catRaised_)) {
+        Raise({TR_CAT_MISSING, position, pid, ShownMs(*since)}, {&tr_.catSummary});
+    }
 }
 
 void TrMonitor::CheckRepetition(const SectionPlace& place, int64_t intervalTicks) {

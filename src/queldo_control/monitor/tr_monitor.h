@@ -61,6 +61,12 @@ public:
     void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
+    // ETSI TR 101 290, 5.2.2, 2.6: scrambled packets of a stream, at `time`, need a CAT. Until one has
+    // arrived, they are raised when kCatAwaitedMs have passed since the first of them, and again each time it
+    // passes.
+    static constexpr int32_t kCatAwaitedMs = 2000;
+    bool AwaitsCat() const { return !hasCat_ && config_.s4_Chk_2_6 == 1; }
+    void CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position);
     // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
     // line.
     void TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval);
@@ -156,6 +162,9 @@ private:
     std::vector<Watch> watches_;
     std::unordered_map<uint64_t, size_t> watchIndexes_;
     StreamTime streamNow_;
+    bool hasCat_ = false;
+    StreamTime scrambledSince_;
+    uint32_t catRaised_ = 0;
 };
 
 }  // namespace strevan

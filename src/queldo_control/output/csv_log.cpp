@@ -7,7 +7,9 @@
 #include "common/value_names.h"
 #include "platform/clock.h"
 #include "queldo_control/include/event_texts.h"
+#include "queldo_control/include/si_records.h"
 #include "queldo_control/output/stamped_file.h"
+#include "queldo_control/tables/table_traits.h"
 
 namespace strevan {
 namespace {
@@ -16,15 +18,37 @@ using Mode = _QUELDO_ANALYZE_MODE_e;
 
 constexpr ValueName kModeNames[] = {{1, "DVB"}, {2, "ATSC"}, {3, "ISDB"}, Otherwise("MPEG2")};
 
-constexpr ValueName kPsiNames[] = {{TableId::Pat, "PAT"},
-                                   {TableId::Cat, "CAT"},
-                                   {TableId::Pmt, "PMT"},
-                                   {TableId::Tsdt, "TSDT"},
-                                   {TableId::Ait, "AIT"}};
+// The names that the window gives the tables, so that a line of the log and a row of the window agree.
+constexpr ValueName kCommonNames[] = {
+    {TableId::Pat, "PAT"}, {TableId::Cat, "CAT"}, {TableId::Pmt, "PMT"}, {TableId::Tsdt, "TSDT"},
+    {TableId::Ait, "AIT"}, {0x80, 0x81, "ECM"},   {0x82, 0x8F, "EMM"},   {TableId::SpliceInfo, "SIT"}};
+constexpr ValueName kMpeg2Names[] = {{TableId::Nit, "NIT-Actual"}};
 constexpr ValueName kPsipNames[] = {
     {TableId::Mgt, "MGT"}, {TableId::Tvct, "TVCT"},   {TableId::Cvct, "CVCT"},
     {TableId::Rrt, "RRT"}, {TableId::AtscEit, "EIT"}, {TableId::Ett, "ETT"},
     {TableId::Stt, "STT"}, {TableId::Dcct, "DCCT"},   {TableId::Dccsct, "DCCSCT"}};
+constexpr ValueName kDvbNames[] = {
+    {kMipTableId, "MIP"},
+    {TableId::Nit, "NIT-Actual"},
+    {TableId::NitOther, "NIT-Other"},
+    {TableId::Sdt, "SDT-Actual"},
+    {TableId::SdtOther, "SDT-Other"},
+    {TableId::Bat, "BAT"},
+    {TableId::Eit, "EIT-Actual p/f"},
+    {TableId::EitOther, "EIT-Other p/f"},
+    {TableId::EitScheduleFirst, TableId::EitScheduleLast, "EIT-Actual Schedule"},
+    {TableId::EitScheduleOtherFirst, TableId::EitScheduleOtherLast, "EIT-Other Schedule"},
+    {TableId::Tdt, "TDT"},
+    {TableId::Rst, "RST"},
+    {TableId::St, "ST"},
+    {TableId::Tot, "TOT"},
+    {TableId::Container, "CT"},
+    {TableId::Rct, "RCT"},
+    {TableId::Cit, "CIT"},
+    {TableId::Rnt, "RNT"},
+    {TableId::Dit, "DIT"},
+    {TableId::Sit, "SIT"},
+};
 
 constexpr ValueName kPlainEvents[] = {
     {EV_START, EV_RESUME, "Normal \tStart"},
@@ -34,7 +58,6 @@ constexpr ValueName kPlainEvents[] = {
     {EV_PCR_PREDICTION_FAILED, "Warnning \tPCR prediction failed"},
     {EV_UNKNOWN_PIDS_CLEANED, "Warnning \tClean Unkown PIDs"},
     {EV_PLAYER_PACKET_LOSS, "Warnning \tMedia Player Packet Loss Occur"},
-    {EV_INPUT_BUFFER_OVERFLOW, "Warnning \tInput Buffer Overflow"},
     {EV_FATAL_DEVICE_REMOVED, EV_FATAL_SECTION_POOL, "Error \tTerminate With Code : 0x%04X"},
     {EV_FATAL_UNIT_STORE, "Error \tTerminate With Code : 0x%04X"},
     Otherwise("Error \tUnknown Event 0x%04X"),
@@ -74,23 +97,44 @@ constexpr ValueName kCheckColumns[] = {
     {ETC_MER, "Etc \t1"},
     {ETC_RF_POWER, "Etc \t2"},
     {ETC_PTS_PCR, "Etc \t3"},
+    {TR_CAT_MISSING, "TR101290 \t2.6"},
 };
 
 NumberStyle NumbersOf(const _QUELDO_CONFIG_t& config) {
     return NumberStyle(config.display.s4_DecimalNumbers != 0);
 }
 
+ValueNames ModeNames(Mode mode) {
+    switch (mode) {
+        case Mode::Dvb: return kDvbNames;
+        case Mode::Atsc: return kPsipNames;
+        case Mode::Isdb: return {};
+        case Mode::Mpeg2: break;
+    }
+    return kMpeg2Names;
+}
+
 std::string_view TableName(uint8_t tableId, Mode mode) {
-    std::string_view name = NameOf(kPsiNames, tableId);
-    if (name.empty() && mode == Mode::Atsc) name = NameOf(kPsipNames, tableId);
-    if (mode == Mode::Mpeg2 && tableId == TableId::Nit) name = "NIT";
+    std::string_view name = NameOf(kCommonNames, tableId);
+    if (name.empty()) name = NameOf(ModeNames(mode), tableId);
     return name.empty() ? "Unknown" : name;
+}
+
+// What a short section carries where others have their version, such as a byte of the date of a TDT, says
+// nothing of a version.
+bool HasVersion(uint8_t tableId) {
+    const TableTraits* traits = FindTraits(tableId);
+    return traits == nullptr || traits->form == SectionForm::Long;
 }
 
 // The columns "Level" and "Message".
 std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& config) {
     const auto tableText = [&] {
-        return TableEventText(event, NumbersOf(config), TableName(event.p1, config.s4_AnalyzeMode));
+        const std::string_view name = TableName(event.p1, config.s4_AnalyzeMode);
+        if (event.code == EV_TABLE_UPDATED && !HasVersion(event.p1)) {
+            return NumbersOf(config).Format("[0x%04X] %s Updated", static_cast<uint16_t>(event.p2), name);
+        }
+        return TableEventText(event, NumbersOf(config), name);
     };
     switch (event.code) {
         case EV_TS_RECORD:
@@ -99,6 +143,7 @@ std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& con
         case EV_TABLE_UPDATED: return "Normal \t" + tableText();
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "Warnning \t" + tableText();
+        case EV_INPUT_BUFFER_OVERFLOW: return "Warnning \t" + OverflowEventText(event);
         default: return fmt::sprintf(NameOf(kPlainEvents, event.code), static_cast<int32_t>(event.code));
     }
 }

@@ -10,10 +10,15 @@ constexpr auto kPacketStride = static_cast<int64_t>(kPacketSize);
 // Another core wrote the buffer, and the stride of the headers outruns the processor's own prefetch.
 constexpr size_t kPrefetchDistance = 24 * kPacketSize;
 
-uint64_t TailOf(const uint8_t* packet) {
-    uint64_t tail = 0;
-    std::memcpy(&tail, packet + kPacketSize - sizeof tail, sizeof tail);
-    return tail;
+// ISO/IEC 13818-1, 2.4.3.3: a duplicate repeats every byte of the packet before but the PCR, which holds a
+// valid value of its own.
+bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
+    constexpr size_t kPcrStart = kPacketHeaderSize + 2;
+    constexpr size_t kPcrEnd = kPcrStart + 6;
+    const uint8_t* bytes = packet.bytes;
+    if (!packet.HasPcr()) return std::memcmp(bytes, before, kPacketSize) == 0;
+    return std::memcmp(bytes, before, kPcrStart) == 0 &&
+           std::memcmp(bytes + kPcrEnd, before + kPcrEnd, kPacketSize - kPcrEnd) == 0;
 }
 
 }  // namespace
@@ -21,6 +26,9 @@ uint64_t TailOf(const uint8_t* packet) {
 Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
     // The PIDs point into it.
     pass_.tallies.reserve(kPidCount);
+    for (size_t pid = 0; pid < kPidCount; ++pid) {
+        pids_[pid].copy = copies_[pid].data();
+    }
 }
 
 const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
@@ -76,8 +84,10 @@ void Packetizer::FindPackets(ByteSpan buffer) {
         } else if (buffer[offset] == kSyncByte) {
             offset = TakeRun(buffer, offset);
         } else {
-            // Bytes may be missing from the packet before.
-            if (!pass_.packets.empty()) pass_.packets.pop_back();
+            // The packet before costs nothing for the damage of this one, unless it lost bytes itself.
+            const bool follows =
+                !pass_.packets.empty() && pass_.packets.back().bytes + kPacketSize == &buffer[offset];
+            if (follows && IsCutShort(buffer, offset).value_or(false)) pass_.packets.pop_back();
             badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
             Enter(SyncState::ByteError, offset, buffer[offset]);
             ++offset;
@@ -133,7 +143,7 @@ void Packetizer::Digest() {
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
             // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
-            if (packet.pid != kNullPid) FollowCounter(state.counter, packet);
+            if (packet.pid != kNullPid) FollowCounter(state, packet);
             pass_.errors.push_back(packet);
             continue;
         }
@@ -141,20 +151,20 @@ void Packetizer::Digest() {
         state.tally->last = &packet;
         state.tally->scrambling |= packet.Scrambling();
         ++state.tally->count;
-        if (packet.pid == kNullPid) continue;
+        if (packet.pid == kNullPid || IsDiscarded(packet)) continue;
 
-        FollowCounter(state.counter, packet);
+        FollowCounter(state, packet);
         if (packet.continuity == Continuity::Broken) pass_.errors.push_back(packet);
         if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) pass_.landmarks.push_back(packet);
     }
     for (const PidTally& tally : pass_.tallies) {
         PidState& state = pids_[tally.first->pid];
         state.tally = nullptr;
-        KeepTail(state.counter);
+        KeepCopy(state);
     }
     // A damaged packet has no tally, but its counter is followed too.
     for (const PacketRecord& packet : pass_.errors) {
-        if (packet.TransportError()) KeepTail(pids_[packet.pid].counter);
+        if (packet.TransportError()) KeepCopy(pids_[packet.pid]);
     }
     for (const PacketRecord& packet : pass_.landmarks) {
         if (!packet.HasPcr()) continue;
@@ -162,29 +172,35 @@ void Packetizer::Digest() {
     }
 }
 
-// ISO/IEC 13818-1, 2.4.3.3. The last bytes lie on another cache line than the header: they are read only
-// when the counter repeats.
-inline void Packetizer::FollowCounter(Counter& counter, PacketRecord& packet) {
+// ISO/IEC 13818-1, 2.4.3.3. The packet before is compared only when the counter repeats, which is rare.
+inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) {
+    Counter& counter = state.counter;
+    packet.previousCounter = counter.value;
+    // A decoder discards it, counter and all.
+    if (IsDiscarded(packet)) {
+        packet.continuity = Continuity::InOrder;
+        return;
+    }
     const uint8_t expected = (counter.value + (packet.HasPayload() ? 1 : 0)) & 0x0F;
 
     if (counter.seen && packet.Counter() == expected) {
         packet.continuity = Continuity::InOrder;
     } else if (counter.mayRepeat && packet.Counter() == counter.value &&
-               TailOf(packet.bytes) == (counter.last != nullptr ? TailOf(counter.last) : counter.tail)) {
+               IsCopy(packet, counter.last != nullptr ? counter.last : state.copy)) {
         packet.continuity = Continuity::Duplicate;
     } else {
         packet.continuity =
             !counter.seen || packet.Discontinuity() ? Continuity::Restarted : Continuity::Broken;
     }
-    packet.previousCounter = counter.value;
     const bool repeats =
         packet.continuity != Continuity::InOrder && counter.seen && packet.Counter() == counter.value;
-    counter = {packet.bytes, 0, packet.Counter(), true, packet.HasPayload() && !repeats};
+    counter = {packet.bytes, packet.Counter(), true, packet.HasPayload() && !repeats};
 }
 
-// The next buffer may take the place of this one.
-void Packetizer::KeepTail(Counter& counter) {
-    if (counter.last != nullptr && counter.mayRepeat) counter.tail = TailOf(counter.last);
+// The next buffer may repeat the last packet of this one.
+void Packetizer::KeepCopy(PidState& state) {
+    Counter& counter = state.counter;
+    if (counter.last != nullptr && counter.mayRepeat) std::memcpy(state.copy, counter.last, kPacketSize);
     counter.last = nullptr;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "queldo_control/monitor/tr_monitor.h"
 #include "queldo_control/packets/pass.h"
@@ -25,9 +26,8 @@ public:
 
 private:
     struct Counter {
-        // The last packet, to know it again: while its buffer is digested, and then its last bytes.
+        // The last packet, to know it again, while its buffer is digested.
         const uint8_t* last = nullptr;
-        uint64_t tail = 0;
         uint8_t value = 0;
         bool seen = false;
         bool mayRepeat = false;
@@ -35,14 +35,20 @@ private:
     struct PidState {
         Counter counter;
         PidTally* tally = nullptr;  // while a buffer is digested
+        // Of the last packet, after its buffer, while the next one may repeat it.
+        uint8_t* copy = nullptr;
     };
 
     void FindPackets(ByteSpan buffer);
     size_t TakeRun(ByteSpan buffer, size_t offset);
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
     void Digest();
-    static void FollowCounter(Counter& counter, PacketRecord& packet);
-    static void KeepTail(Counter& counter);
+    static void FollowCounter(PidState& state, PacketRecord& packet);
+    static void KeepCopy(PidState& state);
+    // ISO/IEC 13818-1, 2.4.3.3: adaptation_field_control '00' is reserved, and a decoder discards the packet.
+    static bool IsDiscarded(const PacketRecord& packet) {
+        return !packet.HasAdaptationField() && !packet.HasPayload();
+    }
     void FitTimeLine();
     void Restart();
 
@@ -57,6 +63,9 @@ private:
     bool resyncsQuietly_ = false;
     uint16_t pcrPid_ = kNullPid;
     std::array<PidState, kPidCount> pids_{};
+    // Taken only as far as they are used.
+    std::unique_ptr<std::array<uint8_t, kPacketSize>[]> copies_ =
+        std::make_unique_for_overwrite<std::array<uint8_t, kPacketSize>[]>(kPidCount);
 };
 
 }  // namespace strevan

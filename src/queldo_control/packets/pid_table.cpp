@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <map>
+#include <ranges>
 
 #include "common/stream_type.h"
 
@@ -43,6 +44,7 @@ void PidTable::Update(const Pass& pass) {
     for (const PacketRecord& packet : pass.errors) {
         Report(packet, pass.PositionOf(packet));
     }
+    if (context_.monitor.AwaitsCat()) CheckScrambledWithoutCat(pass);
     if (!entriesAreSorted_) SortEntries();
     if (groupsAreStale_) Regroup();
     if (groups_.back().shown.pids.size() > kMaxPidsInGroup) {
@@ -71,6 +73,29 @@ void PidTable::Report(const PacketRecord& packet, int64_t position) {
     if (packet.TransportError()) return context_.monitor.ReportTransportError(packet.pid, position);
     ++EntryOf(packet.pid)->shown.continuityErrors;
     context_.monitor.ReportContinuityError(packet.pid, packet.previousCounter, packet.Counter(), position);
+}
+
+// Of the streams: the tables have checks of their own for scrambling.
+void PidTable::CheckScrambledWithoutCat(const Pass& pass) {
+    const auto isStream = [this](uint16_t pid) {
+        if (pid == kPatPid || pid == kCatPid || pid == kNullPid) return false;
+        const PidKind kind = EntryOf(pid)->shown.property.kind;
+        return kind == PidKind::Stream || kind == PidKind::Unknown;
+    };
+    if (std::ranges::none_of(pass.tallies, [&](const PidTally& tally) {
+            return tally.scrambling != 0 && isStream(tally.first->pid);
+        })) {
+        return;
+    }
+    const auto isScrambled = [&](const PacketRecord& packet) {
+        return packet.Scrambling() != 0 && !packet.TransportError() && isStream(packet.pid);
+    };
+    const PacketRecord& first = *std::ranges::find_if(pass.packets, isScrambled);
+    const PacketRecord& last = *std::ranges::find_if(std::views::reverse(pass.packets), isScrambled);
+    for (const PacketRecord* packet : {&first, &last}) {
+        context_.monitor.CheckScrambledWithoutCat(packet->pid, pass.TimeOf(*packet),
+                                                  pass.PositionOf(*packet));
+    }
 }
 
 PidTable::Entry& PidTable::AddEntry(uint16_t pid) {

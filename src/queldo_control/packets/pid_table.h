@@ -46,6 +46,7 @@ private:
 
     void Count(const Pass& pass, const PidTally& tally);
     void Report(const PacketRecord& packet, int64_t position);
+    void CheckScrambledWithoutCat(const Pass& pass);
     Entry& AddEntry(uint16_t pid);
     Entry* EntryOf(uint16_t pid) { return indexOf_[pid] != kNoEntry ? &entries_[indexOf_[pid]] : nullptr; }
     // Puts the entries that a pass added in their places.

@@ -24,4 +24,22 @@ inline std::optional<size_t> FindSync(ByteSpan bytes, size_t packetSize) {
     return std::nullopt;
 }
 
+// Whether the packet that ends at `end`, where the next sync byte is due but missing, was cut short: the
+// packets resumed inside it, so its last bytes are those of the next. When the packet after the missing
+// sync byte is in step, only that byte is damaged. Packets that resume after `end` had bytes put in
+// between. Needs the packet before `end` in `bytes`; null while the bytes end before the packet after.
+inline std::optional<bool> IsCutShort(ByteSpan bytes, size_t end) {
+    if (bytes.size() <= end + kPacketSize) return std::nullopt;
+    if (bytes[end + kPacketSize] == kSyncByte) return false;
+    for (size_t length = 1; length < kPacketSize; ++length) {
+        const size_t next = end - kPacketSize + length;
+        const size_t third = next + 2 * kPacketSize;
+        if (bytes[next] == kSyncByte && bytes[next + kPacketSize] == kSyncByte &&
+            (third >= bytes.size() || bytes[third] == kSyncByte)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace strevan

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "common/transport_stream.h"
 #include "platform/utf16.h"
 #include "queldo/captions/caption_manager.h"
 #include "queldo/captions/character_sets.h"
@@ -170,6 +171,29 @@ TEST(CaptionManager, ListsServicesAndKeepsTheKoreanFlagThroughAReset) {
     EXPECT_THAT(captions.GetActiveServices(),
                 ElementsAre(CaptionService{Cea708, 3}, CaptionService{Cea608, 1}));
     EXPECT_EQ(captions.GetCea708Service(3).windows[0].text, u"가");
+}
+
+TEST(CaptionManager, EndsTheCaptionsWhereTheTimeStampsJump) {
+    CaptionManager captions;
+    const auto input = [&](std::string_view text, int64_t pts) {
+        captions.CaptionInput(Join({Pairs(text), Packet(Block(1, Hex(text)))}), pts & (kPtsWrap - 1));
+    };
+    const auto texts = [&] {
+        return std::pair(ToUtf8(captions.GetCea608Channel(1).text),
+                         ToUtf8(captions.GetCea708Service(1).windows[1].text));
+    };
+    using Texts = std::pair<std::string, std::string>;
+    captions.CaptionInput(Join({Pairs("1420"), Packet(Block(1, Hex("99 200000021F00")))}), 100 * kPtsHz);
+    input("4142", 100 * kPtsHz);
+    // A picture shown a little earlier, and the wrap of the time stamps, are no break.
+    input("4344", 100 * kPtsHz - kPtsHz / 2);
+    EXPECT_EQ(texts(), Texts("ABCD", "ABCD"));
+    // The file starts again. The window of CEA-708 stays for the next caption, as it names none.
+    input("4546", 70 * kPtsHz);
+    EXPECT_EQ(texts(), Texts("ABCD\r\nEF", "EF"));
+    input("4748", kPtsWrap - kPtsHz);
+    input("4950", kPtsWrap + kPtsHz);
+    EXPECT_EQ(texts(), Texts("ABCD\r\nEF\r\nGHIP", "GHIP"));
 }
 
 TEST(CaptionManager, WritesTheLog) {

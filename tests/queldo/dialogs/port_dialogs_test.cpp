@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QWindow>
+
 #include "dialog_driver.h"
 #include "support/multiplex.h"
 #include "support/software_boards.h"
@@ -26,6 +29,27 @@ TEST(IpDialog, RefusesAPortThatWouldWrapAndKeepsTheAdapterWithoutASelection) {
     EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.2.39:1234)");
     EXPECT_EQ(window.Config().u1_IP_DeviceNum, 77);
     EXPECT_FALSE(window.Action("Output").isEnabled());
+}
+
+TEST(IpDialog, RefusesAnAddressOfFewerThanFourNumbersAndAnEmptyPort) {
+    DialogDriver window;
+    window.Press("IP-In");
+    const auto addressMessage = "IP Addr. : four numbers of 0 to 255, as in 239.1.2.3";
+    for (const auto& [address, port, message] : {std::tuple("239.1.1", "1234", addressMessage),
+                                                 {"239.1..1", "1234", addressMessage},
+                                                 {"", "1234", addressMessage},
+                                                 {"239.1.1.1", "", "Port Number Range : 0 ~ 65535"}}) {
+        window.Type("address", address);
+        window.Type("port", port);
+        window.ClickInDialog("OK");
+        EXPECT_THAT(window.Messages(), ElementsAre(message)) << address << " " << port;
+        EXPECT_TRUE(window.HasDialog());
+    }
+    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\127.0.0.1:5000)");
+    window.Type("port", "0");
+    window.ClickInDialog("OK");
+    EXPECT_FALSE(window.HasDialog());
+    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.1.1:0)");
 }
 
 TEST(IpDialog, LeadsToALiveAnalysis) {
@@ -81,9 +105,14 @@ TEST(InputAndSettingsDialogs, KeepTheirSizeAndComeBackWithTheWindowWhenMinimised
         dialog.setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(WaitUntil([&] { return !dialog.isMinimized() && !window.Frame().isMinimized(); }))
             << command;
-        // The close box does what Esc does: here nothing.
-        dialog.close();
+        // The close box does what Esc does: here nothing, and the keys still go to the dialog. This is the
+        // way by which the window manager's close request comes.
+        QWidget* focus = QApplication::focusWidget();
+        dialog.windowHandle()->close();
+        ProcessEvents();
         EXPECT_TRUE(dialog.isVisible()) << command;
+        EXPECT_EQ(QApplication::focusWidget(), focus) << command;
+        EXPECT_EQ(QApplication::activeWindow(), &dialog) << command;
     }
 }
 

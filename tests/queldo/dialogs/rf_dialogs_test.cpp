@@ -65,6 +65,21 @@ TEST_F(RfDialogTest, TheUsBoardLocksOnAKoreanChannelAndPlaysIt) {
     EXPECT_TRUE(WaitUntil([&] { return window.Status("Input Status2") == "Locked / MER 27dB / -61 dBm"; }));
 }
 
+TEST_F(RfDialogTest, TheEuBoardShowsOneMerInTheDialogTheStatusBarAndTheRfStatus) {
+    DialogDriver& window = Open(
+        "board type=8\ncarrier khz=498000 standard=dvb-t bandwidth=6 snr=28 level=-50 stream=test-signal", 4);
+    Enter("frequency", "498000");
+    // The analysis takes the MER to lie 2 dB below the C/N that the demodulator reports.
+    ASSERT_TRUE(WaitForLock("Locked / MER 26dB / -50 dBm"));
+    window.ClickInDialog("OK");
+
+    window.Press("Play");
+    EXPECT_TRUE(WaitUntil([&] { return window.Status("Input Status2") == "Locked / MER 26dB / -50 dBm"; }));
+    const _TR_101290_ETC_HISTORY_t& history = *window.Api().Get_RF_History();
+    EXPECT_TRUE(WaitUntil([&] { return history.merDb.count > 0; }));
+    EXPECT_EQ(history.merDb.Newest(), 26);
+}
+
 TEST_F(RfDialogTest, EntriesOutOfRangeAreRefusedAndPutBack) {
     DialogDriver& window = Open("board type=8");
     const _QUELDO_STATUS_t& status = *window.Api().Get_Status();
@@ -89,9 +104,9 @@ TEST_F(RfDialogTest, EntriesOutOfRangeAreRefusedAndPutBack) {
 TEST_F(RfDialogTest, AScanMarksTheCarriersAndRetunesTheSelection) {
     DialogDriver& window = Open(
         "board type=8\n"
-        "carrier khz=107500 standard=dvb-t bandwidth=6\n"
-        "carrier khz=121500 standard=dvb-t bandwidth=6 snr=30.5 level=-50\n"
-        "carrier khz=466000 standard=dvb-t bandwidth=6\n");
+        "carrier khz=107500 standard=dvb-t bandwidth=6 stream=test-signal\n"
+        "carrier khz=121500 standard=dvb-t bandwidth=6 snr=30.5 level=-50 stream=test-signal\n"
+        "carrier khz=466000 standard=dvb-t bandwidth=6 stream=test-signal\n");
     window.Select("source", "EU-Special");
     window.ClickInDialog("Scan");
     EXPECT_FALSE(window.IsEnabled("source"));
@@ -99,7 +114,7 @@ TEST_F(RfDialogTest, AScanMarksTheCarriersAndRetunesTheSelection) {
     EXPECT_EQ(window.Label("count"), "(41/41)  3 Found");
     EXPECT_THAT(MarkedChannels(), ElementsAre("S01 - Locked", "S03 - Locked", "S41 - Locked"));
     EXPECT_EQ(window.Config().u4_RF_FreqOrChannel, 2);
-    EXPECT_TRUE(WaitForLock("Locked / MER 30dB / -50 dBm"));
+    EXPECT_TRUE(WaitForLock("Locked / MER 28dB / -50 dBm"));
     EXPECT_THAT(ChildTexts(window.Control<TreeView>("signal"), {"DVB-T"}),
                 IsSupersetOf({"FFT Mode : 8K", "Constellation : 64 QAM", "Code Rate (High Priority) : 2/3"}));
 
@@ -118,7 +133,7 @@ TEST_F(RfDialogTest, AScanMarksTheCarriersAndRetunesTheSelection) {
 
 TEST_F(RfDialogTest, ChannelsBeyondTheTunerAreNotMarked) {
     // This tuner ends at 866 MHz, between channels 135 and 136.
-    DialogDriver& window = Open("board type=6\ncarrier khz=861000 standard=8vsb");
+    DialogDriver& window = Open("board type=6\ncarrier khz=861000 standard=8vsb stream=test-signal");
     window.Select("source", "KOR-Cable");
     window.ClickInDialog("Scan");
     ASSERT_TRUE(WaitForEndOfScan());
@@ -153,7 +168,7 @@ TEST_F(RfDialogTest, DvbT2ShowsItsPlpsAndKeepsTheChosenOneWhileUnlocked) {
 }
 
 TEST_F(RfDialogTest, AFailedStatusReadIsNoLock) {
-    Open("board type=7\ncarrier khz=521000 standard=8vsb");
+    Open("board type=7\ncarrier khz=521000 standard=8vsb stream=test-signal");
     ASSERT_TRUE(WaitForLock());
     boards_->Break(BoardRequest::FpgaBar0Read);
     EXPECT_TRUE(WaitForLock("Unlocked"));

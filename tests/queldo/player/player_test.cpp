@@ -8,6 +8,7 @@
 
 #include "platform/utf16.h"
 #include "queldo/captions/caption_manager.h"
+#include "queldo/player/caption_reader.h"
 #include "queldo/player/deinterlacer.h"
 #include "queldo/player/demultiplexer.h"
 #include "queldo/player/player_controller.h"
@@ -32,17 +33,21 @@ Bytes ProgramOf(std::vector<Track> tracks, Duration length = kLength) {
         .Build();
 }
 
-// Every picture that the stream gives, without the wait for its time.
+// Every picture that the stream gives, without the wait for its time; the sink gets their captions.
 std::vector<VideoFrame> DecodeAll(const Bytes& stream, const PlayerOptions& options, RecordingSink& sink) {
     const InstantClock clock;
     StreamSource source(stream);
     Demultiplexer input(source, {});
     std::vector<VideoFrame> pictures;
     if (!input.Open()) return pictures;
-    VideoDecoder decoder(input.TakeStream(0), options, sink);
+    const AVStream& video = input.TakeStream(0);
+    VideoDecoder decoder(video, options);
+    CaptionReader captions(video.codecpar->codec_id, 4, sink);
     while (const PacketHandle packet = input.Read()) {
+        captions.Read(*packet);
         std::ranges::move(decoder.Decode(*packet), std::back_inserter(pictures));
     }
+    captions.Flush();
     return pictures;
 }
 
@@ -242,6 +247,8 @@ TEST(VideoDecoder, RealCaptionsHaveTheWordsOfAnIndependentDecoding) {
     SKIP_WITHOUT_CAPTURES();
     RecordingSink sink;
     DecodeAll(ReadFile(CapturePath("cc-608-708-six-services.ts")), {}, sink);
+    // Each of its 690 pictures carries caption data, as ffprobe finds in the frames that FFmpeg decodes.
+    ASSERT_EQ(sink.Get().captions.size(), 690U);
 
     // By the end of the name of its decoding, all that a service showed, without its line breaks.
     std::map<std::string, std::u16string> shown;
@@ -275,6 +282,29 @@ TEST(VideoDecoder, RealCaptionsHaveTheWordsOfAnIndependentDecoding) {
             }
         }
         EXPECT_GT(wordCount, 40) << name;
+    }
+}
+
+TEST(CaptionReader, FindsTheCaptionDataOfEachCodec) {
+    // cc_data() with two triplets behind its user_data_type_code; the H.264 and HEVC units keep their
+    // emulation_prevention_three_byte.
+    const struct {
+        AVCodecID codec;
+        std::string_view accessUnit;
+        std::string_view triplets;
+    } cases[] = {
+        {AV_CODEC_ID_MPEG2VIDEO, "000001 00 0000 000001 B2 47413934 03 42FF FC9420 FC8080 FF 000001 01 00",
+         "FC9420 FC8080"},
+        {AV_CODEC_ID_H264, "00000001 09F0 000001 06 04 11 B5 0031 47413934 03 42FF FC0000 03 010203 FF 80",
+         "FC0000 010203"},
+        {AV_CODEC_ID_HEVC, "000001 4E01 05 02 AAAA 04 11 B5 0031 47413934 03 42FF FC9420 FC8080 FF 80",
+         "FC9420 FC8080"},
+        // Another provider, and another codec's syntax.
+        {AV_CODEC_ID_H264, "000001 06 04 11 B5 002F 47413934 03 42FF FC9420 FC8080 FF 80", ""},
+        {AV_CODEC_ID_MPEG2VIDEO, "000001 06 04 11 B5 0031 47413934 03 42FF FC9420 FC8080 FF 80", ""},
+    };
+    for (const auto& [codec, accessUnit, triplets] : cases) {
+        EXPECT_EQ(FindCaptionData(codec, Hex(accessUnit)), Hex(triplets)) << accessUnit;
     }
 }
 

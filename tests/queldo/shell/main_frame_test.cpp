@@ -79,6 +79,23 @@ TEST(MainFrame, OffersOnlyWhatTheBoardHas) {
     }
 }
 
+TEST(MainFrame, StartsInTheModeOfTheBoardsRegion) {
+    using Mode = _QUELDO_ANALYZE_MODE_e;
+    using Profile = _QUELDO_TR101290_PROFILE_e;
+    for (const auto& [board, mode, profile] :
+         {std::tuple{"board type=7", Mode::Atsc, Profile::Atsc}, {"board type=8", Mode::Dvb, Profile::Dvb}}) {
+        const SoftwareBoards boards(board);
+        WindowDriver window;
+        EXPECT_EQ(std::pair(window.Config().s4_AnalyzeMode, window.Config().tr.s4_Profile),
+                  std::pair(mode, profile))
+            << board;
+        // What the user chose is kept.
+        ASSERT_EQ(window.Api().Set_Anal_Mode(Mode::Mpeg2), 0U);
+        window.Restart();
+        EXPECT_EQ(window.Config().s4_AnalyzeMode, Mode::Mpeg2) << board;
+    }
+}
+
 TEST(MainFrame, AnErrorInAPlayingFileRaisesTheAlarmUntilItIsCleared) {
     const FastClock clock(4);
     WindowDriver window;
@@ -183,7 +200,8 @@ TEST(MainFrame, ClosesWithoutABoard) {
     EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Device Disconnected"));
 }
 
-TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoard) {
+// Files at Max and UDP need no board, so the window stays.
+TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoardAndRunsWithoutOne) {
     const ScratchFolder folder;
     const std::pair<const char*, const char*> cases[] = {
         {"board type=7 type=7", ", line 1: \"type\" is given twice"},
@@ -198,9 +216,15 @@ TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoard) {
         SoftwareDriver driver;
         const Replacement<BoardDriver> inForce(driver);
         WindowDriver window;
-        ASSERT_TRUE(WaitUntil([&] { return !window.Frame().isVisible(); }));
+        ASSERT_TRUE(WaitUntil([&] { return window.Prompts().HasMessages(); }));
         EXPECT_THAT(window.Prompts().TakeMessages(),
                     ElementsAre("Device Disconnected\n\n" + file.string() + fault));
+        QTest::qWait(50);
+        ASSERT_TRUE(window.Frame().isVisible());
+        window.PlayToEnd(Multiplex{.standard = Standard::Atsc}.Build());
+        EXPECT_EQ(window.Frame().Context().index.GetServiceName(1), "7-1 Test 1");
+        EXPECT_TRUE(window.Frame().isVisible());
+        EXPECT_FALSE(window.Prompts().HasMessages());
     }
     ::unsetenv("STREVAN_BOARD");
 }
@@ -227,6 +251,19 @@ TEST(MainFrame, LoadsTheDefaultsInPlaceOfSettingsThatThePagesWouldRefuse) {
     EXPECT_THAT(window.Prompts().TakeMessages(), ElementsAre("Configuration Failed :: default load"));
     EXPECT_EQ(window.Config().tr.s4_Ms_1_3_1, 200);
     EXPECT_EQ(window.Config().record.u1_TsRecordMaxMinutes, 1);
+}
+
+// The changes were lost without a word, and each start said "default load" again.
+TEST(MainFrame, SaysSoWhenItCannotSaveItsSettingsAsItCloses) {
+    WindowDriver window;
+    const Bytes saved = ReadFile("config_US.dat");
+    window.Press("DVB");
+    window.Prompts().TakeMessages();
+    std::filesystem::create_directory("config_US.dat.new");
+    window.Quit();
+    EXPECT_THAT(window.Prompts().TakeMessages(),
+                ElementsAre("The settings cannot be saved in config_US.dat: Is a directory"));
+    EXPECT_EQ(ReadFile("config_US.dat"), saved);
 }
 
 TEST(MainFrame, ClosesWithItsSettingsSavedWhenTheBoardIsRemoved) {

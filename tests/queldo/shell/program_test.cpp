@@ -41,11 +41,17 @@ TEST(Program, EndsAsFromItsCloseBoxOnARequestToEnd) {
         for (const std::filesystem::path& file : folder.Find("config"))
             std::filesystem::remove(file);
     };
+    // Not while the file is still being written beside it: that save would fail, and say so.
+    const auto hasSettings = [&] {
+        return std::ranges::any_of(folder.Find("config"), [](const std::filesystem::path& file) {
+            return file.extension() == ".dat";
+        });
+    };
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         removeSettings();
         ChildProcess program(ProgramFolder() / "Strevan");
         // It writes its default settings when its engine has booted, and again as it ends.
-        ASSERT_TRUE(WaitUntil([&] { return !folder.Find("config").empty(); }));
+        ASSERT_TRUE(WaitUntil(hasSettings));
         removeSettings();
         EXPECT_TRUE(program.End(signal)) << signal;
         EXPECT_FALSE(folder.Find("config").empty()) << signal;

@@ -168,7 +168,8 @@ TreeRows VersionRows(const TableSlot& slot, NumberStyle numbers) {
     for (auto version = slot.versions.rbegin(); version != slot.versions.rend(); ++version) {
         const bool damaged = IsDamaged(*version);
         const bool latest = !damaged && signatures.insert(version->signature).second;
-        const std::string prefix(NameOf(kVersionPrefixes, version->currentNext));
+        // Of a damaged copy even the current_next_indicator may be wrong, so it claims nothing.
+        const std::string prefix(damaged ? "" : NameOf(kVersionPrefixes, version->currentNext));
         const Look& versionLook = damaged ? kDamaged : latest ? kGroup : kOlder;
         rows.push_back(LookRow(
             versionLook, prefix + GetVersionText(slot, *version, numbers) + (damaged ? kDamagedMark : ""),

@@ -17,7 +17,6 @@ constexpr ValueName kFixedTexts[] = {
     {EV_PCR_PREDICTION_FAILED, "<Warning> PCR prediction failed"},
     {EV_UNKNOWN_PIDS_CLEANED, "<Warning> Clean Unkown PIDs"},
     {EV_PLAYER_PACKET_LOSS, "<Warning> Media Player Packet Loss Occur"},
-    {EV_INPUT_BUFFER_OVERFLOW, "<SYS> Input Buffer Overflow"},
 };
 
 constexpr ValueName kClassIcons[] = {
@@ -34,6 +33,7 @@ std::string FormatSystemEvent(const PanelContext& context, const _EventLogUnit_t
         case EV_TABLE_UPDATED: return tableText();
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "<Warning> " + tableText();
+        case EV_INPUT_BUFFER_OVERFLOW: return "<SYS> " + OverflowEventText(event);
         default: break;
     }
     const std::string_view text = NameOf(kFixedTexts, event.code);

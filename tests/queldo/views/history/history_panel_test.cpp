@@ -112,7 +112,7 @@ TEST_F(HistoryPanelTest, ADamagedCopyIsMarkedAndTheGoodVersionStaysTheLatest) {
     ClickRow(Tree("tableList"), {"PAT"});
     TreeView& history = Tree("sectionHistory");
     EXPECT_THAT(ChildTexts(history, {"TS ID"}),
-                ElementsAre("[Current] Version : 0x00", "[Current] Version : 0x00 (CRC Error)"));
+                ElementsAre("[Current] Version : 0x00", "Version : 0x00 (CRC Error)"));
     const auto colorOf = [&](const RowPath& path) {
         return TreeModel::RowAt(FindRow(history, path))->label[0].style.color;
     };
@@ -131,7 +131,7 @@ TEST_F(HistoryPanelTest, TheGoodPatOfABadReceptionIsTheLatest) {
     ClickRow(Tree("tableList"), {"PAT"});
     TreeView& history = Tree("sectionHistory");
     EXPECT_THAT(ChildTexts(history, {"TS ID"}),
-                ElementsAre("[Current] Version : 0x01", "[Current] Version : 0x01 (CRC Error)"));
+                ElementsAre("[Current] Version : 0x01", "Version : 0x01 (CRC Error)"));
     EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "Version", "Section"}))->label[0].style.color,
               0xE94F20U);
     EXPECT_EQ(TreeModel::RowAt(FindRow(history, {"TS ID", "(CRC Error)", "Section"}))->label[0].style.color,

@@ -390,18 +390,6 @@ bool IsPrefixOfOne(std::string_view line, const std::set<std::string>& lines) {
     return std::ranges::any_of(lines, [&](const std::string& whole) { return whole.starts_with(line); });
 }
 
-// Where the file starts again, the first caption of a CEA-708 service runs on in the window of the last
-// one, as it names no window of its own (its window is defined before the capture begins).
-std::optional<std::string> AfterSeam(const std::string& line, const std::set<std::string>& lines) {
-    for (const std::string& whole : lines) {
-        if (line.size() > whole.size() && line.starts_with(whole) &&
-            IsPrefixOfOne(std::string_view(line).substr(whole.size()), lines)) {
-            return line.substr(whole.size());
-        }
-    }
-    return std::nullopt;
-}
-
 // Known faults of the independent decoding of CC3: it takes the special character 0x11 0x33 (the inverted
 // question mark) and the extended characters 0x12 0x22 and 0x13 0x22 for preamble address codes, and so
 // breaks their lines. The CEA-708 service 2 of the same words has the characters.
@@ -431,16 +419,23 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
     PlayLooped(stream, Mode::Mpeg2);
     ClickTab(window.Frame(), "Closed Caption");
 
-    // Every line that each channel shows while the file plays once.
+    // Every line that each channel shows while the file plays twice, and those of the first time.
     auto& list = Find<QComboBox>("captionList");
     const auto& text = Find<QPlainTextEdit>("captionText");
     std::map<std::string, std::set<std::string>> shown;
+    std::map<std::string, std::set<std::string>> shownFirst;
+    int64_t position = 0;
+    bool isFirstPass = true;
     const auto look = [&] {
+        const int64_t now = window.Api().Get_Status()->s8_FilePos;
+        isFirstPass = isFirstPass && now >= std::exchange(position, now);
         for (int entry = 0; entry < list.count(); ++entry) {
             list.setCurrentIndex(entry);
             for (const QString& line : text.toPlainText().split('\n')) {
                 if (!line.trimmed().isEmpty() && !line.startsWith("[Window ")) {
-                    shown[list.itemText(entry).toStdString()].insert(line.trimmed().toStdString());
+                    const std::string name = list.itemText(entry).toStdString();
+                    shown[name].insert(line.trimmed().toStdString());
+                    if (isFirstPass) shownFirst[name].insert(line.trimmed().toStdString());
                 }
             }
         }
@@ -478,10 +473,9 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             line = QString::fromStdString(line).replace(u'’', u'\'').toStdString();
             if (lines.contains(line)) {
                 whole.insert(line);
-            } else if (const auto next = AfterSeam(line, lines)) {
-                whole.insert(*next);
             } else if (!passing.contains(line)) {
-                // The rest are lines on their way to being whole.
+                // The rest are lines on their way to being whole; none runs on into the next caption where
+                // the file starts again.
                 EXPECT_TRUE(IsPrefixOfOne(line, lines)) << entry << " shows \"" << line << '"';
             }
         }
@@ -489,6 +483,11 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             EXPECT_TRUE(whole.contains(line)) << entry << " never shows \"" << line << '"';
         }
     }
+    // The preview starts a second into the file, which the program has to be known for. The captions
+    // that start after that are shown the first time, before a picture has been decoded: "- FINE."
+    // begins 1.29 s into the file on CC1, and 1.58 s on service 1.
+    EXPECT_TRUE(shownFirst["CEA-608 CC #1"].contains("- FINE."));
+    EXPECT_TRUE(shownFirst["CEA-708 CC #1"].contains("- FINE."));
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// What the board plays out of a file at 1x, counted packet by packet against the file.
+#include "queldo_control/engine_driver.h"
+#include "support/packets.h"
+
+namespace strevan::test {
+namespace {
+
+constexpr size_t kChunk = kDefaultBitRate / 16;
+constexpr size_t kFillPackets = (4 * kChunk + kPacketSize / 2) / kPacketSize;
+constexpr size_t kTimeStampSize = 4;
+
+// The output taken apart: the file's packets in their order, and null packets between them.
+struct PlayedOut {
+    bool isWhole = false;
+    // Null packets that are not the file's, and the runs that they come in.
+    size_t fill = 0;
+    std::vector<size_t> fillRuns;
+    // Of the file's packets: how many were played, and the index of the last one.
+    size_t played = 0;
+    size_t last = 0;
+    // What does not fit, as the index of the packet in the output.
+    std::optional<size_t> stray;
+};
+
+// `packets` are the file's 188-byte packets, the first of which the output should begin with.
+PlayedOut TakeApart(ByteSpan output, ByteSpan packets, size_t first) {
+    PlayedOut result;
+    result.isWhole = output.size() % kPacketSize == 0;
+    const size_t count = packets.size() / kPacketSize;
+    size_t next = first;
+    bool inFill = false;
+    for (size_t at = 0; at + kPacketSize <= output.size(); at += kPacketSize) {
+        const ByteSpan packet = output.subspan(at, kPacketSize);
+        if (std::ranges::equal(packet, packets.subspan(next * kPacketSize, kPacketSize))) {
+            result.last = next;
+            next = (next + 1) % count;
+            ++result.played;
+            inFill = false;
+        } else if (packet[0] == kSyncByte && PidOf(packet) == kNullPid) {
+            if (!std::exchange(inFill, true)) result.fillRuns.push_back(0);
+            ++result.fillRuns.back();
+            ++result.fill;
+        } else {
+            result.stray = at / kPacketSize;
+            break;
+        }
+    }
+    return result;
+}
+
+// The first packet whose 188 bytes lie whole behind `start`.
+size_t FirstWholePacket(size_t packetSize, size_t start) {
+    const size_t before = packetSize == 192 ? kTimeStampSize : 0;
+    return start <= before ? 0 : (start - before + packetSize - 1) / packetSize;
+}
+
+// Each pauses for a minute after two seconds. A file that has been read to its end by then gets no fill
+// after the pause.
+TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
+    struct Case {
+        size_t packetSize;
+        bool loops;
+        size_t start;
+        Duration length = 6s;
+        size_t fills = 2;
+    };
+    for (const auto& [packetSize, loops, start, length, fills] : {Case{188, false, 1000},
+                                                                  {188, true, 1000},
+                                                                  {192, false, 1000},
+                                                                  {192, true, 0},
+                                                                  {204, false, 1027},
+                                                                  {204, true, 1027},
+                                                                  {188, false, 0, 1s, 1}}) {
+        SCOPED_TRACE(testing::Message() << packetSize << (loops ? " looped" : "") << " from " << start);
+        const Bytes stream = Multiplex{.length = length}.Build();
+        const size_t packets = stream.size() / kPacketSize;
+        EngineDriver engine("board type=7 output=played.ts");
+        engine.Choose(WithPacketSize(stream, packetSize), Speed::RealTime);
+        engine.api->Set_File_Input_Loopback(loops ? 1 : 0);
+        engine.api->Set_File_StartLoc(static_cast<int64_t>(start));
+        ASSERT_EQ(engine.api->Play(), 0U);
+        engine.PlayFor(2s);
+        ASSERT_EQ(engine.api->Pause(), 0U);
+        engine.clock.Advance(60s);
+        ASSERT_EQ(engine.api->Play(), 0U);
+        engine.PlayFor(loops ? 8s : 20s);
+        // Without loop the run ends by itself, once the board has played out the file's last packet.
+        EXPECT_EQ(engine.IsStopped(), !loops);
+        EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+        engine.api->Stop();
+
+        const Bytes output = ReadFile("played.ts");
+        const size_t first = FirstWholePacket(packetSize, start);
+        const PlayedOut out = TakeApart(output, stream, first);
+        EXPECT_TRUE(out.isWhole) << output.size();
+        EXPECT_FALSE(out.stray.has_value()) << *out.stray;
+        EXPECT_EQ(out.fill, fills * kFillPackets);
+        EXPECT_THAT(out.fillRuns.front(), testing::Ge(kFillPackets));
+        if (loops) {
+            EXPECT_GT(out.played, packets + 1);
+        } else {
+            EXPECT_EQ(out.played, packets - first);
+            EXPECT_EQ(out.last, packets - 1);
+            EXPECT_TRUE(
+                std::ranges::equal(ByteSpan(output).last(kPacketSize), ByteSpan(stream).last(kPacketSize)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace strevan::test
