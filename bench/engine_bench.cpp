@@ -1,11 +1,14 @@
-// Plays a file at Max through the engine, and compares the time with that of only reading it.
+// Plays a file at Max through the engine, and compares the time with that of only reading it. Meanwhile
+// another thread asks for the status every 10 ms, as the window does, and the longest answer is shown.
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <semaphore>
+#include <thread>
 
 #include "bench_options.h"
+#include "platform/clock.h"
 #include "platform/utf16.h"
 #include "queldo_control/include/queldo_api.h"
 #include "support/files.h"
@@ -77,9 +80,16 @@ void Measure(const BenchOptions& options) {
     // Once to warm the cache.
     ReadWhole(options.file);
     const double readSeconds = SecondsOf([&] { ReadWhole(options.file); });
+    double longestStatus = 0;
     const double engineSeconds = SecondsOf([&] {
         if (api.Play() != 0) throw std::runtime_error("The file has no bit rate: give one with --rate");
+        std::jthread poller([&](const std::stop_token& stop) {
+            do {
+                longestStatus = std::max(longestStatus, SecondsOf([&] { api.Get_Status(); }));
+            } while (SleepFor(std::chrono::milliseconds(10), stop));
+        });
         host.stopped.acquire();
+        poller.request_stop();
     });
 
     const double megabytes = static_cast<double>(api.Get_Status()->s8_FileLength) / 1e6;
@@ -87,6 +97,7 @@ void Measure(const BenchOptions& options) {
     fmt::print("engine       {:.0f} MB/s ({:.3f} s)\n", megabytes / engineSeconds, engineSeconds);
     fmt::print("plain read   {:.0f} MB/s ({:.3f} s)\n", megabytes / readSeconds, readSeconds);
     fmt::print("time ratio   {:.2f}\n", engineSeconds / readSeconds);
+    fmt::print("Get_Status   at most {:.1f} ms\n", longestStatus * 1e3);
     fmt::print("peak memory  {:.1f} MiB\n", PeakMemoryMiB());
 }
 

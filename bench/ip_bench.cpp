@@ -1,13 +1,20 @@
 // Sends a stream to the engine's UDP input on the loopback adapter, paced, and counts what is lost and
-// what the input tells of it: the rate it shows, and the datagrams it says it lost.
+// what the input tells of it: the rate it shows, and the datagrams it says it lost. It sends packets of one
+// PID with their counters, or a file of your own over and over; with --log the log is on, and what it
+// holds is counted too.
+//
+//     ip_bench [MBIT_PER_SECOND [SECONDS]] [--file FILE] [--log]
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "bench_options.h"
 #include "common/transport_stream.h"
 #include "platform/clock.h"
 #include "queldo_control/include/queldo_api.h"
@@ -39,27 +46,51 @@ struct QuietHost final : EngineHost {
     std::string lastMessage;
 };
 
+struct Options {
+    int64_t bitRate = 100'000'000;
+    std::chrono::seconds length{60};
+    Bytes file;  // whole packets; empty for the counters
+    bool log = false;
+};
+
 struct Sent {
     int64_t packets = 0;
     Duration length{};
 };
 
-Sent Send(test::UdpSender& sender, int64_t bitRate, std::chrono::seconds length) {
+Sent Send(test::UdpSender& sender, const Options& options) {
     Bytes datagram(kPacketsPerDatagram * kPacketSize);
     const TimePoint start = Now();
     int64_t sent = 0;
+    size_t from = 0;
     Duration elapsed{};
-    for (; elapsed < length; elapsed = Now() - start) {
-        while (sent < bitRate * (elapsed / 1us) / static_cast<int64_t>(kPacketBits * 1'000'000)) {
+    for (; elapsed < options.length; elapsed = Now() - start) {
+        while (sent < options.bitRate * (elapsed / 1us) / static_cast<int64_t>(kPacketBits * 1'000'000)) {
             for (size_t offset = 0; offset < datagram.size(); offset += kPacketSize) {
-                const uint8_t control = 0x10 | (sent++ & 0x0F);
-                std::ranges::copy(Bytes{kSyncByte, kPid >> 8, kPid & 0xFF, control}, &datagram[offset]);
+                if (options.file.empty()) {
+                    const uint8_t control = 0x10 | (sent & 0x0F);
+                    std::ranges::copy(Bytes{kSyncByte, kPid >> 8, kPid & 0xFF, control}, &datagram[offset]);
+                } else {
+                    std::copy_n(&options.file[from], kPacketSize, &datagram[offset]);
+                    from = (from + kPacketSize) % options.file.size();
+                }
+                ++sent;
             }
             sender.Send(datagram);
         }
         SleepFor(1ms);
     }
     return {sent, elapsed};
+}
+
+// The lines of the log that hold `text`.
+size_t CountLines(const std::string& log, std::string_view text) {
+    size_t count = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
 
 // The rate in the status at each hand-over, from the second second on, while the sender runs.
@@ -94,7 +125,7 @@ private:
     std::jthread thread_;
 };
 
-bool LosesNothing(int64_t bitRate, std::chrono::seconds length) {
+bool LosesNothing(const Options& options) {
     const test::ScratchFolder folder;
     test::UdpSender sender;
     QuietHost host;
@@ -108,11 +139,15 @@ bool LosesNothing(int64_t bitRate, std::chrono::seconds length) {
     _QUELDO_RECORD_Config_t record = api.Get_Config()->record;
     record.sz_TsRecordPath = {u"Record.ts"};
     record.s4_TsRecord = 1;
+    if (options.log) {
+        record.s4_LogEnable = 1;
+        record.sz_LogPath = {u"Log.csv"};
+    }
     api.Set_Config(&record, nullptr, nullptr, nullptr);
     if (api.Play() != 0) throw std::runtime_error(host.lastMessage);
 
     RateReadings readings(api);
-    const Sent sent = Send(sender, bitRate, length);
+    const Sent sent = Send(sender, options);
     const std::vector<double> rates = readings.Stop();
     SleepFor(1500ms);
     api.Stop();
@@ -135,17 +170,40 @@ bool LosesNothing(int64_t bitRate, std::chrono::seconds length) {
             sentRate / 1e6, rates.size(), least / 1e6, most / 1e6, (least / sentRate - 1) * 100,
             (most / sentRate - 1) * 100, within);
     }
+    // Before the log is read.
+    fmt::print("peak memory  {:.1f} MiB\n", PeakMemoryMiB());
+    if (options.log) {
+        const auto files = folder.Find("Log_");
+        const std::string log = files.empty() ? "" : test::ReadUtf16File(files.front());
+        fmt::print("log          {:.1f} MB, {} lines of input buffer overflows, {} of left-out lines\n",
+                   files.empty() ? 0.0 : double(std::filesystem::file_size(files.front())) / 1e6,
+                   CountLines(log, "Input Buffer Overflow"), CountLines(log, "Log Overflow"));
+    }
     return received == sent.packets;
 }
 
 }  // namespace
 }  // namespace strevan
 
-// ip_bench [MBIT_PER_SECOND [SECONDS]]
 int main(int argc, char** argv) try {
-    const double megabits = argc > 1 ? std::stod(argv[1]) : 100;
-    const std::chrono::seconds length(argc > 2 ? std::stoll(argv[2]) : 60);
-    return strevan::LosesNothing(static_cast<int64_t>(megabits * 1'000'000), length) ? 0 : 1;
+    strevan::Options options;
+    std::vector<std::string> numbers;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--log") {
+            options.log = true;
+        } else if (word == "--file" && i + 1 < argc) {
+            std::ifstream in(argv[++i], std::ios::binary);
+            options.file.assign(std::istreambuf_iterator<char>(in), {});
+            options.file.resize(options.file.size() / strevan::kPacketSize * strevan::kPacketSize);
+            if (options.file.empty()) throw std::runtime_error(std::string("Cannot read ") + argv[i]);
+        } else {
+            numbers.push_back(word);
+        }
+    }
+    if (!numbers.empty()) options.bitRate = static_cast<int64_t>(std::stod(numbers[0]) * 1'000'000);
+    if (numbers.size() > 1) options.length = std::chrono::seconds(std::stoll(numbers[1]));
+    return strevan::LosesNothing(options) ? 0 : 1;
 } catch (const std::exception& error) {
     fmt::print(stderr, "{}\n", error.what());
     return 1;

@@ -52,7 +52,7 @@ void Run::Analyse(const std::stop_token& stop) {
 }
 
 void Run::Process(InputSlot& slot) {
-    const auto state = shared_.Lock();
+    const auto state = shared_.LockForPass();
     if (slot.endsInput) {
         slot.origin = {.position = state->status.s8_FilePos, .nominalTicks = 0};
     } else if (state->config.IsFileInput()) {

@@ -6,6 +6,8 @@ namespace strevan {
 namespace {
 
 constexpr Duration kSpinForHost = std::chrono::milliseconds(2);
+// Getters hold the mutex for a copy; a getter that keeps on asking must not stop the analysis.
+constexpr Duration kMostForWaiters = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -15,6 +17,10 @@ SharedState::Access::~Access() {
     const bool hasNotices = log.HasNotices();
     lock_.unlock();
     if (hasNotices) shared_.Deliver();
+}
+
+void SharedState::LetWaitersIn() const {
+    SpinFor(kMostForWaiters, [this] { return waiters_.load(std::memory_order_relaxed) == 0; });
 }
 
 void SharedState::SetPacedByHost(bool paced) {

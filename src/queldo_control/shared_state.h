@@ -25,7 +25,17 @@ public:
     // Holds the mutex. What was logged meanwhile goes to the host once the mutex is free again.
     class Access {
     public:
-        explicit Access(SharedState& shared) : shared_(shared), lock_(shared.mutex_) {}
+        // A pass lets those who wait go first, as the mutex itself is not fair: the analysis, which takes
+        // it again at once, could keep a getter waiting for many passes.
+        Access(SharedState& shared, bool isPass) : shared_(shared), lock_(shared.mutex_, std::defer_lock) {
+            if (isPass) {
+                shared.LetWaitersIn();
+            } else {
+                shared.waiters_.fetch_add(1, std::memory_order_relaxed);
+            }
+            lock_.lock();
+            if (!isPass) shared.waiters_.fetch_sub(1, std::memory_order_relaxed);
+        }
         ~Access();
         Access(const Access&) = delete;
         Access& operator=(const Access&) = delete;
@@ -40,7 +50,9 @@ public:
     // `host` may be null.
     explicit SharedState(EngineHost* host) : host_(host) {}
 
-    Access Lock() { return Access(*this); }
+    Access Lock() { return Access(*this, false); }
+    // For the work of a pass.
+    Access LockForPass() { return Access(*this, true); }
 
     // From now on EV_DATA_PARSED is sent, not posted, or the reverse.
     void SetPacedByHost(bool paced);
@@ -59,8 +71,10 @@ private:
 
     void Deliver();
     void Send(const EventLogger::Event& event);
+    void LetWaitersIn() const;
 
     std::mutex mutex_;
+    std::atomic<uint32_t> waiters_ = 0;
     EngineRecord record_;
 
     // Keeps the order of the notices between threads. Taken before `mutex_`.

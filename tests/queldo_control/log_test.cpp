@@ -68,6 +68,47 @@ TEST(Log, KeepsItsFolderAndReportsAFailureOnce) {
     EXPECT_THAT(engine.host.TakeMessages(), ElementsAre(HasSubstr("Cannot write the log input.ts/Log_")));
 }
 
+// In real time the log keeps to 10,000 lines of checks a second, and counts what it leaves out; at Max it
+// keeps them all. Every packet here has its error indicator set.
+TEST(Log, KeepsUpWithAFloodOfErrors) {
+    constexpr auto kLength = 2s;
+    Bytes stream = Multiplex{.length = kLength, .bitRate = 10 * kDefaultBitRate}.Build();
+    const size_t packets = stream.size() / kPacketSize;
+    for (size_t index = 0; index < packets; ++index) {
+        SetTransportError(stream, index);
+    }
+    const auto count = [](const std::string& text) {
+        size_t lines = 0;
+        uint64_t leftOut = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines += line.find("TS Error Indicator Error") != std::string::npos ? 1 : 0;
+            if (const size_t at = line.find("Log Overflow : "); at != std::string::npos)
+                leftOut += std::stoull(line.substr(at + 15));
+        }
+        return std::pair(lines, leftOut);
+    };
+
+    {
+        EngineDriver atMax;
+        atMax.Analyse(stream);
+        EXPECT_EQ(count(atMax.LogText()), std::pair(packets, uint64_t{0}));
+    }
+
+    EngineDriver live("board type=7 output=played.ts");
+    live.SetMode(Mode::Mpeg2);
+    live.Choose(stream, Speed::RealTime);
+    live.api->Set_File_AverageBitrate(10 * kDefaultBitRate);
+    ASSERT_EQ(live.api->Play(), 0U);
+    live.PlayFor(kLength + 1s);
+    live.api->Stop();
+    const auto [written, leftOut] = count(live.LogText());
+    EXPECT_LE(written, 10'000U * 4);
+    EXPECT_GT(leftOut, 0U);
+    // The board's output may hand a few packets twice around the end of the file.
+    EXPECT_NEAR(double(written + leftOut), double(packets), 10);
+}
+
 // Of each "Updated" line, the table's name; with "(Version" when the line has one.
 std::map<std::string, int> UpdatedTables(const std::string& log) {
     static const std::regex kUpdated(R"(\] (.+) Updated( \(Version)?)");

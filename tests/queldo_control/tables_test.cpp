@@ -219,6 +219,29 @@ TEST(Programs, FollowThePatAndThePmts) {
     EXPECT_THAT(groups[1].pids, ElementsAre(0x201));
 }
 
+// A PID that two programs list takes its type from the first; when that one goes, from the other, and it
+// still carries the PCRs of the one that stays.
+TEST(Programs, APidListedTwiceFollowsTheProgramsThatStay) {
+    StreamBuilder builder;
+    SendInTurn(builder, kPatPid, {Pat({{1, 0x100}, {2, 0x200}}), Pat({{2, 0x200}}, 1)}, 0ms);
+    builder.Section(0x100, Pmt(1, 0x500, {{StreamType::H264, 0x500}}), {.start = 20ms});
+    builder.Section(0x200, Pmt(2, 0x500, {{StreamType::Mpeg2Video, 0x500}, {StreamType::Ac3, 0x501}}),
+                    {.start = 30ms});
+    EngineDriver engine;
+    engine.Analyse(builder.Build(1s));
+
+    const _PID_Property_t_ shared = engine.api->Get_PID_Property_By_TotalInfo(0x500);
+    EXPECT_EQ(std::tuple(shared.kind, shared.id, shared.carriesPcr),
+              std::tuple(PidKind::Stream, StreamType::Mpeg2Video, true));
+    EXPECT_EQ(engine.api->Get_PID_Property_By_TotalInfo(0x100).kind, PidKind::Unknown);
+    std::vector<std::pair<int, int>> streams;
+    for (const EsHeaderRecord& record : engine.Records<EsHeaderRecord>()) {
+        streams.emplace_back(record.pid, record.streamType);
+    }
+    EXPECT_THAT(streams, testing::UnorderedElementsAre(std::pair(0x500, StreamType::Mpeg2Video),
+                                                       std::pair(0x501, StreamType::Ac3)));
+}
+
 TEST(Programs, EachModeReadsItsOwnTables) {
     const Bytes stream = Without({TableId::Pat}, Standard::Dvb)
                              .Section(kPatPid, Pat({{0, kNitPid}, {1, 0x100}}), {100ms})
@@ -321,7 +344,9 @@ TEST(Capacities, NoLegalTableIsRefusedForItsSize) {
 }
 
 // Endless new sub-tables fill the pool of sections, which bounds the slots and units too. The tables
-// that are there live on their own history, and past versions make room for new tables.
+// that are there live on their own history, and past versions make room for new tables. A table that the
+// standards require, such as an SDT that comes after the flood, takes the place of EIT sub-tables; each
+// table turned away is logged once.
 TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
     constexpr size_t kPool = 65'536;
     std::vector<Bytes> flood;
@@ -338,7 +363,10 @@ TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
         builder.Section(kSdtPid, Sdt({{1, "Test 1"}}, version), {.start = 100ms + version * 25ms});
     }
     builder.Section(kSdtPid, Sdt({{1, "Test 1"}}, 30), {.start = 11s});
+    builder.Section(kSdtPid, Sdt({{7, "Other 7"}}, 0, TableId::SdtOther), {.start = 11500ms});
     builder.Sections(kEitPid, flood, {.start = 1200ms}, Packing::BackToBack);
+    // Once more, the first of them: those that were turned away are not logged again.
+    builder.Sections(kEitPid, {flood.end() - 100, flood.end()}, {.start = 11700ms}, Packing::BackToBack);
     EngineDriver engine;
     engine.Analyse(builder.Build(mux.length), Mode::Dvb);
 
@@ -348,9 +376,17 @@ TEST(Capacities, AFloodOfNewTablesIsBoundedByThePool) {
     // Beside the EITs: the SDT, NIT, EIT p/f, TDT and TOT.
     EXPECT_LE(engine.api->Get_TableHistory_TableInfo(TableId::EitScheduleFirst)->slots.size(),
               eits.size() + 5);
-    EXPECT_EQ(engine.Records<SdtRecord>().at(0).extension, kTransportStreamId);
+    EXPECT_THAT(engine.Records<SdtRecord>(), SizeIs(2));
+    EXPECT_THAT(engine.Slot(TableId::SdtOther).versions, SizeIs(1));
     EXPECT_EQ(engine.Slot(TableId::Sdt).versions.back().version, 30);
-    EXPECT_EQ(engine.host.Count(EV_TABLE_UPDATE_FAILED), 1U);
+    std::set<std::pair<uint8_t, int32_t>> refused;
+    for (const _EventLogUnit_t& event : engine.host.Events(EV_TABLE_UPDATE_FAILED)) {
+        EXPECT_EQ(event.p2, kEitPid);
+        EXPECT_TRUE(refused.emplace(event.p1, event.p3).second) << event.p1 << " " << event.p3;
+    }
+    // Those that found no room, and no more than a table's worth that gave way to the SDT.
+    EXPECT_LE(refused.size(), flood.size() - eits.size());
+    EXPECT_GE(refused.size() + 256, flood.size() - eits.size());
     EXPECT_TRUE(std::ranges::none_of(engine.host.Events(), IsFatal, &_EventLogUnit_t::code));
 }
 

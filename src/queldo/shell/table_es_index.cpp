@@ -56,14 +56,12 @@ Service ReadServiceDescriptor(BitReader in) {
     return service;
 }
 
-Service FindInSdt(const SdtRecord& sdt, uint16_t serviceId) {
-    for (const SdtRecord::Service& entry : sdt.services) {
-        if (entry.serviceId != serviceId) continue;
-        for (BitReader in(entry.descriptors); in.HasMore();) {
-            const auto tag = in.Read<uint8_t>();
-            const ByteSpan body = in.ReadBytes(in.Read<uint8_t>());
-            if (tag == kServiceDescriptorTag) return ReadServiceDescriptor(BitReader(body));
-        }
+Service FindInSdt(const SdtRecord::Service* entry) {
+    if (entry == nullptr) return {};
+    for (BitReader in(entry->descriptors); in.HasMore();) {
+        const auto tag = in.Read<uint8_t>();
+        const ByteSpan body = in.ReadBytes(in.Read<uint8_t>());
+        if (tag == kServiceDescriptorTag) return ReadServiceDescriptor(BitReader(body));
     }
     return {};
 }
@@ -87,9 +85,11 @@ TableEsIndex::TableEsIndex(CQueldoAPI& api, const TsNames& names)
 
 template <class Predicate>
 const Unit* TableEsIndex::FindUnit(uint16_t pid, Predicate matches) const {
-    const auto found =
-        std::ranges::find_if(info_.units, [&](const Unit& unit) { return unit.pid == pid && matches(unit); });
-    return found == info_.units.end() ? nullptr : &*found;
+    if (pid >= unitsOnPid_.size()) return nullptr;
+    for (const uint32_t index : unitsOnPid_[pid]) {
+        if (matches(info_.units[index])) return &info_.units[index];
+    }
+    return nullptr;
 }
 
 template <class Record>
@@ -107,6 +107,13 @@ IndexChange TableEsIndex::Refresh() {
             changed_ = unit.updated = unit.changed = true;
         }
     }
+    unitsOnPid_.resize(kPidCount);
+    for (std::vector<uint32_t>& units : unitsOnPid_) {
+        units.clear();
+    }
+    for (uint32_t index = 0; index < info_.units.size(); ++index) {
+        if (info_.units[index].pid < kPidCount) unitsOnPid_[info_.units[index].pid].push_back(index);
+    }
     // A unit that goes leaves no flag behind, but one fewer.
     if (info_.units.size() != unitsBefore ||
         std::ranges::any_of(info_.units, [](const Unit& unit) { return unit.updated || unit.changed; })) {
@@ -115,7 +122,16 @@ IndexChange TableEsIndex::Refresh() {
     pat_ = RecordOf<PatRecord>(FindTable(kPatPid, TableId::Pat));
     mgt_ = IsAtsc() ? RecordOf<MgtRecord>(FindTable(kPsipBasePid, TableId::Mgt)) : nullptr;
     vct_ = IsAtsc() ? RecordOf<VctRecord>(FindVctUnit()) : nullptr;
-    sdt_ = IsDvb() ? RecordOf<SdtRecord>(FindSdtUnit()) : nullptr;
+    const Unit* sdtUnit = IsDvb() ? FindSdtUnit() : nullptr;
+    const SdtRecord* sdt = RecordOf<SdtRecord>(sdtUnit);
+    // Each refresh asks for the name of every program: with thousands, a search each is too slow.
+    if (sdt != sdt_ || (sdtUnit != nullptr && (sdtUnit->changed || sdtUnit->updated))) {
+        sdtServices_.clear();
+        for (size_t i = 0; sdt != nullptr && i < sdt->services.size(); ++i) {
+            sdtServices_.emplace(sdt->services[i].serviceId, &sdt->services[i]);
+        }
+    }
+    sdt_ = sdt;
     if (IsAtsc()) UpdateGuide();
     ratesOfRefresh_ = api_.get_BTR_Info();
     return {ClassifyChange(), std::exchange(changed_, false)};
@@ -129,10 +145,12 @@ void TableEsIndex::Reset() {
     ++revision_;
     ratesOfRefresh_ = nullptr;
     info_.units.clear();
+    unitsOnPid_.clear();
     pat_ = nullptr;
     mgt_ = nullptr;
     vct_ = nullptr;
     sdt_ = nullptr;
+    sdtServices_.clear();
 }
 
 ServiceChange TableEsIndex::ClassifyChange() const {
@@ -198,9 +216,11 @@ const _TABLE_ES_Data_Unit_t* TableEsIndex::FindUnitDataByPid(uint8_t type, uint1
 }
 
 std::string TableEsIndex::GetServiceName(uint16_t programNumber, int* serviceKind) const {
-    return (sdt_ ? FindInSdt(*sdt_, programNumber)
-                 : FindInVct(vct_, &VctRecord::Channel::programNumber, programNumber))
-        .Report(serviceKind);
+    if (sdt_) {
+        const auto service = sdtServices_.find(programNumber);
+        return FindInSdt(service != sdtServices_.end() ? service->second : nullptr).Report(serviceKind);
+    }
+    return FindInVct(vct_, &VctRecord::Channel::programNumber, programNumber).Report(serviceKind);
 }
 
 std::string TableEsIndex::GetServiceNameBySourceId(uint16_t sourceId, int* serviceKind) const {
@@ -212,8 +232,10 @@ std::string TableEsIndex::GetPidDescription(uint16_t pid) const {
     const bool listAll = (IsDvb() && kNitPid <= pid && pid <= kTdtPid) || (IsAtsc() && pid == kPsipBasePid);
     std::string text;
     std::bitset<256> listed;
-    for (const Unit& unit : info_.units) {
-        if (unit.pid != pid || listed[ListedAs(unit.id)]) continue;
+    static const std::vector<uint32_t> kNone;
+    for (const uint32_t index : pid < unitsOnPid_.size() ? unitsOnPid_[pid] : kNone) {
+        const Unit& unit = info_.units[index];
+        if (listed[ListedAs(unit.id)]) continue;
         if (!text.empty()) text += ", ";
         if (unit.kind == UnitKind::Table) listed.set(ListedAs(unit.id));
         text += unit.kind == UnitKind::Table ? TableName(unit) : names_.GetStreamTypeName(unit.id);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "queldo/shell/service_change.h"
 #include "queldo_control/include/queldo_api.h"
@@ -89,6 +90,10 @@ private:
     const MgtRecord* mgt_ = nullptr;
     const VctRecord* vct_ = nullptr;
     const SdtRecord* sdt_ = nullptr;
+    // The units of each PID, in their order.
+    std::vector<std::vector<uint32_t>> unitsOnPid_;
+    // The first entry of each service_id in the SDT.
+    std::unordered_map<uint16_t, const SdtRecord::Service*> sdtServices_;
 };
 
 }  // namespace strevan

@@ -1,6 +1,7 @@
 #include "queldo/tools/tree_model.h"
 
 #include <algorithm>
+#include <deque>
 #include <ranges>
 #include <type_traits>
 #include <unordered_map>
@@ -72,16 +73,33 @@ TreeModel::Outcome TreeModel::SetExpanded(const QModelIndex& index, bool expande
     return TakeOutcome();
 }
 
-void TreeModel::FillAll() {
-    FillBelow(root_);
-    TakeOutcome();
-}
-
-void TreeModel::FillBelow(Node& node) {
-    for (const auto& child : node.children) {
-        if (!std::exchange(child->expanded, true)) Fill(*child);
-        FillBelow(*child);
+TreeModel::Outcome TreeModel::FillAll(const QModelIndex& index, size_t mostRows) {
+    auto& top = const_cast<Node&>(NodeAt(index));
+    std::deque<Node*> waiting{&top};
+    size_t opened = 0;
+    bool stoppedShort = false;
+    while (!waiting.empty()) {
+        Node& node = *waiting.front();
+        waiting.pop_front();
+        const bool opens = &node != &root_ && !node.expanded && (!node.children.empty() || node.row.fill);
+        if (opens && opened >= mostRows) {
+            stoppedShort = true;
+            break;
+        }
+        if (opens) {
+            node.expanded = true;
+            Fill(node);
+            toExpand_.push_back(&node);
+            changed_ = reshaped_ = true;
+            opened += node.children.size();
+        }
+        for (const auto& child : node.children) {
+            waiting.push_back(child.get());
+        }
     }
+    Outcome outcome = TakeOutcome();
+    outcome.stoppedShort = stoppedShort;
+    return outcome;
 }
 
 TreeModel::Outcome TreeModel::TakeOutcome() {

@@ -26,6 +26,8 @@ public:
         // Whether all that may look different is rows that stay where they were; RowChanged tells which.
         bool inPlace = false;
         std::vector<QModelIndex> toExpand;
+        // Whether FillAll left rows closed, for the number it may open.
+        bool stoppedShort = false;
     };
 
     using QAbstractItemModel::QAbstractItemModel;
@@ -38,8 +40,9 @@ public:
     // the rows that stay, so a text that keeps its length costs no allocation.
     Outcome UpdateRows(const TreeRows& rows);
     Outcome SetExpanded(const QModelIndex& index, bool expanded);
-    // Fills every lazy row and takes all rows as expanded.
-    void FillAll();
+    // Opens the rows below `index` level by level, filling the lazy ones, until it has made `mostRows`
+    // rows visible; those that it opened are to be expanded.
+    Outcome FillAll(const QModelIndex& index, size_t mostRows);
 
     // The row without its children; null for an invalid index.
     static const TreeRow* RowAt(const QModelIndex& index);
@@ -84,7 +87,6 @@ private:
     template <class Row>
     void UpdateFields(Node& node, Row&& row);
     void Fill(Node& node);
-    void FillBelow(Node& node);
     static void Renumber(Node& parent, size_t from);
     Outcome TakeOutcome();
 

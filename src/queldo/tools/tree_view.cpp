@@ -1,6 +1,7 @@
 #include "queldo/tools/tree_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -23,7 +24,8 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
       model_(new TreeModel(this)),
       delegate_(new SegmentDelegate(this)),
       fitTimer_(new QTimer(this)),
-      paintTimer_(new QTimer(this)) {
+      paintTimer_(new QTimer(this)),
+      notice_(new QLabel(this)) {
     setObjectName(objectName);
     model_->SetColumns(columns);
     setModel(model_);
@@ -47,6 +49,11 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
         });
     }
 
+    notice_->setObjectName("stoppedShort");
+    notice_->setText(QString("Opened %L1 rows at once; press * for more").arg(kMostRowsOpened));
+    notice_->setStyleSheet("QLabel { background: #FFF8D0; color: #303030; padding: 2px 6px; }");
+    notice_->hide();
+
     fitTimer_->setSingleShot(true);
     connect(fitTimer_, &QTimer::timeout, this, &TreeView::FitToRows);
     paintTimer_->setSingleShot(true);
@@ -56,7 +63,9 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
     });
     for (const auto signal : {&QTreeView::expanded, &QTreeView::collapsed}) {
         connect(this, signal, this, [this, open = signal == &QTreeView::expanded](const QModelIndex& index) {
-            if (!updating_) Apply([&] { return model_->SetExpanded(index, open); });
+            if (updating_) return;
+            notice_->hide();
+            Apply([&] { return model_->SetExpanded(index, open); });
         });
     }
 }
@@ -64,6 +73,34 @@ TreeView::TreeView(const QString& objectName, std::vector<TreeColumn> columns, Q
 void TreeView::SetIconSource(IconSource source) {
     delegate_->SetIconSource(std::move(source));
     viewport()->update();
+}
+
+void TreeView::ExpandBelow(const QModelIndex& index) {
+    bool stoppedShort = false;
+    Apply([&] {
+        TreeModel::Outcome outcome = model_->FillAll(index, kMostRowsOpened);
+        stoppedShort = outcome.stoppedShort;
+        return outcome;
+    });
+    notice_->setVisible(stoppedShort);
+    if (stoppedShort) PlaceNotice();
+    if (!index.isValid()) scrollTo(SelectedRow() ? currentIndex().siblingAtColumn(0) : model_->index(0, 0));
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event) {
+    // In place of the view's own, which opens everything below the row.
+    if (event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
+        ExpandBelow(currentIndex().siblingAtColumn(0));
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void TreeView::PlaceNotice() {
+    notice_->adjustSize();
+    const QRect area = viewport()->geometry();
+    notice_->move(area.left(), area.bottom() + 1 - notice_->height());
+    notice_->raise();
 }
 
 void TreeView::SetRows(TreeRows rows) {
@@ -75,7 +112,10 @@ void TreeView::UpdateRows(const TreeRows& rows) {
 }
 
 void TreeView::Reconcile(bool emptied, const std::function<TreeModel::Outcome()>& update) {
-    if (emptied) widestFitted_ = 0;
+    if (emptied) {
+        widestFitted_ = 0;
+        notice_->hide();
+    }
     const QPersistentModelIndex top = verticalScrollBar()->value() > 0 ? indexAt({0, 0}) : QModelIndex();
     Apply(update);
     // Rows that come or go above the visible ones must not push them about.
@@ -156,15 +196,6 @@ const TreeRow* TreeView::SelectedRow() const {
     return selection.isEmpty() ? nullptr : TreeModel::RowAt(selection.first().topLeft());
 }
 
-void TreeView::ExpandAll() {
-    Apply([this] {
-        model_->FillAll();
-        expandAll();
-        return TreeModel::Outcome{.changed = true};
-    });
-    scrollTo(SelectedRow() ? currentIndex().siblingAtColumn(0) : model_->index(0, 0));
-}
-
 void TreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTreeView::selectionChanged(selected, deselected);
     if (selected.isEmpty() && deselected.isEmpty()) return;  // The selected row has only moved.
@@ -221,6 +252,7 @@ void TreeView::scrollContentsBy(int dx, int dy) {
 
 void TreeView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
+    if (!notice_->isHidden()) PlaceNotice();
     // Not for the height: the scroll bar could hide the very row that called for it, again and again.
     if (event->size().width() != event->oldSize().width()) fitTimer_->start();
 }

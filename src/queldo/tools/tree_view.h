@@ -1,6 +1,7 @@
 // The one tree and list control: shows TreeRows and keeps selection, expansion and scroll position.
 #pragma once
 
+#include <QLabel>
 #include <QTreeView>
 #include <any>
 #include <optional>
@@ -42,8 +43,16 @@ public:
         return payload ? std::optional(*payload) : std::nullopt;
     }
 
+    // At most this many rows are opened at once by ExpandAll or by "*", level by level; the tree says so
+    // when rows stay closed, and the next time opens the next ones.
+    static constexpr size_t kMostRowsOpened = 10'000;
+
     // Also fills the lazy rows, and then shows the selected row, or else the first.
-    void ExpandAll();
+    void ExpandAll() { ExpandBelow({}); }
+    // The same for the rows below one.
+    void ExpandBelow(const QModelIndex& index);
+    // Whether the last of them left rows closed.
+    bool StoppedShort() const { return !notice_->isHidden(); }
 
     // The column widens to what the rows in view hold, as they change and as the view scrolls. Only a row
     // wider than any before widens it, so a width that the user chose stays until then.
@@ -60,6 +69,7 @@ protected:
                  const QModelIndex& index) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -72,12 +82,15 @@ private:
     // Whether any row in view has changed; those are repainted.
     bool UpdateChangedRows();
     void FitToRows();
+    void PlaceNotice();
 
     TreeModel* model_;
     SegmentDelegate* delegate_;
     QTimer* fitTimer_;
     // Runs for a while after each repaint; a change in that time is painted when it ends.
     QTimer* paintTimer_;
+    // Says that ExpandAll left rows closed.
+    QLabel* notice_;
     bool paintPending_ = false;
     bool wholePending_ = false;
     // Asked to paint some rows; a scroll before the paint must not move them about unpainted.

@@ -28,20 +28,17 @@ std::optional<EsHeader> ReadVideoHeader(const EsHeaderRecord& record, ByteSpan d
 
 }  // namespace
 
-void EsManager::SetStreams(std::span<const ProgramInfo::Stream> listed) {
-    std::erase_if(streams_, [&](const auto& item) {
-        const EsHeaderRecord& record = item.second.record;
-        const auto found = std::ranges::find(listed, record.pid, &ProgramInfo::Stream::pid);
-        if (found != listed.end() && found->streamType == record.streamType) return false;
-        units_.Remove(UnitOf(record));
-        streamOf_[record.pid] = nullptr;
-        return true;
-    });
-    for (const ProgramInfo::Stream& stream : listed) {
-        if (streamOf_[stream.pid] != nullptr) continue;
-        streamOf_[stream.pid] = &(streams_[stream.pid] = {{false, stream.pid, stream.streamType}});
-        Publish(streamOf_[stream.pid]->record);
+void EsManager::SetStream(uint16_t pid, std::optional<uint8_t> streamType) {
+    Stream* stream = streamOf_[pid];
+    if (stream != nullptr) {
+        if (streamType == stream->record.streamType) return;
+        units_.Remove(UnitOf(stream->record));
+        streams_.erase(pid);
+        streamOf_[pid] = nullptr;
     }
+    if (!streamType) return;
+    streamOf_[pid] = &(streams_[pid] = {{false, pid, *streamType}});
+    Publish(streamOf_[pid]->record);
 }
 
 void EsManager::Update(const Pass& pass) {

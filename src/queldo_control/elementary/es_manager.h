@@ -17,8 +17,8 @@ class EsManager {
 public:
     explicit EsManager(UnitStore& units) : units_(units) {}
 
-    // Of a PID that is listed twice, the first counts. A stream that stays keeps its record.
-    void SetStreams(std::span<const ProgramInfo::Stream> listed);
+    // The type under which the PID is listed first, or none. A stream that stays keeps its record.
+    void SetStream(uint16_t pid, std::optional<uint8_t> streamType);
     void Update(const Pass& pass);
 
 private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
 
 namespace strevan {
 namespace {
@@ -44,14 +45,21 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<std::unique_ptr<Stream>> keptStreams;
     kept.reserve(programs.size());
     keptStreams.reserve(streams_.size());
+    // The programs timed before, by their PMT, in their order.
+    std::unordered_multimap<uint32_t, size_t> byPmt;
+    for (size_t i = programs_.size(); i-- > 0;) {
+        byPmt.emplace(uint32_t{programs_[i]->info.pmtPid} << 16 | programs_[i]->info.number, i);
+    }
     for (const ProgramInfo& program : programs) {
         if (!program.hasPmt) continue;
         const auto oldProgram = [&](size_t i) -> const Program& {
             return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
         };
-        size_t oldIndex = 0;
-        while (oldIndex < programs_.size() && !IsTimedAlike(oldProgram(oldIndex).info, program)) {
-            ++oldIndex;
+        size_t oldIndex = programs_.size();
+        const auto [first, last] = byPmt.equal_range(uint32_t{program.pmtPid} << 16 | program.number);
+        for (auto candidate = first; candidate != last; ++candidate) {
+            if (candidate->second < oldIndex && IsTimedAlike(oldProgram(candidate->second).info, program))
+                oldIndex = candidate->second;
         }
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {

@@ -1,5 +1,7 @@
 #include "queldo_control/monitor/tr_monitor.h"
 
+#include <unordered_map>
+
 #include "common/table_id.h"
 
 namespace strevan {
@@ -98,6 +100,18 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     accuracies.reserve(programs.size());
     ptsStreams.reserve(streams);
     ptsPcrStreams.reserve(streams);
+    // Where each program that had a PMT stood in the lists, by its PMT.
+    struct Place {
+        const ProgramInfo* old;
+        size_t program;
+        size_t stream;
+    };
+    std::unordered_map<uint32_t, Place> places;
+    for (size_t program = 0, stream = 0; const ProgramInfo& old : programs_) {
+        if (!old.hasPmt) continue;
+        places.emplace(PmtKey(old.pmtPid, old.number), Place{&old, program++, stream});
+        stream += old.streams.size();
+    }
     for (const ProgramInfo& program : programs) {
         const auto pmt = pmtIndexes_.find(PmtKey(program.pmtPid, program.number));
         pmts.push_back(pmt != pmtIndexes_.end() ? tr_.pmts[pmt->second]
@@ -105,18 +119,10 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         if (!program.hasPmt) continue;
 
         // Where the program stood in the lists before, if it is timed alike.
-        size_t oldProgram = 0;
-        size_t oldStream = 0;
-        bool isKept = false;
-        for (const ProgramInfo& old : programs_) {
-            if (!old.hasPmt) continue;
-            if (IsTimedAlike(old, program)) {
-                isKept = true;
-                break;
-            }
-            ++oldProgram;
-            oldStream += old.streams.size();
-        }
+        const auto place = places.find(PmtKey(program.pmtPid, program.number));
+        const bool isKept = place != places.end() && IsTimedAlike(*place->second.old, program);
+        const size_t oldProgram = isKept ? place->second.program : 0;
+        const size_t oldStream = isKept ? place->second.stream : 0;
         pcrs.push_back(isKept ? tr_.pcrs[oldProgram] : TrPcrEntry{program.pcrPid, program.number});
         accuracies.push_back(isKept ? tr_.pcrAccuracies[oldProgram]
                                     : TrPcrAccuracyEntry{program.pcrPid, program.number});
@@ -140,10 +146,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
 
     // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
     std::erase_if(watches_, [&](const Watch& watch) {
-        return watch.tableId == TableId::Pmt &&
-               std::ranges::none_of(programs, [&](const ProgramInfo& program) {
-                   return program.pmtPid == watch.pid && program.number == watch.programNumber;
-               });
+        return watch.tableId == TableId::Pmt && !pmtIndexes_.contains(PmtKey(watch.pid, watch.programNumber));
     });
     IndexWatches();
     for (const ProgramInfo& program : programs) {

@@ -190,6 +190,7 @@ void CsvLog::Write(const _EventLogUnit_t& event) {
 
 void CsvLog::Write(const TrItem& item) {
     if (config_.record.s4_LogEnable != 1 || config_.record.s4_LogTr != 1 || failed_) return;
+    if (!TakeCheckLine(item.when)) return;
     AddLine(item.when,
             fmt::sprintf("%s \t%s", NameOf(kCheckColumns, item.code),
                          TrEventText(item, NumbersOf(config_), TableName(item.p2, config_.s4_AnalyzeMode))));
@@ -204,6 +205,30 @@ void CsvLog::Begin() {
         config_.IsFileInput() ? "Time (File Pos)" : "Date Time");
 }
 
+bool CsvLog::TakeCheckLine(const EventTime& when) {
+    if (config_.IsFileAtMax()) return true;
+    const TimePoint now = Now();
+    if (now - second_ >= std::chrono::seconds(1)) {
+        second_ = now;
+        checkLines_ = 0;
+        WriteLeftOut();
+    }
+    if (checkLines_ < kCheckLinesPerSecond) {
+        ++checkLines_;
+        return true;
+    }
+    ++leftOut_;
+    lastLeftOut_ = when;
+    return false;
+}
+
+void CsvLog::WriteLeftOut() {
+    if (const uint64_t leftOut = std::exchange(leftOut_, 0); leftOut != 0 && !failed_) {
+        AddLine(lastLeftOut_,
+                fmt::sprintf("System \tWarnning \tLog Overflow : %u lines of checks not written", leftOut));
+    }
+}
+
 // The header comes with the first line, so a run that logs nothing leaves no file.
 void CsvLog::AddLine(const EventTime& when, const std::string& text) {
     Begin();
@@ -213,10 +238,11 @@ void CsvLog::AddLine(const EventTime& when, const std::string& text) {
                     : fmt::sprintf("%04d-%02d-%02d, %02d:%02d:%02d", time.year, time.month, time.day,
                                    time.hour, time.minute, time.second);
     waiting_.append(" \t").append(text).append("\r\n");
+    if (waiting_.size() >= kBlockBytes) WriteOut();
 }
 
-std::error_code CsvLog::Flush() {
-    if (waiting_.empty()) return {};
+void CsvLog::WriteOut() {
+    if (waiting_.empty() || failed_) return;
     std::error_code error;
     if (!file_.IsOpen()) {
         error =
@@ -225,12 +251,22 @@ std::error_code CsvLog::Flush() {
     if (!error) error = file_.WriteUtf16(waiting_);
     waiting_.clear();
     failed_ = static_cast<bool>(error);
-    return error;
+    if (!error_) error_ = error;
+}
+
+std::error_code CsvLog::Flush() {
+    WriteOut();
+    return std::exchange(error_, {});
 }
 
 void CsvLog::Close() {
     file_.Close();
+    waiting_.clear();
     begun_ = failed_ = false;
+    error_ = {};
+    checkLines_ = 0;
+    leftOut_ = 0;
+    second_ = {};
 }
 
 }  // namespace strevan

@@ -39,6 +39,7 @@ void EventLogger::Flush() {
 }
 
 void EventLogger::CloseFile() {
+    file_.WriteLeftOut();
     Flush();
     file_.Close();
 }

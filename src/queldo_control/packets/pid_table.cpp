@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <map>
 #include <ranges>
 
 #include "common/stream_type.h"
@@ -159,11 +160,14 @@ void PidTable::Measure(Meter& meter, BitrateFigures& figures, double ticks) cons
 // A group that stays keeps its figures.
 void PidTable::Regroup() {
     std::vector<Group> groups;
+    // The first group of each kind and program.
+    std::map<std::pair<BitrateGroupKind, uint16_t>, const Group*> old;
+    for (const Group& group : groups_) {
+        old.emplace(std::pair(group.shown.kind, group.shown.programNumber), &group);
+    }
     const auto add = [&](BitrateGroupKind kind, uint16_t programNumber, std::vector<uint16_t> pids) {
-        const auto old = std::ranges::find_if(groups_, [&](const Group& group) {
-            return group.shown.kind == kind && group.shown.programNumber == programNumber;
-        });
-        BitrateGroup& group = groups.emplace_back(old != groups_.end() ? *old : Group()).shown;
+        const auto found = old.find({kind, programNumber});
+        BitrateGroup& group = groups.emplace_back(found != old.end() ? *found->second : Group()).shown;
         group.kind = kind;
         group.programNumber = programNumber;
         std::ranges::sort(pids);

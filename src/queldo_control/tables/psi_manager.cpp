@@ -104,7 +104,8 @@ bool PsiManager::Take(const Section& section) {
         context_.log.Log(EV_TOTAL_INFO_FAILED, section.position, key->tableId, key->extension);
         return false;
     }
-    Commit();
+    // Once a pass, before the PIDs are counted: it looks at every check.
+    unreferencedIsDue_ = true;
     // The PMTs of a pass are timed from its end, so that the first of many do not take the programs one by
     // one; a PAT is taken at once, as the checks of the PMTs after it in the pass look for its programs.
     timingIsDue_ |= key->tableId == TableId::Pmt;
@@ -118,6 +119,7 @@ bool PsiManager::Take(const Section& section) {
 }
 
 void PsiManager::Settle(bool programsChanged) {
+    if (std::exchange(unreferencedIsDue_, false)) context_.monitor.ResetUnreferenced();
     if (!std::exchange(timingIsDue_, false) && !programsChanged) return;
     timing_.SetPrograms(programs_);
 }
@@ -125,6 +127,7 @@ void PsiManager::Settle(bool programsChanged) {
 // A section of a foreign table_id goes to the table that it stands in for, whose check then fails.
 std::optional<SlotKey> PsiManager::SlotFor(const Section& section) const {
     if (section.pid < std::size(kFixedSlots)) return kFixedSlots[section.pid];
+    if (!store_.HasAnyOn(section.pid)) return std::nullopt;
     const bool isLost = section.bytes.empty();
     const auto programNumber = static_cast<int32_t>(FindTraits(TableId::Pmt)->extension.Of(section.bytes));
     const auto canTake = [&](const SlotKey& key) {
@@ -154,6 +157,10 @@ bool PsiManager::Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit) {
 }
 
 void PsiManager::ApplyPat(const PatRecord& pat) {
+    std::map<SlotKey, ProgramInfo*> old;
+    for (ProgramInfo& program : programs_) {
+        old.emplace(PmtSlot(program), &program);
+    }
     std::vector<ProgramInfo> programs;
     std::set<SlotKey> slots;
     for (const PatRecord::Entry& entry : pat.entries) {
@@ -162,16 +169,18 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
             if (context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Mpeg2)
                 slots.insert({entry.pid, TableId::Nit});
         } else if (slots.insert(PmtSlot(program)).second) {
-            const auto old = std::ranges::find(programs_, PmtSlot(program), PmtSlot);
-            programs.push_back(old != programs_.end() ? *old : program);
+            const auto kept = old.find(PmtSlot(program));
+            programs.push_back(kept != old.end() ? std::move(*kept->second) : program);
+            if (kept != old.end()) old.erase(kept);
         }
+    }
+    for (const auto& [key, gone] : old) {
+        List(*gone, false);
+        Announce(key, {});
     }
     std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
     programs_ = std::move(programs);
-    std::erase_if(announcements_, [&](const auto& item) {
-        return item.first.tableId == TableId::Pmt && !slots.contains(item.first);
-    });
-    announcements_[kPatSlot] = {std::move(slots)};
+    Announce(kPatSlot, {std::move(slots)});
 }
 
 void PsiManager::ApplyPmt(const PmtRecord& pmt) {
@@ -209,9 +218,13 @@ void PsiManager::ApplyPmt(const PmtRecord& pmt) {
         program.streams.push_back({pid, kUserStreamType});
         announced.streams.push_back(program.streams.back());
     }
-    announcements_[PmtSlot(program)] = std::move(announced);
+    Announce(PmtSlot(program), std::move(announced));
     // Its slot exists only while the PAT lists it.
-    *std::ranges::find(programs_, PmtSlot(program), PmtSlot) = program;
+    const auto [first, last] = std::ranges::equal_range(programs_, program.number, {}, &ProgramInfo::number);
+    ProgramInfo& listed = *std::ranges::find(first, last, program.pmtPid, &ProgramInfo::pmtPid);
+    List(listed, false);
+    listed = std::move(program);
+    List(listed, true);
 }
 
 bool PsiManager::ApplyCat(const CatRecord& cat) {
@@ -219,32 +232,71 @@ bool PsiManager::ApplyCat(const CatRecord& cat) {
     for (const DescriptorLoop loop : cat.descriptors) {
         if (!AddCaSlots(loop, kEmmTableId, slots)) return false;
     }
-    announcements_[kCatSlot] = {std::move(slots)};
+    Announce(kCatSlot, {std::move(slots)});
     return true;
 }
 
-void PsiManager::Commit() {
-    std::set<SlotKey> slots;
-    std::vector<ProgramInfo::Stream> streams;
-    relatedContent_.clear();
-    for (const auto& [source, announced] : announcements_) {
-        for (const SlotKey& key : announced.slots) {
-            (key.tableId == TableId::Rct ? relatedContent_ : slots).insert(key);
-        }
-        streams.insert(streams.end(), announced.streams.begin(), announced.streams.end());
-    }
-    store_.SetAnnounced(std::move(slots));
-    streams_.SetStreams(streams);
-    context_.monitor.ResetUnreferenced();
+void PsiManager::Announce(const SlotKey& source, Announcements next) {
+    Announcements& current = announcements_[source];
+    std::vector<SlotKey> gone;
+    std::vector<SlotKey> come;
+    std::ranges::set_difference(current.slots, next.slots, std::back_inserter(gone));
+    std::ranges::set_difference(next.slots, current.slots, std::back_inserter(come));
+    std::ranges::for_each(come, [this](const SlotKey& key) { Hold(key); });
+    std::ranges::for_each(gone, [this](const SlotKey& key) { Release(key); });
 
-    std::ranges::fill(programPids_, ProgramPid{});
-    for (const ProgramInfo& program : programs_) {
-        if (program.hasPmt && program.pcrPid < kPidCount) programPids_[program.pcrPid].carriesPcr = true;
-        // The first program, and in it the first entry, that lists the PID give its type.
-        for (const ProgramInfo::Stream& stream : program.streams) {
-            if (stream.pid >= kPidCount || programPids_[stream.pid].isStream) continue;
-            programPids_[stream.pid].isStream = true;
-            programPids_[stream.pid].streamType = stream.streamType;
+    std::vector<uint16_t> pids;
+    for (size_t i = 0; i < current.streams.size(); ++i) {
+        announcedStreams_[current.streams[i].pid].erase({source, i});
+        pids.push_back(current.streams[i].pid);
+    }
+    for (size_t i = 0; i < next.streams.size(); ++i) {
+        announcedStreams_[next.streams[i].pid].emplace(Place{source, i}, next.streams[i].streamType);
+        pids.push_back(next.streams[i].pid);
+    }
+    for (const uint16_t pid : pids) {
+        const auto& listed = announcedStreams_[pid];
+        streams_.SetStream(pid, listed.empty() ? std::nullopt : std::optional(listed.begin()->second));
+    }
+    if (next.slots.empty() && next.streams.empty()) {
+        announcements_.erase(source);
+    } else {
+        current = std::move(next);
+    }
+}
+
+void PsiManager::Hold(const SlotKey& key) {
+    if (announcers_[key]++ != 0) return;
+    if (key.tableId == TableId::Rct) {
+        relatedContent_.insert(key);
+    } else {
+        store_.Announce(key);
+    }
+}
+
+void PsiManager::Release(const SlotKey& key) {
+    const auto count = announcers_.find(key);
+    if (--count->second != 0) return;
+    announcers_.erase(count);
+    if (key.tableId == TableId::Rct) {
+        relatedContent_.erase(key);
+    } else {
+        store_.Withdraw(key);
+    }
+}
+
+void PsiManager::List(const ProgramInfo& program, bool isListed) {
+    if (!program.hasPmt) return;
+    if (program.pcrPid < kPidCount)
+        isListed ? ++pcrPrograms_[program.pcrPid] : --pcrPrograms_[program.pcrPid];
+    for (size_t i = 0; i < program.streams.size(); ++i) {
+        const ProgramInfo::Stream& stream = program.streams[i];
+        if (stream.pid >= kPidCount) continue;
+        const std::tuple place{program.number, program.pmtPid, i};
+        if (isListed) {
+            programStreams_[stream.pid].emplace(place, stream.streamType);
+        } else {
+            programStreams_[stream.pid].erase(place);
         }
     }
 }
@@ -253,11 +305,10 @@ _PID_Property_t_ PsiManager::Classify(uint16_t pid) const {
     if (pid == kNullPid) return {PidKind::Null};
     _PID_Property_t_ property;
     if (pid < kPidCount) {
-        const ProgramPid& listed = programPids_[pid];
-        property.carriesPcr = listed.carriesPcr;
-        if (listed.isStream) {
+        property.carriesPcr = pcrPrograms_[pid] != 0;
+        if (const auto& listed = programStreams_[pid]; !listed.empty()) {
             property.kind = PidKind::Stream;
-            property.id = listed.streamType;
+            property.id = listed.begin()->second;
         }
     }
     store_.Classify(pid, property);

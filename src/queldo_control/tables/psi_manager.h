@@ -18,6 +18,7 @@ public:
     _PID_Property_t_ Classify(uint16_t pid) const;
 
     const TableStore& Store() const { return store_; }
+    TableStore& Store() { return store_; }
     // In ascending number.
     const std::vector<ProgramInfo>& Programs() const { return programs_; }
     bool KnowsAllPrograms() const { return !programs_.empty(); }
@@ -30,13 +31,22 @@ private:
         std::set<SlotKey> slots;
         std::vector<ProgramInfo::Stream> streams;  // by the type that their headers have
     };
+    // Where a table or a program lists a stream; the first place gives its type.
+    using Place = std::tuple<SlotKey, size_t>;
+    template <class Key>
+    using Listings = std::vector<std::map<Key, uint8_t>>;
 
     std::optional<SlotKey> SlotFor(const Section& section) const;
     bool Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit);
     void ApplyPat(const PatRecord& pat);
     void ApplyPmt(const PmtRecord& pmt);
     bool ApplyCat(const CatRecord& cat);
-    void Commit();
+    // Replaces what the table announced, and changes only the slots and streams that differ.
+    void Announce(const SlotKey& source, Announcements next);
+    void Hold(const SlotKey& key);
+    void Release(const SlotKey& key);
+    // Adds the program's PIDs to what Classify finds, or takes them away.
+    void List(const ProgramInfo& program, bool isListed);
     void Settle(bool programsChanged);
 
     TableContext context_;
@@ -46,14 +56,14 @@ private:
 
     std::vector<ProgramInfo> programs_;
     bool timingIsDue_ = false;
-    // What the programs make of each PID, for Classify.
-    struct ProgramPid {
-        bool carriesPcr = false;
-        bool isStream = false;
-        uint8_t streamType = 0;
-    };
-    std::vector<ProgramPid> programPids_ = std::vector<ProgramPid>(kPidCount);
+    bool unreferencedIsDue_ = false;
+    // What the programs make of each PID, for Classify: how many take their PCRs from it, and the streams,
+    // by program_number, PMT PID and place in the PMT.
+    std::vector<uint32_t> pcrPrograms_ = std::vector<uint32_t>(kPidCount);
+    Listings<std::tuple<uint16_t, uint16_t, size_t>> programStreams_ = decltype(programStreams_)(kPidCount);
     std::map<SlotKey, Announcements> announcements_;  // by the table that makes them
+    std::map<SlotKey, uint32_t> announcers_;          // how many tables announce each slot
+    Listings<Place> announcedStreams_ = Listings<Place>(kPidCount);
     std::set<SlotKey> relatedContent_;
 };
 

@@ -14,6 +14,7 @@ public:
     void Classify(uint16_t pid, _PID_Property_t_& property) const;
 
     const TableStore& Store() const { return store_; }
+    TableStore& Store() { return store_; }
 
 private:
     std::optional<SlotKey> SlotFor(const Section& section) const;

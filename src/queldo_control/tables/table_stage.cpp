@@ -1,5 +1,7 @@
 #include "queldo_control/tables/table_stage.h"
 
+#include <numeric>
+
 #include "common/table_id.h"
 
 namespace strevan {
@@ -8,7 +10,9 @@ using Mode = _QUELDO_ANALYZE_MODE_e;
 
 TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHistories& timing)
     : mode_(context.config.s4_AnalyzeMode), psi_(context, streams, timing), psip_(context), si_(context) {
-    Reroute();
+    std::vector<uint16_t> pids(kPidCount);
+    std::iota(pids.begin(), pids.end(), uint16_t{0});
+    Reroute(pids);
 }
 
 void TableStage::Update(const Pass& pass) {
@@ -37,27 +41,37 @@ void TableStage::Take(const Section& section) {
 }
 
 void TableStage::Reroute() {
-    const auto before = std::exchange(routes_, {});
-    const auto follow = [&](uint16_t pid) {
-        if (pid == kNullPid) return;
-        routes_[pid] = Route::Sections;
-        std::unique_ptr<SectionAssembler>& assembler = assemblers_[pid];
-        if (!assembler)
-            assembler = std::make_unique<SectionAssembler>([this](const Section& section) { Take(section); });
-        if (before[pid] != Route::Sections) assembler->Reset();
-    };
-    std::ranges::for_each(std::array{kPatPid, kCatPid, kTsdtPid}, follow);
-    if (mode_ == Mode::Atsc) follow(kPsipBasePid);
-    if (mode_ == Mode::Dvb) {
-        std::ranges::for_each(SiManager::kSectionPids, follow);
-        routes_[kMipPid] = Route::Mip;
+    std::vector<uint16_t> pids;
+    for (TableStore* store : {&psi_.Store(), &psip_.Store(), &si_.Store()}) {
+        store->TakeRerouted(pids);
     }
-    for (const TableStore* store : {&psi_.Store(), &psip_.Store(), &si_.Store()}) {
-        for (const SlotKey& key : store->Announced()) {
-            if (key.tableId != kEcmTableId && key.tableId != kEmmTableId) follow(key.pid);
+    Reroute(pids);
+}
+
+// Only the PIDs whose tables came or went are looked at, so that a program costs the same among 10,000.
+void TableStage::Reroute(std::span<const uint16_t> pids) {
+    for (const uint16_t pid : pids) {
+        const Route route = RouteOf(pid);
+        if (route == Route::Sections && routes_[pid] != Route::Sections) {
+            std::unique_ptr<SectionAssembler>& assembler = assemblers_[pid];
+            if (!assembler)
+                assembler =
+                    std::make_unique<SectionAssembler>([this](const Section& section) { Take(section); });
+            assembler->Reset();
         }
+        routes_[pid] = route;
     }
     ++changes_;
+}
+
+TableStage::Route TableStage::RouteOf(uint16_t pid) const {
+    if (pid == kNullPid) return Route::None;
+    const bool isFixed = pid == kPatPid || pid == kCatPid || pid == kTsdtPid ||
+                         (mode_ == Mode::Atsc && pid == kPsipBasePid) ||
+                         (mode_ == Mode::Dvb && std::ranges::count(SiManager::kSectionPids, pid) != 0);
+    if (isFixed || psi_.Store().Follows(pid) || psip_.Store().Follows(pid) || si_.Store().Follows(pid))
+        return Route::Sections;
+    return mode_ == Mode::Dvb && pid == kMipPid ? Route::Mip : Route::None;
 }
 
 _PID_Property_t_ TableStage::Classify(uint16_t pid) const {

@@ -28,7 +28,10 @@ private:
     enum class Route : uint8_t { None, Sections, Mip };
 
     void Take(const Section& section);
+    // After the tables announced have changed.
     void Reroute();
+    void Reroute(std::span<const uint16_t> pids);
+    Route RouteOf(uint16_t pid) const;
 
     const _QUELDO_ANALYZE_MODE_e mode_;
     PsiManager psi_;

@@ -50,6 +50,7 @@ TableVersions& TableStore::OpenSlot(const SlotKey& key) {
     const auto [slot, isNew] = slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_);
     if (isNew) {
         inOrder_.push_back(&slot->second);
+        ++slotsOn_[key.pid];
         ++revision_;
     }
     return slot->second;
@@ -73,39 +74,58 @@ void TableStore::Close(const SlotKey& key) {
     std::erase_if(subTableArrivals_, isOfSlot);
     std::erase(inOrder_, &slot->second);
     slots_.erase(slot);
+    --slotsOn_[key.pid];
     ++revision_;
 }
 
-void TableStore::SetAnnounced(std::set<SlotKey> keys) {
-    for (const SlotKey& key : announced_) {
-        if (!keys.contains(key)) Close(key);
+void TableStore::Announce(const SlotKey& key) {
+    if (!announced_.insert(key).second) return;
+    Open(key);
+    if (key.tableId != kEcmTableId && key.tableId != kEmmTableId && followed_[key.pid]++ == 0)
+        rerouted_.push_back(key.pid);
+}
+
+void TableStore::Withdraw(const SlotKey& key) {
+    if (announced_.erase(key) == 0) return;
+    Close(key);
+    if (key.tableId != kEcmTableId && key.tableId != kEmmTableId && --followed_[key.pid] == 0)
+        rerouted_.push_back(key.pid);
+}
+
+void TableStore::SetAnnounced(const std::set<SlotKey>& keys) {
+    std::vector<SlotKey> gone;
+    std::ranges::set_difference(announced_, keys, std::back_inserter(gone));
+    for (const SlotKey& key : gone) {
+        Withdraw(key);
     }
-    announced_ = std::move(keys);
-    for (const SlotKey& key : announced_) {
-        Open(key);
+    for (const SlotKey& key : keys) {
+        Announce(key);
     }
 }
 
 std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& section) {
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
-    parsed.damaged = !CheckCrc(key, parsed);
-    if (key.tableId == TableId::Pat && parsed.IsInForce())
-        context_.monitor.SetTransportStreamId(parsed.extension);
     const auto found = slots_.find(key);
     TableVersions* slot = found != slots_.end() ? &found->second : nullptr;
+    // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
+    const bool isRepetition = slot != nullptr && slot->Repeats(parsed);
+    parsed.damaged = !CheckCrc(key, parsed, isRepetition);
+    if (key.tableId == TableId::Pat && parsed.IsInForce())
+        context_.monitor.SetTransportStreamId(parsed.extension);
     // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
     const bool isStray = parsed.damaged && slot == nullptr && FindOn(key.pid, [&](const SlotKey& other) {
                                                                   return other.tableId == key.tableId;
                                                               }) != nullptr;
     if (slot == nullptr && pool_.used >= SectionPool::kCapacity) FreeHistory();
+    if (!isStray && !isRepetition && parsed.IsInForce()) MakeRoomFor(key);
     // A new table that finds no room gets no slot, so that the pool bounds the slots too.
     const bool isRefused = slot == nullptr && pool_.used >= SectionPool::kCapacity;
-    if (isRefused && !std::exchange(reportedFull_, true)) LogFailure(key, section.position);
+    if (isRefused) LogRefusal(key, parsed);
     std::optional<TableChange> change;
     if (!isStray && !isRefused) {
         if (slot == nullptr) slot = &OpenSlot(key);
-        change = Keep(key, *slot, parsed);
+        if (!isRepetition) change = Keep(key, *slot, parsed);
     }
     NoteArrival(key, parsed, slot != nullptr);
     return change;
@@ -128,11 +148,11 @@ bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
     return isSound;
 }
 
-bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section) {
+bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown) {
     if (!section.traits.HasCrc()) return true;
     const ByteSpan bytes = section.section.bytes;
-    const uint32_t computed = Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
     const auto read = BitReader(bytes.last(kSectionCrcSize)).Read<uint32_t>();
+    const uint32_t computed = isKnown ? read : Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
     context_.monitor.CheckCrc(PlaceOf(key, section.section.position),
                               section.traits.form == SectionForm::Long ? section.number : -1, computed, read);
     return computed == read;
@@ -145,9 +165,7 @@ std::optional<TableChange> TableStore::Keep(const SlotKey& key, TableVersions& s
     for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
         context_.units.Remove(UnitOf(key, unitKey));
     }
-    if (outcome == TableVersions::Outcome::PoolFull && !std::exchange(reportedFull_, true)) {
-        LogFailure(key, section.section.position);
-    }
+    if (outcome == TableVersions::Outcome::PoolFull) LogRefusal(key, section);
     if (outcome != TableVersions::Outcome::Stored) return std::nullopt;
     context_.log.Log(EV_SECTION_CHANGED);
     if (!section.IsInForce()) return std::nullopt;
@@ -212,6 +230,28 @@ void TableStore::FreeHistory() {
     if (pool_.used > kPoolLowWater) nextSweepSerial_ = pool_.nextSerial + SectionPool::kCapacity / 8;
 }
 
+void TableStore::MakeRoomFor(const SlotKey& key) {
+    const auto yields = [](uint8_t tableId) {
+        return (tableId >= TableId::Eit && tableId <= TableId::EitScheduleOtherLast) ||
+               tableId == TableId::AtscEit || tableId == TableId::Ett;
+    };
+    // Room for a table of 256 sections.
+    constexpr size_t kRoom = SectionPool::kCapacity - 256;
+    if (pool_.used < SectionPool::kCapacity || yields(key.tableId)) return;
+    std::vector<SlotKey> emptied;
+    for (auto& [other, slot] : slots_) {
+        if (!yields(other.tableId)) continue;
+        while (pool_.used > kRoom && slot.GiveWay()) {
+        }
+        for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
+            context_.units.Remove(UnitOf(other, unitKey));
+        }
+        if (slot.History().versions.empty() && !announced_.contains(other)) emptied.push_back(other);
+        if (pool_.used <= kRoom) break;
+    }
+    std::ranges::for_each(emptied, [this](const SlotKey& other) { Close(other); });
+}
+
 void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
     NoteArrival(key, TableSection(*FindTraits(key.tableId), section), Has(key));
 }
@@ -246,6 +286,14 @@ void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
 void TableStore::CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const {
     copy.slots.resize(inOrder_.size());
     std::ranges::transform(inOrder_, copy.slots.begin(), &TableVersions::Snapshot);
+}
+
+void TableStore::LogRefusal(const SlotKey& key, const TableSection& section) {
+    // Enough for every table that a hostile stream could show in a run, and no more.
+    constexpr size_t kMostRefusals = 65'536;
+    const uint64_t refused = SubTableKey(key.pid, key.tableId, section.extension);
+    if (refused_.size() < kMostRefusals && refused_.insert(refused).second)
+        LogFailure({key.pid, key.tableId, AsParameter(section.extension)}, section.section.position);
 }
 
 void TableStore::LogFailure(const SlotKey& key, int64_t position) {

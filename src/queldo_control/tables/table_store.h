@@ -3,6 +3,7 @@
 
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "queldo_control/include/bitrates.h"
 #include "queldo_control/tables/table_context.h"
@@ -31,8 +32,11 @@ public:
     explicit TableStore(const TableContext& context) : context_(context) {}
 
     void Open(const SlotKey& key);
-    // Opens these slots, and closes those of the call before that are not among them.
-    void SetAnnounced(std::set<SlotKey> keys);
+    // Opens the slot of a table that another announces, and follows its PID; or closes it again.
+    void Announce(const SlotKey& key);
+    void Withdraw(const SlotKey& key);
+    // Announces these slots, and withdraws those announced before that are not among them.
+    void SetAnnounced(const std::set<SlotKey>& keys);
 
     // For a section that belongs to the slot, or should. The slot is opened if need be.
     std::optional<TableChange> Take(const SlotKey& key, const Section& section);
@@ -40,6 +44,7 @@ public:
     void NoteArrival(const SlotKey& key, const Section& section);
 
     bool Has(const SlotKey& key) const { return slots_.contains(key); }
+    bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
     // The first slot on the PID that `accept(key)` holds for.
     template <class Accept>
     const SlotKey* FindOn(uint16_t pid, Accept accept) const {
@@ -52,6 +57,13 @@ public:
     void Classify(uint16_t pid, _PID_Property_t_& property) const;
 
     const std::set<SlotKey>& Announced() const { return announced_; }
+    // Whether an announced table, other than a CA message, lies on the PID.
+    bool Follows(uint16_t pid) const { return followed_[pid] != 0; }
+    // Adds the PIDs that the store began or ceased to follow since the last call.
+    void TakeRerouted(std::vector<uint16_t>& pids) {
+        pids.insert(pids.end(), rerouted_.begin(), rerouted_.end());
+        rerouted_.clear();
+    }
     // Changes when a slot is opened or closed.
     uint32_t Revision() const { return revision_; }
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
@@ -59,27 +71,35 @@ public:
 private:
     void Close(const SlotKey& key);
     bool CheckHeader(const SlotKey& key, const Section& section);
-    bool CheckCrc(const SlotKey& key, const TableSection& section);
+    // `isKnown`: the section is one whose CRC was found right before.
+    bool CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown);
     TableVersions& OpenSlot(const SlotKey& key);
     std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
     // `hasSlot`: whether the store keeps the table.
     void NoteArrival(const SlotKey& key, const TableSection& section, bool hasSlot);
     TableChange Publish(const SlotKey& key, TableVersions::SubTable& subTable, const TableSection& section);
     void LogFailure(const SlotKey& key, int64_t position);
+    // Once for each table that the full pool turns away.
+    void LogRefusal(const SlotKey& key, const TableSection& section);
     void FreeHistory();
+    // For a table that the standards require: EIT and ETT sub-tables give way to it.
+    void MakeRoomFor(const SlotKey& key);
 
     TableContext context_;
     SectionPool pool_;
     std::map<SlotKey, TableVersions> slots_;
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
+    std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
+    std::vector<uint32_t> slotsOn_ = std::vector<uint32_t>(kPidCount);
+    std::vector<uint16_t> rerouted_;
     // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
     }
     std::unordered_map<uint64_t, StreamTime> subTableArrivals_;
     uint32_t revision_ = 0;
-    bool reportedFull_ = false;
+    std::unordered_set<uint64_t> refused_;
     uint32_t nextSweepSerial_ = 0;
 };
 

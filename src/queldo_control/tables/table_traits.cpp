@@ -1,5 +1,8 @@
 #include "queldo_control/tables/table_traits.h"
 
+#include <array>
+#include <ranges>
+
 #include "common/table_id.h"
 
 namespace strevan {
@@ -71,11 +74,18 @@ ByteSpan TableTraits::BodyOf(ByteSpan section) const {
     return section.subspan(HeaderSize(), section.size() - MinimumSize());
 }
 
+// Asked for every section: each table_id leads straight to its row, the first that holds it.
 const TableTraits* FindTraits(uint8_t tableId) {
-    const auto* found = std::ranges::find_if(kTraits, [tableId](const TableTraits& traits) {
-        return traits.firstTableId <= tableId && tableId <= traits.lastTableId;
-    });
-    return found != std::end(kTraits) ? found : nullptr;
+    static const auto kByTableId = [] {
+        std::array<const TableTraits*, 256> rows{};
+        for (const TableTraits& traits : kTraits | std::views::reverse) {
+            for (unsigned id = traits.firstTableId; id <= traits.lastTableId; ++id) {
+                rows.at(id) = &traits;
+            }
+        }
+        return rows;
+    }();
+    return kByTableId[tableId];
 }
 
 }  // namespace strevan

@@ -67,6 +67,13 @@ TableVersions::Outcome TableVersions::Take(const TableSection& section) {
     return section.IsInForce() ? TakeInForce(section) : TakeAside(section);
 }
 
+bool TableVersions::Repeats(const TableSection& section) const {
+    if (section.traits.form == SectionForm::Mip || section.version.currentNext == 0) return false;
+    const auto known = subTables_.find(section.subTable);
+    return known != subTables_.end() && known->second.extension == section.extension &&
+           IsSameVersion(known->second.collected, section.version) && Holds(known->second.collected, section);
+}
+
 TableVersions::Outcome TableVersions::TakeInForce(const TableSection& section) {
     const auto known = subTables_.find(section.subTable);
     const bool continues = known != subTables_.end() && known->second.extension == section.extension &&
@@ -155,6 +162,20 @@ void TableVersions::DropVersion(uint32_t serial) {
     pool_.used -= CountSections(*version);
     history_.versions.erase(version);
     snapshot_.reset();
+}
+
+bool TableVersions::GiveWay() {
+    if (history_.versions.empty()) return false;
+    const TableVersion& oldest = history_.versions.front();
+    std::erase_if(subTables_, [&](const auto& item) {
+        const bool retires = item.second.collected.serial <= oldest.serial;
+        if (retires && item.second.unitKey) retiredUnits_.push_back(*item.second.unitKey);
+        return retires;
+    });
+    pool_.used -= CountSections(oldest);
+    history_.versions.erase(history_.versions.begin());
+    snapshot_.reset();
+    return true;
 }
 
 void TableVersions::Put(TableVersion& version, const TableSection& section) {

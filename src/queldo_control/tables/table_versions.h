@@ -52,6 +52,8 @@ public:
     TableVersions& operator=(const TableVersions&) = delete;
 
     Outcome Take(const TableSection& section);
+    // Whether the section is in force already, byte for byte; Take would find it a repetition.
+    bool Repeats(const TableSection& section) const;
 
     // The sections of a sub-table in force; empty while one is missing.
     SectionList CompleteSections(const SubTable& subTable) const;
@@ -62,6 +64,9 @@ public:
     // The serials of the versions that no sub-table is collected in: history that may go to make room.
     std::vector<uint32_t> PastVersions() const;
     void DropVersion(uint32_t serial);
+    // Gives up the oldest version, and the sub-tables in force in it, to a table that must be kept.
+    // Returns false when there was none.
+    bool GiveWay();
 
     const TableSlot& History() const { return history_; }
     std::shared_ptr<const TableSlot> Snapshot() const;

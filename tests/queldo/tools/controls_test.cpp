@@ -97,6 +97,60 @@ TEST(TreeView, LazyRowsAreFilledOnlyWhileExpandedAndChanged) {
     EXPECT_EQ(DumpRows(tree), "table\n  3\n");
 }
 
+// 200 tables of 200 sections of 200 fields, each level lazy: expanding all at once would make eight million
+// rows. It opens level by level up to its limit, says so, and goes on where it stopped the next time; "*"
+// opens below the current row only.
+TEST(TreeView, ExpandingAllIsBounded) {
+    const auto lazy = [](const std::string& name, int depth, const auto& self) -> TreeRow {
+        TreeRow row = Row(name);
+        if (depth > 0) {
+            row.fill = [=] {
+                TreeRows children;
+                for (int i = 0; i < 200; ++i) {
+                    children.push_back(self(name + "." + std::to_string(i), depth - 1, self));
+                }
+                return children;
+            };
+        }
+        return row;
+    };
+    TreeRows tables;
+    for (int i = 0; i < 200; ++i) {
+        tables.push_back(lazy(std::to_string(i), 2, lazy));
+    }
+    TreeView tree("tree");
+    tree.show();
+    tree.SetRows(tables);
+    const auto shown = [&] {
+        size_t rows = 0;
+        for (QModelIndex index = tree.model()->index(0, 0); index.isValid(); index = tree.indexBelow(index)) {
+            ++rows;
+        }
+        return rows;
+    };
+    tree.ExpandAll();
+    // The tables, and the sections of the first fifty.
+    EXPECT_EQ(shown(), 200U + TreeView::kMostRowsOpened);
+    EXPECT_TRUE(tree.StoppedShort());
+    EXPECT_TRUE(tree.isExpanded(tree.Find({"49"})));
+    EXPECT_FALSE(tree.isExpanded(tree.Find({"50"})));
+    tree.ExpandAll();
+    EXPECT_EQ(shown(), 200U + 2 * TreeView::kMostRowsOpened);
+
+    tree.SetRows({lazy("one", 2, lazy)});
+    tree.setCurrentIndex(tree.Find({"one"}));
+    QTest::keyClick(&tree, Qt::Key_Asterisk);
+    EXPECT_EQ(shown(), 1U + 200 + 49 * 200);
+    EXPECT_TRUE(tree.StoppedShort());
+    tree.collapseAll();
+    tree.setCurrentIndex(tree.Find({"one"}));
+    tree.expand(tree.Find({"one"}));
+    tree.setCurrentIndex(tree.Find({"one", "one.199"}));
+    QTest::keyClick(&tree, Qt::Key_Asterisk);
+    EXPECT_EQ(shown(), 1U + 200 + 200);
+    EXPECT_FALSE(tree.StoppedShort());
+}
+
 TEST(TreeView, VisibleRowsStayPutWhenOthersComeOrGoAbove) {
     TreeView tree("tree");
     tree.show();
