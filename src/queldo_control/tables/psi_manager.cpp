@@ -170,8 +170,12 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
                 slots.insert({entry.pid, TableId::Nit});
         } else if (slots.insert(PmtSlot(program)).second) {
             const auto kept = old.find(PmtSlot(program));
-            programs.push_back(kept != old.end() ? std::move(*kept->second) : program);
-            if (kept != old.end()) old.erase(kept);
+            if (kept == old.end()) {
+                programs.push_back(program);
+            } else {
+                programs.push_back(std::move(*kept->second));
+                old.erase(kept);
+            }
         }
     }
     for (const auto& [key, gone] : old) {

@@ -64,7 +64,7 @@ void PsipManager::ApplyMgt(const MgtRecord& mgt) {
         const auto eit = static_cast<size_t>(table.tableType - kFirstEitType);
         if (eit < eitPids.size()) eitPids[eit] = table.pid;
     }
-    store_.SetAnnounced(std::move(slots));
+    store_.SetAnnounced(slots);
     monitor_.SetEitPids(eitPids);
     monitor_.ResetUnreferenced();
 }
