@@ -48,8 +48,9 @@ void Analysis::Examine(const Pass& pass) {
     const bool waits = horizon < pass.start;
     const auto isTimed = [&](const PacketRecord& packet) { return pass.StreamOffsetOf(packet) <= horizon; };
     const size_t untimed =
-        waits ? 0
-              : static_cast<size_t>(std::ranges::partition_point(pass.packets, isTimed) - pass.packets.begin());
+        waits
+            ? 0
+            : static_cast<size_t>(std::ranges::partition_point(pass.packets, isTimed) - pass.packets.begin());
     if (!waits) TakeViews(&pass, untimed);
     JudgeTables();
     streams.Update(pass);
@@ -73,8 +74,8 @@ void Analysis::TakeViews(const Pass* pass, size_t untimed) {
     const uint8_t* const first = pass->packets[untimed].bytes;
     head.packets = pass->packets.first(untimed);
     const auto isTimed = [first](const PacketRecord& packet) { return packet.bytes < first; };
-    head.landmarks = pass->landmarks.first(
-        static_cast<size_t>(std::ranges::partition_point(pass->landmarks, isTimed) - pass->landmarks.begin()));
+    head.landmarks = pass->landmarks.first(static_cast<size_t>(
+        std::ranges::partition_point(pass->landmarks, isTimed) - pass->landmarks.begin()));
     head.length = pass->OffsetOf(pass->packets[untimed]);
     end_ = pass->clock->Horizon();
 }

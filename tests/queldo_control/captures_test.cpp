@@ -173,7 +173,8 @@ TEST_F(Captures, UnreferencedPidsWhateverTheRateTypedIn) {
         typed.api->Set_File_AverageBitrate(rate);
         typed.PlayToEnd();
         auto lines = typed.ErrorLines();
-        std::erase_if(lines, [](const std::string& line) { return line.find("\t3.4 \t") == std::string::npos; });
+        std::erase_if(lines,
+                      [](const std::string& line) { return line.find("\t3.4 \t") == std::string::npos; });
         // Half a second after the PAT at 0.198 s, and in the half second after that.
         EXPECT_THAT(lines, ElementsAre("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0243]",
                                        "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0243]"));

@@ -10,7 +10,6 @@
 namespace strevan::test {
 namespace {
 
-using testing::AllOf;
 using testing::Contains;
 using testing::Each;
 using testing::ElementsAreArray;
@@ -19,7 +18,6 @@ using testing::IsEmpty;
 using testing::Not;
 
 constexpr uint16_t kVideoPid = 0x101;
-constexpr uint16_t kAudioPid = 0x102;
 // At the builder's default rate and at this rate, nulls are most of a stream: taking some out varies its
 // rate tenfold.
 constexpr uint32_t kRoomyRate = 30'000'000;
@@ -59,7 +57,9 @@ TEST(PcrRepetition, IsJudgedOnThePcrValues) {
             const int64_t ms = (pcrs[k].value - pcrs[k - 1].value) / kTicksPerMs;
             EXPECT_TRUE(std::abs(ms - 35) <= 1 || std::abs(ms - 80) <= 1) << ms;
         }
-        if (isVariable) EXPECT_GE(std::ranges::max(packets), 10 * std::ranges::min(packets));
+        if (isVariable) {
+            EXPECT_GE(std::ranges::max(packets), 10 * std::ranges::min(packets));
+        }
 
         EngineDriver engine;
         engine.Analyse(stream);
@@ -93,11 +93,14 @@ TEST(PcrJumps, AreRaisedAndMeasuredThrough) {
         engine.Analyse(stream);
         auto lines = engine.ErrorLines();
         const auto sdts = Containing(lines, "3.5 \tSDT Actual Repetition Error");
-        std::erase_if(lines, [](const std::string& line) { return line.find("3.5 \t") != std::string::npos; });
+        std::erase_if(lines,
+                      [](const std::string& line) { return line.find("3.5 \t") != std::string::npos; });
         const auto expected = PcrErrorsOf(stream, kVideoPid, 1);
         EXPECT_THAT(expected, Contains(HasSubstr("1890 ms without")));
         EXPECT_THAT(expected, Contains(HasSubstr("-20 ms without")));
-        if (!isVariable) EXPECT_THAT(expected, Contains(HasSubstr(", 90 ms]")));
+        if (!isVariable) {
+            EXPECT_THAT(expected, Contains(HasSubstr(", 90 ms]")));
+        }
         EXPECT_THAT(lines, ElementsAreArray(expected));
 
         const auto times = PacketTimes(stream, kVideoPid);
@@ -113,8 +116,10 @@ TEST(PcrJumps, AreRaisedAndMeasuredThrough) {
         // The PAT kept coming every 100 ms, on either side of both jumps.
         const _TABLE_REPETITION_Unit_t_& pats = *engine.api->Get_SectionRepetition(kPatPid, TableId::Pat);
         EXPECT_EQ(pats.count, 59U);
-        if (!isVariable) EXPECT_NEAR(pats.minimum, 100, 1);
-        if (!isVariable) EXPECT_NEAR(pats.maximum, 100, 1);
+        if (!isVariable) {
+            EXPECT_NEAR(pats.minimum, 100, 1);
+            EXPECT_NEAR(pats.maximum, 100, 1);
+        }
     }
 }
 
@@ -126,7 +131,8 @@ TEST(Absences, CountAcrossAJump) {
     const auto times = PacketTimes(stream, kVideoPid);
     const auto isAway = [&](size_t index, uint16_t pid) {
         const Duration time = (times[index] - times[0]) * 1000ns / 27;
-        return (pid == kNitPid && time >= 1s && time < 12s) || (pid == kPatPid && time >= 2s && time < 10150ms);
+        return (pid == kNitPid && time >= 1s && time < 12s) ||
+               (pid == kPatPid && time >= 2s && time < 10150ms);
     };
     std::map<uint16_t, int> lost;
     for (size_t i = 0; i < times.size(); ++i) {
@@ -181,7 +187,8 @@ TEST(Absences, CountAcrossAJump) {
     EXPECT_NEAR(MsIn(pats.back()), patGap, 2);
     // And nothing else but the jump.
     std::erase_if(lines, [](const std::string& line) {
-        return line.find("NIT Actual") != std::string::npos || line.find("PAT Repetition") != std::string::npos;
+        return line.find("NIT Actual") != std::string::npos ||
+               line.find("PAT Repetition") != std::string::npos;
     });
     EXPECT_THAT(lines, IsEmpty());
 }
@@ -202,17 +209,19 @@ TEST(FirstCopies, ThatComeLateAreRaised) {
     const auto times = PacketTimes(stream, kVideoPid);
     const auto first = [&](uint16_t pid, uint8_t tableId) { return Starts(stream, pid, tableId).front(); };
     const int64_t patLate = (times[first(kPatPid, TableId::Pat)] - times[0]) / kTicksPerMs;
-    const int64_t pmtLate = (times[first(0x100, TableId::Pmt)] - times[first(kPatPid, TableId::Pat)]) / kTicksPerMs;
+    const int64_t pmtLate =
+        (times[first(0x100, TableId::Pmt)] - times[first(kPatPid, TableId::Pat)]) / kTicksPerMs;
     EXPECT_NEAR(patLate, 800, 1);
     EXPECT_NEAR(pmtLate, 550, 1);
     // Nothing announced the streams in the half second after the PAT.
     auto lines = engine.ErrorLines();
     std::ranges::sort(lines);
-    EXPECT_THAT(lines, testing::ElementsAre(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", patLate),
-                                            fmt::format("TR101290 \t1.5 \tPMT Repetition Error [Program:0x0001, {} ms]",
-                                                        pmtLate),
-                                            "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0101]",
-                                            "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0102]"));
+    EXPECT_THAT(lines,
+                testing::ElementsAre(
+                    fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", patLate),
+                    fmt::format("TR101290 \t1.5 \tPMT Repetition Error [Program:0x0001, {} ms]", pmtLate),
+                    "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0101]",
+                    "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0102]"));
 }
 
 // 3.4 by stream time, whatever the rate typed in and so the size of the buffers: a PID that its PMT lists

@@ -32,8 +32,9 @@ std::vector<PcrStep> StepsOf(const std::vector<PcrRead>& pcrs) {
     for (size_t k = 1; k < pcrs.size(); ++k) {
         const int64_t step = pcrs[k].value - pcrs[k - 1].value;
         const auto packets = static_cast<double>(pcrs[k].index - pcrs[k - 1].index);
-        const bool isJump = step < 0 || (step > 100 * kTicksPerMs &&
-                                         (pcrs[k].signalled || step > 4 * rate * packets + 100 * kTicksPerMs));
+        const bool isJump =
+            step < 0 || (step > 100 * kTicksPerMs &&
+                         (pcrs[k].signalled || step > 4 * rate * packets + 100 * kTicksPerMs));
         steps[k] = {step, isJump ? std::llround(rate * packets) : step, isJump};
         if (!isJump) rate = static_cast<double>(step) / packets;
     }
@@ -56,7 +57,8 @@ std::vector<int64_t> PacketTimes(ByteSpan stream, uint16_t pid, size_t packetSiz
         const size_t from = std::min(k, pcrs.size() - 2);
         const double slope = static_cast<double>(ticks[from + 1] - ticks[from]) /
                              static_cast<double>(pcrs[from + 1].index - pcrs[from].index);
-        times[i] = ticks[from] + std::llround(slope * (static_cast<double>(i) - static_cast<double>(pcrs[from].index)));
+        times[i] = ticks[from] +
+                   std::llround(slope * (static_cast<double>(i) - static_cast<double>(pcrs[from].index)));
     }
     return times;
 }
@@ -81,7 +83,8 @@ std::vector<std::string> PcrErrorsOf(ByteSpan stream, uint16_t pid, uint16_t pro
     const auto steps = StepsOf(pcrs);
     for (size_t k = 1; k < pcrs.size(); ++k) {
         const auto where = [&](int64_t ticks) {
-            return fmt::format("[Program:0x{:04X}, PCR PID:0x{:04X}, {} ms", program, pid, ticks / kTicksPerMs);
+            return fmt::format("[Program:0x{:04X}, PCR PID:0x{:04X}, {} ms", program, pid,
+                               ticks / kTicksPerMs);
         };
         if (steps[k].elapsed > 40 * kTicksPerMs)
             errors.push_back("TR101290 \t2.3 \tPCR Repetition Error " + where(steps[k].elapsed) + "]");
@@ -91,6 +94,5 @@ std::vector<std::string> PcrErrorsOf(ByteSpan stream, uint16_t pid, uint16_t pro
     }
     return errors;
 }
-
 
 }  // namespace strevan::test

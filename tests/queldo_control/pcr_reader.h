@@ -33,10 +33,12 @@ std::vector<PcrStep> StepsOf(const std::vector<PcrRead>& pcrs);
 // The time of every packet on the clock of that PID: between the two PCRs that bracket it.
 std::vector<int64_t> PacketTimes(ByteSpan stream, uint16_t pid, size_t packetSize = 188);
 // The packets that start a section of this table, or without one a PES packet with a PTS.
-std::vector<size_t> Starts(ByteSpan stream, uint16_t pid, std::optional<uint8_t> tableId, size_t packetSize = 188);
+std::vector<size_t> Starts(ByteSpan stream, uint16_t pid, std::optional<uint8_t> tableId,
+                           size_t packetSize = 188);
 // The 2.3 errors that the PCR values call for: a repetition error for a PCR more than 40 ms after the one
 // before (in the time that elapsed, across a jump), a discontinuity error for a step below 0 or above 100 ms
 // without discontinuity_indicator.
-std::vector<std::string> PcrErrorsOf(ByteSpan stream, uint16_t pid, uint16_t program, size_t packetSize = 188);
+std::vector<std::string> PcrErrorsOf(ByteSpan stream, uint16_t pid, uint16_t program,
+                                     size_t packetSize = 188);
 
 }  // namespace strevan::test

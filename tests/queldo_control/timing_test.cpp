@@ -87,9 +87,10 @@ TEST(Histories, GoOnAcrossAJumpOfTheTimeBase) {
     // Their packets keep the rate, a packet late at times.
     EXPECT_NEAR(pictures.minimum, 40, 1);
     EXPECT_NEAR(pictures.maximum, 40, 1);
-    EXPECT_THAT(engine.ErrorLines(),
-                ElementsAre("TR101290 \t2.3 \tPCR Discontinuity Indicator Error [Program:0x0001, PCR PID:0x0101, "
-                            "2030 ms without PCR Discontinuity]"));
+    EXPECT_THAT(
+        engine.ErrorLines(),
+        ElementsAre("TR101290 \t2.3 \tPCR Discontinuity Indicator Error [Program:0x0001, PCR PID:0x0101, "
+                    "2030 ms without PCR Discontinuity]"));
 }
 
 // The PCR PID and the stream of one program are those of another too: each program measures them.

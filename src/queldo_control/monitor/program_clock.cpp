@@ -71,10 +71,11 @@ int64_t ProgramClock::FirstOffsetAt(int64_t ticks, int64_t limit) const {
     const Point& from = *(after - 1);
     const bool isLast = after == points_.end();
     const double slope =
-        isLast ? rate_ : static_cast<double>(after->ticks - from.ticks) / static_cast<double>(after->at - from.at);
+        isLast ? rate_
+               : static_cast<double>(after->ticks - from.ticks) / static_cast<double>(after->at - from.at);
     if (slope <= 0) return isLast ? limit : after->at;
-    const auto at =
-        static_cast<int64_t>(std::ceil(static_cast<double>(from.at) + static_cast<double>(ticks - from.ticks) / slope));
+    const auto at = static_cast<int64_t>(
+        std::ceil(static_cast<double>(from.at) + static_cast<double>(ticks - from.ticks) / slope));
     return std::min(at, limit);
 }
 

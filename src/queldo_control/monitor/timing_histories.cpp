@@ -183,8 +183,8 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
         monitor_.CheckPcrRepetition(index, interval, position);
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
     JudgeStamps(program);
-    const auto accuracy =
-        program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity, monitor_.PcrAccuracyLimitNs());
+    const auto accuracy = program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
+                                            monitor_.PcrAccuracyLimitNs());
     if (accuracy) {
         program.accuracy.Add(*accuracy);
         monitor_.CheckPcrAccuracy(index, *accuracy, position);
@@ -194,7 +194,8 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
 void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass,
                                  const PacketRecord& packet) {
     // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
-    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId)) stream.isJudged = true;
+    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
+        stream.isJudged = true;
     if (!header.pts || !stream.isJudged) return;
     Program& program = *programs_[stream.program];
     const Stamp stamp{&stream, pass.StreamOffsetOf(packet), pass.PositionOf(packet), *header.pts, header.dts};
@@ -250,16 +251,17 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
 }
 
 void TimingHistories::RaisePcrsDue(size_t index, int64_t now, int64_t end) {
-    programs_[index]->pcrAbsence.RaiseDue(TicksOfMs(monitor_.PcrLimitMs()), now, [&](int64_t elapsed, int64_t due) {
-        monitor_.CheckPcrRepetition(index, elapsed, monitor_.PositionAt(due, end));
-    });
+    programs_[index]->pcrAbsence.RaiseDue(
+        TicksOfMs(monitor_.PcrLimitMs()), now, [&](int64_t elapsed, int64_t due) {
+            monitor_.CheckPcrRepetition(index, elapsed, monitor_.PositionAt(due, end));
+        });
 }
 
 void TimingHistories::RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end) {
     stream.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
-        const int64_t at =
-            stream.onProgramClock && program.clock.HasPcr() ? program.clock.FirstOffsetAt(due, end)
-                                                            : clock_->FirstOffsetAt(due, end);
+        const int64_t at = stream.onProgramClock && program.clock.HasPcr()
+                               ? program.clock.FirstOffsetAt(due, end)
+                               : clock_->FirstOffsetAt(due, end);
         monitor_.CheckPtsRepetition(stream.index, elapsed, clock_->PositionAt(at));
     });
 }
@@ -283,7 +285,8 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
         if (!stream->onProgramClock || !clock.HasPcr()) {
             if (stream->absence.last.epoch == now.epoch) RaiseStampsDue(*stream, program, now.ticks, end);
         } else if (stream->absence.last.epoch == clock.Epoch()) {
-            RaiseStampsDue(*stream, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(), end);
+            RaiseStampsDue(*stream, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(),
+                           end);
         }
     }
     for (const auto& program : programs_) {

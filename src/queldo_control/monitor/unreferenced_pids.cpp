@@ -15,7 +15,8 @@ constexpr int64_t kLongestStretch = 2 * kHalfSecond / 5;
 
 }  // namespace
 
-UnreferencedPids::UnreferencedPids(TableStage& tables, TrMonitor& monitor) : tables_(tables), monitor_(monitor) {
+UnreferencedPids::UnreferencedPids(TableStage& tables, TrMonitor& monitor)
+    : tables_(tables), monitor_(monitor) {
     Restart();
 }
 

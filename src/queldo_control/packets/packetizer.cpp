@@ -212,8 +212,9 @@ void Packetizer::FollowTime() {
     const TimeLine::Change change =
         clock_.Follow(pcrs_, pass_.start, pass_.length, pass_.origin, std::exchange(endsInput_, false));
     if (change != TimeLine::Change::None) {
-        log_.Log(change == TimeLine::Change::FollowsPcrs ? EV_PCR_PREDICTION_ACTIVE : EV_PCR_PREDICTION_FAILED,
-                 pass_.origin.position);
+        log_.Log(
+            change == TimeLine::Change::FollowsPcrs ? EV_PCR_PREDICTION_ACTIVE : EV_PCR_PREDICTION_FAILED,
+            pass_.origin.position);
     }
 }
 

@@ -82,7 +82,8 @@ void TimeLine::Take(const PcrSample& pcr, int64_t at) {
         const int64_t bytes = at - last_.offset;
         const double guessed = static_cast<double>(bytes) * rate_;
         const PcrStep step = StepBetween(last_.value, pcr, bytes, rate_);
-        const bool waitedTooLong = !following_ || bytes > kMostWaiting || (rate_ > 0 && guessed > kLongestWait);
+        const bool waitedTooLong =
+            !following_ || bytes > kMostWaiting || (rate_ > 0 && guessed > kLongestWait);
         if (step.isContinuous && !waitedTooLong) {
             anchors_.push_back({at, anchors_.back().ticks + step.ticks});
             if (bytes > 0) {
@@ -125,8 +126,8 @@ void TimeLine::Drop() {
 
 double TimeLine::FileRate(const BufferOrigin& origin, int64_t length) const {
     if (origin.bitRate > 0) {
-        return 8.0 * kPcrHz / static_cast<double>(origin.bitRate) * static_cast<double>(origin.filePacketSize) /
-               kPacketSize;
+        return 8.0 * kPcrHz / static_cast<double>(origin.bitRate) *
+               static_cast<double>(origin.filePacketSize) / kPacketSize;
     }
     return static_cast<double>(origin.nominalTicks) / static_cast<double>(std::max<int64_t>(length, 1));
 }
@@ -153,7 +154,8 @@ StreamTime TimeLine::At(int64_t offset) const {
         return {first.ticks - Rounded(static_cast<double>(first.at - offset) * rate_), epoch_};
     }
     const TimeAnchor& from = *(next - 1);
-    if (next == anchors_.end()) return {from.ticks + Rounded(static_cast<double>(offset - from.at) * rate_), epoch_};
+    if (next == anchors_.end())
+        return {from.ticks + Rounded(static_cast<double>(offset - from.at) * rate_), epoch_};
     const double share = static_cast<double>(offset - from.at) / static_cast<double>(next->at - from.at);
     return {from.ticks + Rounded(static_cast<double>(next->ticks - from.ticks) * share), epoch_};
 }
@@ -169,9 +171,9 @@ int64_t TimeLine::FirstOffsetAt(int64_t ticks, int64_t limit) const {
     } else {
         const TimeAnchor& from = *(after - 1);
         const bool isLast = after == anchors_.end();
-        const double slope =
-            isLast ? rate_
-                   : static_cast<double>(after->ticks - from.ticks) / static_cast<double>(after->at - from.at);
+        const double slope = isLast ? rate_
+                                    : static_cast<double>(after->ticks - from.ticks) /
+                                          static_cast<double>(after->at - from.at);
         if (slope <= 0) return isLast ? limit : after->at;
         offset = static_cast<double>(from.at) + static_cast<double>(ticks - from.ticks) / slope;
     }
