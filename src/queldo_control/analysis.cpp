@@ -26,8 +26,10 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
             JudgeTables();
             JudgeTimes(true);
         }
+        timing.EndInput();
     }
-    if (slot.endsInput) packetizer_.EndInput();
+    endsInput_ = slot.endsInput;
+    if (endsInput_) packetizer_.EndInput();
     // The packets of a 192-, 204- or 208-byte file are read where they stand while the packetizer keeps
     // step with them; else they are closed up first.
     if (slot.stride != kPacketSize) {
@@ -56,6 +58,7 @@ void Analysis::Examine(const Pass& pass) {
     streams.Update(pass);
     pids.Update(pass);
     JudgeTimes(!waits);
+    if (endsInput_) timing.EndInput();
     if (waits ? pass.length > 0 : untimed < pass.packets.size()) Wait(pass, untimed);
 }
 

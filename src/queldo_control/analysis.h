@@ -53,6 +53,7 @@ private:
     // What the timed stages take in this pass, and where it ends.
     std::vector<Pass> views_;
     int64_t end_ = 0;
+    bool endsInput_ = false;
 };
 
 }  // namespace strevan

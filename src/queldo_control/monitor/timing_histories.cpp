@@ -294,6 +294,14 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
     }
 }
 
+void TimingHistories::EndInput() {
+    for (const auto& program : programs_) {
+        if (!program->clock.HasPcr() || program->clock.IsReleased()) continue;
+        program->clock.Release();
+        JudgeStamps(*program);
+    }
+}
+
 void TimingHistories::ClearExtremes() {
     for (const auto& program : programs_) {
         program->repetition.ClearExtremes();

@@ -56,6 +56,8 @@ public:
     void Update(const Pass& pass);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
     void CheckAbsence(StreamTime now, int64_t end);
+    // No more PCRs come: the time stamps that wait for one are timed at the last rate.
+    void EndInput();
     void ClearExtremes();
 
     const Program* FindProgram(uint16_t programNumber, uint16_t pcrPid) const;
