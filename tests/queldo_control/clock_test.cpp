@@ -174,17 +174,22 @@ TEST(Absences, CountAcrossAJump) {
     EXPECT_GT(patGap, 8200);
     EXPECT_LT(patGap, 8700);
 
-    // Away for less than twice its limit, the NIT is raised when it comes, with its interval.
+    // Half a second after each time its limit passed: once for the NIT, 10 s.
     const auto nits = Containing(lines, "3.1 \tNIT Actual Repetition Error");
     ASSERT_EQ(nits.size(), 1U);
-    EXPECT_NEAR(MsIn(nits[0]), nitGap, 2);
-    // The PAT is raised once it has been away for a second, then every half second, and as it comes.
+    EXPECT_EQ(MsIn(nits[0]), 10500);
+    // For the PAT, 0.5 s, every half second from a second on, and as it comes back if that is within half a
+    // second of the limit passing.
     const auto pats = Containing(lines, "1.3 \tPAT Repetition Error");
-    ASSERT_EQ(pats.size(), static_cast<size_t>((patGap - 1) / 500));
-    for (size_t i = 0; i + 1 < pats.size(); ++i) {
+    const auto absent = static_cast<size_t>((patGap - 500 - 1) / 500);
+    const bool comesLate = patGap > 500 * static_cast<int64_t>(absent + 1);
+    ASSERT_EQ(pats.size(), absent + (comesLate ? 1 : 0));
+    for (size_t i = 0; i < absent; ++i) {
         EXPECT_EQ(MsIn(pats[i]), 1000 + 500 * static_cast<int64_t>(i));
     }
-    EXPECT_NEAR(MsIn(pats.back()), patGap, 2);
+    if (comesLate) {
+        EXPECT_NEAR(MsIn(pats.back()), patGap, 2);
+    }
     // And nothing else but the jump.
     std::erase_if(lines, [](const std::string& line) {
         return line.find("NIT Actual") != std::string::npos ||
@@ -287,12 +292,18 @@ TEST(TimeStamps, AreTimedAcrossAnOutageOfTheirPcrs) {
     EXPECT_LT(gap, 2100);
     EXPECT_THAT(lines, Each(Not(HasSubstr("PTS-PCR"))));
     EXPECT_THAT(lines, Each(Not(HasSubstr("2.4"))));
-    // Once its limit has passed twice, and as it comes.
+    // Half a second after each time its limit passed, and as it comes if that is within half a second of it.
     const auto stamps = Containing(lines, "2.5 \tPTS Repetition Error");
-    ASSERT_EQ(stamps.size(), 2U);
+    const auto absent = static_cast<size_t>((gap - 500 - 1) / 700);
+    const bool comesLate = gap > 700 * static_cast<int64_t>(absent + 1);
+    ASSERT_EQ(absent, 2U);
+    ASSERT_EQ(stamps.size(), absent + (comesLate ? 1 : 0));
     EXPECT_THAT(stamps, Each(HasSubstr("[Program:0x0002, PID:0x0202, ")));
-    EXPECT_EQ(MsIn(stamps[0]), 1400);
-    EXPECT_NEAR(MsIn(stamps[1]), gap, 1);
+    EXPECT_EQ(MsIn(stamps[0]), 1200);
+    EXPECT_EQ(MsIn(stamps[1]), 1900);
+    if (comesLate) {
+        EXPECT_NEAR(MsIn(stamps[2]), gap, 1);
+    }
     // The PCRs of the second program stayed away; the first kept its own.
     EXPECT_THAT(Containing(lines, "2.3 \t"), Each(HasSubstr("[Program:0x0002, PCR PID:0x0201, ")));
     EXPECT_THAT(Containing(lines, "2.3 \tPCR Discontinuity"),

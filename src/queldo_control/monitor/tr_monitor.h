@@ -26,21 +26,18 @@ struct SectionPlace {
 // Whether two lists describe a program alike: then its timing items go on across the change of the tables.
 bool IsTimedAlike(const ProgramInfo& a, const ProgramInfo& b);
 
-// What should come at least every so often, since it last came (or since it was first awaited). What comes
-// after its limit is raised as it comes, with its interval. What stays away is raised once it has been away
-// for its limit and as long again, half a second at least, and again each time its limit passes after that:
-// so an error tells how long a gap was wherever it can, and the PCRs of a stream that sends them up to
-// 100 ms apart, as ISO/IEC 13818-1 allows, each raise one error that says how far apart they were.
+// What should come at least every so often, since it last came (or since it was first awaited). Each time its
+// limit passes while it stays away, an error is raised half a second later: what comes within that half
+// second is raised as it comes, with its interval. So the PCRs of a stream that sends them up to 100 ms
+// apart, as ISO/IEC 13818-1 allows, each raise one error that says how far apart they were.
 struct Absence {
-    static constexpr int64_t kLeastGrace = kPcrHz / 2;
+    static constexpr int64_t kGrace = kPcrHz / 2;
 
     StreamTime last;
     uint32_t raised = 0;  // limits passed since `last` and raised
 
     // When the next error is due, on the clock of `last`.
-    int64_t NextDue(int64_t limitTicks) const {
-        return last.ticks + (raised + 1) * limitTicks + std::max(limitTicks, kLeastGrace);
-    }
+    int64_t NextDue(int64_t limitTicks) const { return last.ticks + (raised + 1) * limitTicks + kGrace; }
     // Whether an arrival after `interval` is an error of its own: not when the limits that it passed were
     // raised already.
     bool IsLate(int64_t intervalTicks, int64_t limitTicks) const {

@@ -90,8 +90,7 @@ void Packetizer::FindPackets(ByteSpan buffer) {
             offset = TakeRun(buffer, offset);
         } else {
             // The packet before costs nothing for the damage of this one, unless it lost bytes itself.
-            const bool follows =
-                !packets_.empty() && packets_.back().bytes + kPacketSize == &buffer[offset];
+            const bool follows = !packets_.empty() && packets_.back().bytes + kPacketSize == &buffer[offset];
             if (follows && IsCutShort(buffer, offset).value_or(false)) packets_.pop_back();
             badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
             Enter(SyncState::ByteError, offset, buffer[offset]);
