@@ -148,7 +148,20 @@ void TimeLine::Release() {
 
 StreamTime TimeLine::At(int64_t offset) const {
     if (anchors_.empty()) return {};
-    const auto next = std::ranges::upper_bound(anchors_, offset, {}, &TimeAnchor::at);
+    // Mostly asked in the order of the packets: the segment of the call before, or the next, comes first.
+    const size_t size = anchors_.size();
+    const auto isNext = [&](size_t i) {
+        return (i == 0 || anchors_[i - 1].at <= offset) && (i == size || anchors_[i].at > offset);
+    };
+    size_t found = std::min(cursor_, size);
+    if (!isNext(found)) {
+        found = found < size && isNext(found + 1)
+                    ? found + 1
+                    : static_cast<size_t>(std::ranges::upper_bound(anchors_, offset, {}, &TimeAnchor::at) -
+                                          anchors_.begin());
+    }
+    const auto next = anchors_.begin() + static_cast<ptrdiff_t>(found);
+    cursor_ = static_cast<size_t>(next - anchors_.begin());
     if (next == anchors_.begin()) {
         const TimeAnchor& first = anchors_.front();
         return {first.ticks - Rounded(static_cast<double>(first.at - offset) * rate_), epoch_};

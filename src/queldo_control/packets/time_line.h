@@ -72,6 +72,7 @@ private:
     // What the PCRs, or the bytes and arrivals where there are none, say of the time: the last one before
     // the pass under way, then those of the pass.
     std::vector<TimeAnchor> anchors_;
+    mutable size_t cursor_ = 0;
     // Ticks per offset after the last anchor.
     double rate_ = 0;
     bool rateIsMeasured_ = false;
