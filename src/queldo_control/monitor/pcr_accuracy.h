@@ -24,7 +24,7 @@ public:
 private:
     static constexpr size_t kWindow = 16;
     static constexpr size_t kFewestToFit = 4;
-    static constexpr size_t kRefitEvery = 32;
+    static constexpr size_t kRefitEvery = 8;
 
     struct Point {
         double x;  // offset from the run's first PCR
