@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <map>
 #include <ranges>
-#include <cmath>
 
 #include "common/stream_type.h"
 
