@@ -10,12 +10,26 @@ Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
       pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
       packetizer_(log, monitor) {
     monitor.RequireTables(config.s4_AnalyzeMode);
+    monitor.SetClock(packetizer_.Clock());
+    timing.SetClock(packetizer_.Clock());
 }
 
 const Pass& Analysis::Packetize(InputSlot& slot) {
     monitor.SetTime(LocalNow());
-    // What was left of the last lap does not go with the first bytes of the next.
-    if (slot.origin.restarts) leftover_.clear();
+    // What was left of the last lap does not go with the first bytes of the next, and what waited for a PCR
+    // of that lap is timed as it stands.
+    if (slot.origin.restarts) {
+        leftover_.clear();
+        if (waitingCount_ > 0) {
+            packetizer_.ReleaseTime();
+            TakeViews(nullptr, 0);
+            JudgeTables();
+            JudgeTimes(true);
+        }
+        timing.EndInput();
+    }
+    endsInput_ = slot.endsInput;
+    if (endsInput_) packetizer_.EndInput();
     // The packets of a 192-, 204- or 208-byte file are read where they stand while the packetizer keeps
     // step with them; else they are closed up first.
     if (slot.stride != kPacketSize) {
@@ -31,13 +45,95 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
 }
 
 void Analysis::Examine(const Pass& pass) {
-    unreferenced_.BeforeTables(pass);
-    tables.Update(pass);
-    unreferenced_.AfterTables();
+    const int64_t horizon = pass.clock->Horizon();
+    // Nothing of this pass has its time yet.
+    const bool waits = horizon < pass.start;
+    const auto isTimed = [&](const PacketRecord& packet) { return pass.StreamOffsetOf(packet) <= horizon; };
+    const size_t untimed =
+        waits
+            ? 0
+            : static_cast<size_t>(std::ranges::partition_point(pass.packets, isTimed) - pass.packets.begin());
+    if (!waits) TakeViews(&pass, untimed);
+    JudgeTables();
     streams.Update(pass);
     pids.Update(pass);
-    timing.Update(pass);
-    monitor.CheckAbsence(pass.clock.At(0), pass.EndTime(), pass.PositionAt(pass.length));
+    JudgeTimes(!waits);
+    if (endsInput_) timing.EndInput();
+    if (waits ? pass.length > 0 : untimed < pass.packets.size()) Wait(pass, untimed);
+}
+
+// What waited, and the packets of `pass` before `untimed`.
+void Analysis::TakeViews(const Pass* pass, size_t untimed) {
+    views_.clear();
+    for (size_t i = 0; i < waitingCount_; ++i) {
+        views_.push_back(waiting_[i].view);
+    }
+    waitingCount_ = 0;
+    end_ = views_.empty() ? 0 : views_.back().start + views_.back().length;
+    if (pass == nullptr) return;
+    Pass& head = views_.emplace_back(*pass);
+    end_ = pass->start + pass->length;
+    if (untimed == pass->packets.size()) return;
+    const uint8_t* const first = pass->packets[untimed].bytes;
+    head.packets = pass->packets.first(untimed);
+    const auto isTimed = [first](const PacketRecord& packet) { return packet.bytes < first; };
+    head.landmarks = pass->landmarks.first(static_cast<size_t>(
+        std::ranges::partition_point(pass->landmarks, isTimed) - pass->landmarks.begin()));
+    head.length = pass->OffsetOf(pass->packets[untimed]);
+    end_ = pass->clock->Horizon();
+}
+
+void Analysis::JudgeTables() {
+    for (const Pass& view : views_) {
+        monitor.Observe(view.clock->At(view.start));
+        unreferenced_.Take(view);
+    }
+}
+
+void Analysis::JudgeTimes(bool advanced) {
+    for (const Pass& view : views_) {
+        timing.Update(view);
+    }
+    views_.clear();
+    if (!advanced) return;
+    const StreamTime now = packetizer_.Clock().At(end_);
+    timing.CheckAbsence(now, end_);
+    monitor.CheckAbsence(now, end_);
+}
+
+void Analysis::Wait(const Pass& pass, size_t first) {
+    if (waitingCount_ == waiting_.size()) waiting_.emplace_back();
+    Waiting& waiting = waiting_[waitingCount_++];
+    const uint8_t* from = first < pass.packets.size() ? pass.packets[first].bytes : pass.buffer;
+    const int64_t bytesToEnd =
+        pass.stride == kPacketSize ? pass.length : pass.length / kPacketSize * pass.stride;
+    const uint8_t* to = pass.buffer + bytesToEnd;
+    waiting.bytes.assign(from, to);
+    const ptrdiff_t shift = waiting.bytes.data() - from;
+    const auto rebased = [shift](PacketRecord packet) {
+        packet.bytes += shift;
+        return packet;
+    };
+    waiting.packets.resize(pass.packets.size() - first);
+    std::ranges::transform(pass.packets.subspan(first), waiting.packets.begin(), rebased);
+    const auto kept = std::ranges::lower_bound(pass.landmarks, from, {}, &PacketRecord::bytes);
+    waiting.landmarks.resize(static_cast<size_t>(pass.landmarks.end() - kept));
+    std::transform(kept, pass.landmarks.end(), waiting.landmarks.begin(), rebased);
+
+    const int64_t offset =
+        pass.stride == kPacketSize ? from - pass.buffer : (from - pass.buffer) / pass.stride * kPacketSize;
+    Pass& view = waiting.view;
+    view = pass;
+    view.buffer = waiting.bytes.data();
+    view.origin.position = pass.PositionAt(offset);
+    view.origin.restarts = false;
+    view.start = pass.start + offset;
+    view.length = pass.length - offset;
+    view.packets = waiting.packets;
+    view.landmarks = waiting.landmarks;
+    view.tallies = {};
+    view.errors = {};
+    view.pcrs = {};
 }
 
 void Analysis::ClearAlarms() {

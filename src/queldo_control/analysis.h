@@ -7,6 +7,9 @@
 
 namespace strevan {
 
+// The stages that judge times (tables, timing, unreferenced PIDs, absences) take the packets up to the last
+// PCR that times them: those after it wait for the next, so that no verdict depends on where a pass ends.
+// The others take each pass whole.
 class Analysis {
 public:
     Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log);
@@ -27,9 +30,30 @@ public:
     PidTable pids;
 
 private:
+    // Packets whose time is not known yet, with their bytes, copied from their pass.
+    struct Waiting {
+        Bytes bytes;
+        std::vector<PacketRecord> packets;
+        std::vector<PacketRecord> landmarks;
+        Pass view;
+    };
+
+    // Keeps the packets of `pass` from `first` on, and its bytes from there to its end.
+    void Wait(const Pass& pass, size_t first);
+    void TakeViews(const Pass* pass, size_t untimed);
+    void JudgeTables();
+    // `advanced` when the time line has: then what stays away is raised.
+    void JudgeTimes(bool advanced);
+
     Packetizer packetizer_;
     UnreferencedPids unreferenced_{tables, monitor};
     Bytes leftover_;
+    std::vector<Waiting> waiting_;
+    size_t waitingCount_ = 0;
+    // What the timed stages take in this pass, and where it ends.
+    std::vector<Pass> views_;
+    int64_t end_ = 0;
+    bool endsInput_ = false;
 };
 
 }  // namespace strevan

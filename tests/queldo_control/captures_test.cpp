@@ -1,5 +1,6 @@
 // Streams that were really broadcast.
 #include "queldo_control/engine_driver.h"
+#include "queldo_control/pcr_reader.h"
 
 namespace strevan::test {
 namespace {
@@ -146,6 +147,38 @@ TEST_F(Captures, PcrAccuracyIsJudgedOnlyAtAConstantRate) {
     EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::NotSeen);
     Analyse("dvbt-rai-mux.ts");
     EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::Ok);
+}
+
+// One program recorded at a varying rate: its PCRs are all that tells the time.
+TEST_F(Captures, AVariableRateIsTimedByItsPcrs) {
+    const Bytes capture = ReadFile(CapturePath("dvb-h264-vbr.ts"));
+    engine.Analyse(capture);
+    auto lines = engine.ErrorLines();
+    EXPECT_EQ(engine.api->Get_TR_data()->pcrAccuracySummary.state, TrState::NotSeen);
+    std::erase_if(lines, [](const std::string& line) { return line.find("\t2.3 \t") == std::string::npos; });
+    // 98 PCRs 100 ms after the one before, one 66.7 ms after it, as the values in the packets say.
+    const auto expected = PcrErrorsOf(capture, 0x100, 1);
+    EXPECT_EQ(expected.size(), 99U);
+    EXPECT_EQ(lines, expected);
+}
+
+// 3.4 by stream time, whatever rate is typed in: of the PIDs of the multiplex, its PMTs list all but 0x0243
+// within half a second of its PAT (a script that reads the packets finds the same).
+TEST_F(Captures, UnreferencedPidsWhateverTheRateTypedIn) {
+    for (const uint32_t rate : {5'000'000U, 22'394'117U, 44'000'000U}) {
+        SCOPED_TRACE(rate);
+        EngineDriver typed;
+        typed.SetMode(Mode::Dvb);
+        typed.Choose(ReadFile(CapturePath("dvbt-rai-mux.ts")));
+        typed.api->Set_File_AverageBitrate(rate);
+        typed.PlayToEnd();
+        auto lines = typed.ErrorLines();
+        std::erase_if(lines,
+                      [](const std::string& line) { return line.find("\t3.4 \t") == std::string::npos; });
+        // Half a second after the PAT at 0.198 s, and in the half second after that.
+        EXPECT_THAT(lines, ElementsAre("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0243]",
+                                       "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0243]"));
+    }
 }
 
 // What a check raised, without where.

@@ -281,7 +281,7 @@ std::vector<Fault> Faults() {
         {"BackwardPcrJump", Dvb, {Damage([](Bytes& s) { ShiftTimeBase(s, MiddlePcr(s), -kPcrHz / 2); })},
          {"TR101290 \t2.3 \tPCR Discontinuity Indicator Error"}, &R::pcrSummary},
         {"PcrAccuracy", Dvb, {Damage([](Bytes& s) { ShiftPcr(s, MiddlePcr(s), 27); })},
-         {"TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, -1000 ns]"}, &R::pcrAccuracySummary},
+         {"TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, 1000 ns]"}, &R::pcrAccuracySummary},
         {"PtsRepetition", Dvb, {[](Recipe& r) { r.mux.programs[0].tracks[1].content = {0xC0, {{Bytes(9), 10ms}, {Bytes(9), 810ms}}}; }},
          {"TR101290 \t2.5 \tPTS Repetition Error [Program:0x0001, PID:0x0102, "}, &R::ptsSummary},
         {"CatTableId", Dvb, {Send(kCatPid, Foreign(5))},

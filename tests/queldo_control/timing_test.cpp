@@ -72,15 +72,25 @@ TEST(Histories, HoldTheLatestMeasurements) {
     EXPECT_EQ(api.Get_PCR_Repetition(2, 0x101), nullptr);
 }
 
-TEST(Histories, MeasureNothingAcrossAJumpOfTheTimeBase) {
+// The time line goes on through the PCR that jumps, from the bytes before it.
+TEST(Histories, GoOnAcrossAJumpOfTheTimeBase) {
     Bytes stream = Multiplex().Build();
     ShiftTimeBase(stream, FindPcrPackets(stream, 0x101)[41], 2 * kPcrHz);
     EngineDriver engine;
     engine.Analyse(stream);
     const _TABLE_REPETITION_Unit_t_& pats = *engine.api->Get_SectionRepetition(kPatPid, TableId::Pat);
     EXPECT_EQ(std::pair(pats.minimum, pats.maximum), std::pair(100U, 100U));
-    EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_FAILED), 1U);
-    EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_ACTIVE), 2U);
+    EXPECT_EQ(pats.count, 29U);
+    EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_FAILED), 0U);
+    EXPECT_EQ(engine.host.Count(EV_PCR_PREDICTION_ACTIVE), 1U);
+    const _PTS_HISTORY_REPETITION_t_& pictures = *engine.api->Get_PTS_Repetition(1, 0x101);
+    // Their packets keep the rate, a packet late at times.
+    EXPECT_NEAR(pictures.minimum, 40, 1);
+    EXPECT_NEAR(pictures.maximum, 40, 1);
+    EXPECT_THAT(
+        engine.ErrorLines(),
+        ElementsAre("TR101290 \t2.3 \tPCR Discontinuity Indicator Error [Program:0x0001, PCR PID:0x0101, "
+                    "2030 ms without PCR Discontinuity]"));
 }
 
 // The PCR PID and the stream of one program are those of another too: each program measures them.
@@ -125,7 +135,7 @@ TEST(Histories, AnIntervalJustOverItsLimitIsOverIt) {
     }
 }
 
-// ETSI TR 101 290, 5.3.2: at a constant rate a PCR 700 ns off its line raises 2.4, one 407 ns off does not.
+// ETSI TR 101 290, 5.3.2: at a constant rate a PCR 704 ns late raises 2.4, one 407 ns late does not.
 TEST(Histories, APcrOffItsLineAtAConstantRate) {
     for (const int64_t ticks : {19, 11}) {
         Bytes stream = Multiplex().Build();
@@ -137,11 +147,12 @@ TEST(Histories, APcrOffItsLineAtAConstantRate) {
         if (ticks == 19) {
             EXPECT_THAT(
                 lines,
-                ElementsAre("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, -703 ns]"));
+                ElementsAre("TR101290 \t2.4 \tPCR Accuracy Error [Program:0x0001, PCR PID:0x0101, 704 ns]"));
         } else {
             EXPECT_THAT(lines, IsEmpty());
             EXPECT_EQ(tr.pcrAccuracySummary.state, TrState::Ok);
-            EXPECT_EQ(engine.api->Get_PCR_Accuracy(1, 0x101)->minimum, -407);
+            EXPECT_EQ(engine.api->Get_PCR_Accuracy(1, 0x101)->maximum, 407);
+            EXPECT_EQ(engine.api->Get_PCR_Accuracy(1, 0x101)->minimum, 0);
         }
     }
 }

@@ -67,6 +67,34 @@ void ShiftTimeBase(Bytes& stream, size_t index, int64_t ticks) {
     }
 }
 
+void RemovePcr(Bytes& stream, size_t index) {
+    const Packet packet = PacketAt(stream, index);
+    if (!PcrOf(packet)) return;
+    if ((packet[3] & 0x10) != 0) {
+        packet[5] &= ~0x10;
+    } else {
+        MakeNull(packet);
+    }
+}
+
+Bytes ThinNullPackets(ByteSpan stream, uint16_t pcrPid, std::span<const size_t> keepOneOf) {
+    Bytes thinned;
+    thinned.reserve(stream.size());
+    size_t interval = 0;
+    size_t nulls = 0;
+    for (size_t offset = 0; offset + kPacketSize <= stream.size(); offset += kPacketSize) {
+        const ByteSpan packet = stream.subspan(offset, kPacketSize);
+        const uint16_t pid = PidOf(packet);
+        if (pid == pcrPid && PcrOf(packet)) {
+            ++interval;
+            nulls = 0;
+        }
+        if (pid == kNullPid && nulls++ % keepOneOf[interval % keepOneOf.size()] != 0) continue;
+        thinned.insert(thinned.end(), packet.begin(), packet.end());
+    }
+    return thinned;
+}
+
 void ShiftCounters(Bytes& stream, size_t index, int step) {
     for (const size_t other : FindPackets(stream, PidOf(PacketAt(stream, index)))) {
         uint8_t& byte = PacketAt(stream, other)[3];

@@ -21,5 +21,12 @@ void ShiftPcr(Bytes& stream, size_t index, int64_t ticks);
 void ShiftTimeBase(Bytes& stream, size_t index, int64_t ticks);
 // Adds `step` to the continuity counters of this packet's PID from here on.
 void ShiftCounters(Bytes& stream, size_t index, int step);
+// Takes the PCR out of the packet, which becomes a null packet when it has no payload.
+void RemovePcr(Bytes& stream, size_t index);
+
+// A stream of varying rate, as one program recorded out of a multiplex is: the same packets at the same
+// PCRs, with fewer null packets between them. Between the k-th and the next PCR of the PID, one null packet
+// is kept of every `keepOneOf[k % size]`. This does change the length.
+Bytes ThinNullPackets(ByteSpan stream, uint16_t pcrPid, std::span<const size_t> keepOneOf);
 
 }  // namespace strevan::test

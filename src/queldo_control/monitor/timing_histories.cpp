@@ -10,22 +10,13 @@
 namespace strevan {
 namespace {
 
-constexpr int64_t kTicksPerMicrosecond = kPcrHz / 1'000'000;
-// Fewer PCRs than this in a pass tell nothing of whether its rate is constant.
-constexpr size_t kFewestForAccuracy = 4;
-constexpr double kConstantRateSpread = 20;
-// ISO/IEC 13818-1, 2.7.2
-constexpr double kLongestPcrGap = 100.0 * kTicksPerMs;
-
 bool IsPictureOrSound(uint8_t streamId) {
     // ISO/IEC 13818-1, table 2-22: audio streams 0xC0 to 0xDF, video streams 0xE0 to 0xEF.
     return streamId >= 0xC0 && streamId <= 0xEF;
 }
 
-double Median(std::vector<double>& values) {
-    const auto middle = values.begin() + std::ssize(values) / 2;
-    std::ranges::nth_element(values, middle);
-    return *middle;
+int64_t TicksOfMs(int32_t ms) {
+    return int64_t{ms} * kTicksPerMs;
 }
 
 }  // namespace
@@ -81,7 +72,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
                 }
             }
             if (oldStream == SIZE_MAX) {
-                keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, stream}));
+                keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, 0, stream}));
                 keptStreams.back()->isJudged = stream.isMedia;
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
@@ -92,17 +83,24 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             keptStreams.back()->program = kept.size() - 1;
         }
     }
+    // The time stamps that wait for a stream that goes go too, and so do those of a copy.
+    std::vector<const Stream*> gone;
+    for (const auto& stream : streams_) {
+        if (stream) gone.push_back(stream.get());
+    }
+    std::ranges::sort(gone);
     programs_ = std::move(kept);
     streams_ = std::move(keptStreams);
+    for (size_t i = 0; i < streams_.size(); ++i) {
+        streams_[i]->index = i;
+    }
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        std::erase_if(programs_[i]->stamps, [&](const Stamp& stamp) {
+            return std::ranges::binary_search(gone, stamp.stream) || stamp.stream->program != i;
+        });
+    }
     pcrPrograms_.Build(programs_, [](const auto& program) { return program->info.pcrPid; });
     pidStreams_.Build(streams_, [](const auto& stream) { return stream->info.pid; });
-    pcrSlot_.fill(kNoSlot);
-    size_t slots = 0;
-    for (const auto& program : programs_) {
-        const uint16_t pid = program->info.pcrPid;
-        if (pid < kPidCount && pcrSlot_[pid] == kNoSlot) pcrSlot_[pid] = static_cast<uint16_t>(slots++);
-    }
-    pcrSamples_.resize(slots);
     monitor_.SetPrograms(programs);
 }
 
@@ -138,166 +136,169 @@ void TimingHistories::Update(const Pass& pass) {
         const auto header = ReadPesHeader(packet.Payload());
         if (!header) continue;
         for (const uint32_t i : streams) {
-            TakeStamps(i, *header, pass.TimeOf(packet), pass.PositionOf(packet));
+            TakeStamps(*streams_[i], *header, pass, packet);
         }
     }
-    if (!pass.packets.empty()) {
-        for (std::vector<PcrSample>& samples : pcrSamples_) {
-            samples.clear();
-        }
-        for (const PcrSample& pcr : pass.pcrs) {
-            const uint16_t slot = pcr.pid < kPidCount ? pcrSlot_[pcr.pid] : kNoSlot;
-            if (slot == kNoSlot) continue;
-            std::vector<PcrSample>& samples = pcrSamples_[slot];
-            if (pcr.discontinuity) samples.clear();
-            samples.push_back(pcr);
-        }
-        for (size_t i = 0; i < programs_.size(); ++i) {
-            MeasureAccuracy(i, pass);
-        }
-    }
-    CheckAbsence(pass);
 }
 
 // A file that begins again: no step or interval reaches across the seam.
 void TimingHistories::Restart() {
     for (const auto& program : programs_) {
-        program->lastPcr.reset();
-        program->lastArrival = {};
-        program->raised = 0;
-        program->pcrsSinceSeam = 0;
+        program->clock.Restart();
+        program->pcrAbsence = {};
+        program->line.Restart();
+        program->stamps.clear();
     }
     for (const auto& stream : streams_) {
-        stream->lastArrival = {};
-        stream->raised = 0;
+        stream->absence = {};
     }
 }
 
-// The step from one PCR to the next needs no time line, so a jump is judged even though it breaks that.
+// ETSI TR 101 290, 5.2.2: the PCRs repeat on their own values, which a jump of the time base, or the end of a
+// long outage, leaves for the stream's time line.
 void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord& packet) {
     Program& program = *programs_[index];
+    const int64_t at = pass.StreamOffsetOf(packet);
+    const StreamTime time = pass.TimeOf(packet);
     const int64_t position = pass.PositionOf(packet);
-    const StreamTime arrival = pass.TimeOf(packet);
-    const uint32_t raised = std::exchange(program.raised, 0);
-    program.pcrsSinceSeam = std::min(program.pcrsSinceSeam + 1, 2U);
-    if (const auto interval = ElapsedTicks(std::exchange(program.lastArrival, arrival), arrival)) {
-        program.repetition.Add(WholeMs(*interval));
-        const bool isRaised =
-            raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PcrLimitMs() * kTicksPerMs;
-        if (!isRaised) monitor_.CheckPcrRepetition(index, *interval, position);
+    const PcrSample pcr{at, packet.Pcr(), packet.pid, packet.Discontinuity()};
+    RaisePcrsDue(index, time.ticks, at);
+    const Absence absence = std::exchange(program.pcrAbsence, {time});
+    if (!program.clock.HasPcr()) {
+        program.clock.Take(pcr, at, time);
+        program.line.Take(at, pcr.value, false, monitor_.PcrAccuracyLimitNs());
+        return;
     }
-    const int64_t pcr = packet.Pcr();
-    if (const auto last = std::exchange(program.lastPcr, pcr)) {
-        monitor_.CheckPcrStep(index, SignedTicks(pcr, *last), packet.Discontinuity(), position);
+    // The time stamps that waited too long are timed at the last rate.
+    const StreamTime lastTime = program.clock.LastPcrTime();
+    const auto waited = ElapsedTicks(lastTime, time);
+    if (!program.clock.IsReleased() && (!waited || *waited > ProgramClock::kLongestWait)) {
+        program.clock.Release();
+        JudgeStamps(program);
+    }
+    const PcrStep step = program.clock.Take(pcr, at, time);
+    const int64_t interval = step.isContinuous ? step.ticks : waited.value_or(0);
+    program.repetition.Add(WholeMs(interval));
+    if (absence.raised == 0 || absence.IsLate(interval, TicksOfMs(monitor_.PcrLimitMs())))
+        monitor_.CheckPcrRepetition(index, interval, position);
+    monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
+    JudgeStamps(program);
+    const auto accuracy = program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
+                                            monitor_.PcrAccuracyLimitNs());
+    if (accuracy) {
+        program.accuracy.Add(*accuracy);
+        monitor_.CheckPcrAccuracy(index, *accuracy, position);
     }
 }
 
-void TimingHistories::TakeStamps(size_t index, const PesHeader& header, StreamTime arrival,
-                                 int64_t position) {
-    Stream& stream = *streams_[index];
+void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass,
+                                 const PacketRecord& packet) {
     // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
     if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
         stream.isJudged = true;
     if (!header.pts || !stream.isJudged) return;
-    const uint32_t raised = std::exchange(stream.raised, 0);
-    if (const auto interval = ElapsedTicks(std::exchange(stream.lastArrival, arrival), arrival)) {
+    Program& program = *programs_[stream.program];
+    const Stamp stamp{&stream, pass.StreamOffsetOf(packet), pass.PositionOf(packet), *header.pts, header.dts};
+    // A program without PCRs is timed by the stream's time line, and has no PTS-PCR.
+    if (!program.clock.HasPcr() || program.clock.IsReleased()) {
+        Judge(stamp, program);
+    } else {
+        program.stamps.push_back(stamp);
+    }
+}
+
+void TimingHistories::JudgeStamps(Program& program) {
+    for (const Stamp& stamp : program.stamps) {
+        Judge(stamp, program);
+    }
+    program.stamps.clear();
+}
+
+void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
+    Stream& stream = *stamp.stream;
+    const ProgramClock& clock = program.clock;
+    const bool onProgramClock = clock.HasPcr();
+    const StreamTime time =
+        onProgramClock ? StreamTime{clock.TicksAt(stamp.at), clock.Epoch()} : clock_->At(stamp.at);
+    if (std::exchange(stream.onProgramClock, onProgramClock) != onProgramClock) stream.absence = {};
+    std::optional<int64_t> interval;
+    if (stream.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
+        RaiseStampsDue(stream, program, time.ticks, stamp.at);
+        interval = ElapsedTicks(stream.absence.last, time);
+    }
+    const Absence absence = std::exchange(stream.absence, {time});
+    if (interval) {
         stream.repetition.Add(WholeMs(*interval));
-        const bool isRaised =
-            raised > 0 && *interval <= int64_t{raised + 1} * monitor_.PtsLimitMs() * kTicksPerMs;
-        if (!isRaised) monitor_.CheckPtsRepetition(index, *interval, position);
+        if (absence.raised == 0 || absence.IsLate(*interval, TicksOfMs(monitor_.PtsLimitMs())))
+            monitor_.CheckPtsRepetition(stream.index, *interval, stamp.position);
     }
 
-    const Program& program = *programs_[stream.program];
-    const auto sincePcr = ElapsedTicks(program.lastArrival, arrival);
-    // As at the start, so after a seam: only once the PCRs have shown an interval.
-    if (program.pcrsSinceSeam < 2 || !sincePcr || !program.lastPcr) return;
-    const auto leadOf = [pcr = *program.lastPcr, since = *sincePcr](int64_t stamp) {
-        return static_cast<int32_t>((SignedTicks(stamp, pcr) - since) / kTicksPerMs);
+    // By the program's system clock at the packet: once the PCRs have shown an interval.
+    if (!onProgramClock || !clock.IsMeasured()) return;
+    const int64_t value = clock.ValueAt(stamp.at);
+    const auto leadOf = [value](int64_t stamped) {
+        return static_cast<int32_t>(SignedTicks(stamped, value) / kTicksPerMs);
     };
-    const int32_t ptsLead = leadOf(*header.pts);
-    const auto dtsLead = header.dts ? std::optional(leadOf(*header.dts)) : std::nullopt;
+    const int32_t ptsLead = leadOf(stamp.pts);
+    const auto dtsLead = stamp.dts ? std::optional(leadOf(*stamp.dts)) : std::nullopt;
     stream.lead.ptsPcr.Add(ptsLead);
     if (dtsLead) {
         stream.lead.dtsPcr.Add(*dtsLead);
     } else {
         stream.lead.dtsPcr.Append(_PCR_PTS_HISTORY_REPETITION_t_::kNoDts);
     }
-    monitor_.CheckPtsPcr(index, ptsLead, dtsLead, position);
+    monitor_.CheckPtsPcr(stream.index, ptsLead, dtsLead, stamp.position);
 }
 
-// ETSI TR 101 290, 5.3.2: accuracy is what a PCR strays from the line that a constant rate draws through
-// them. Where the rate is not constant, as in a stream without null packets, there is no such line and 2.4 is
-// not judged. The line is the one that the middle one of the rates between PCRs of the pass, each taken over
-// half of it, draws through the middle one of them. From it the PCRs of a varying rate stray by milliseconds,
-// while even badly inaccurate PCRs of a constant rate stray by microseconds: the rate counts as constant
-// while most PCRs lie within twenty times the limit of it.
-void TimingHistories::MeasureAccuracy(size_t index, const Pass& pass) {
-    const uint16_t pcrPid = programs_[index]->info.pcrPid;
-    if (pcrPid >= kPidCount) return;
-    const std::vector<PcrSample>& samples = pcrSamples_[pcrSlot_[pcrPid]];
-    const size_t count = samples.size();
-    if (count < kFewestForAccuracy) return;
-    // Unwrapped, from the first PCR on; both must rise.
-    ticks_.resize(count);
-    offsets_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        ticks_[i] = static_cast<double>(ForwardTicks(samples.front().value, samples[i].value));
-        offsets_[i] = static_cast<double>(samples[i].offset);
-        if (i > 0 && (samples[i].offset <= samples[i - 1].offset || ticks_[i] <= ticks_[i - 1])) return;
-    }
-    // Over half the pass, so that the jitter of single PCRs hardly tilts it.
-    const size_t half = count / 2;
-    scratch_.resize(count - half);
-    for (size_t i = 0; i + half < count; ++i) {
-        scratch_[i] = (ticks_[i + half] - ticks_[i]) / (offsets_[i + half] - offsets_[i]);
-    }
-    const double slope = Median(scratch_);
-    // A jump of the time base is no matter of accuracy.
-    for (size_t i = 1; i < count; ++i) {
-        const double step = ticks_[i] - ticks_[i - 1];
-        const double expected = slope * (offsets_[i] - offsets_[i - 1]);
-        if (step > kLongestPcrGap && step > 2 * expected) return;
-    }
-    scratch_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        scratch_[i] = ticks_[i] - slope * offsets_[i];
-    }
-    const double intercept = Median(scratch_);
+void TimingHistories::RaisePcrsDue(size_t index, int64_t now, int64_t end) {
+    programs_[index]->pcrAbsence.RaiseDue(
+        TicksOfMs(monitor_.PcrLimitMs()), now, [&](int64_t elapsed, int64_t due) {
+            monitor_.CheckPcrRepetition(index, elapsed, monitor_.PositionAt(due, end));
+        });
+}
 
-    const double limit =
-        static_cast<double>(std::max(monitor_.PcrAccuracyLimitNs(), 1)) * kTicksPerMicrosecond / 1000;
-    // Ticks early, from the line.
-    size_t strays = 0;
-    for (size_t i = 0; i < count; ++i) {
-        scratch_[i] = slope * offsets_[i] + intercept - ticks_[i];
-        if (std::abs(scratch_[i]) > kConstantRateSpread * limit) ++strays;
-    }
-    if (2 * strays > count) return;
-
-    Program& measured = *programs_[index];
-    for (size_t i = 0; i < count; ++i) {
-        const double ns = scratch_[i] * 1000 / kTicksPerMicrosecond;
-        const auto accuracy = static_cast<int32_t>(std::clamp<double>(std::trunc(ns), -INT32_MAX, INT32_MAX));
-        measured.accuracy.Add(accuracy);
-        monitor_.CheckPcrAccuracy(index, accuracy, pass.PositionAt(samples[i].offset));
-    }
+void TimingHistories::RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end) {
+    stream.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
+        const int64_t at = stream.onProgramClock && program.clock.HasPcr()
+                               ? program.clock.FirstOffsetAt(due, end)
+                               : clock_->FirstOffsetAt(due, end);
+        monitor_.CheckPtsRepetition(stream.index, elapsed, clock_->PositionAt(at));
+    });
 }
 
 // What stays away raises its error while it does, not only when it comes back.
-void TimingHistories::CheckAbsence(const Pass& pass) {
-    const StreamTime end = pass.EndTime();
-    const int64_t position = pass.PositionAt(pass.length);
+void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
     for (size_t i = 0; i < programs_.size(); ++i) {
         Program& program = *programs_[i];
-        const auto since = ElapsedTicks(program.lastArrival, end);
-        if (since && TrMonitor::IsOverdue(*since, monitor_.PcrLimitMs(), program.raised))
-            monitor_.CheckPcrRepetition(i, *since, position);
+        if (program.pcrAbsence.last.epoch == now.epoch) RaisePcrsDue(i, now.ticks, end);
+        if (!program.clock.HasPcr() || program.clock.IsReleased()) continue;
+        const auto waited = ElapsedTicks(program.clock.LastPcrTime(), now);
+        if (!waited || *waited > ProgramClock::kLongestWait) {
+            program.clock.Release();
+            JudgeStamps(program);
+        }
     }
-    for (size_t i = 0; i < streams_.size(); ++i) {
-        Stream& stream = *streams_[i];
-        const auto since = ElapsedTicks(stream.lastArrival, end);
-        if (stream.isJudged && since && TrMonitor::IsOverdue(*since, monitor_.PtsLimitMs(), stream.raised))
-            monitor_.CheckPtsRepetition(i, *since, position);
+    for (const auto& stream : streams_) {
+        if (!stream->isJudged) continue;
+        const Program& program = *programs_[stream->program];
+        const ProgramClock& clock = program.clock;
+        if (!stream->onProgramClock || !clock.HasPcr()) {
+            if (stream->absence.last.epoch == now.epoch) RaiseStampsDue(*stream, program, now.ticks, end);
+        } else if (stream->absence.last.epoch == clock.Epoch()) {
+            RaiseStampsDue(*stream, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(),
+                           end);
+        }
+    }
+    for (const auto& program : programs_) {
+        if (program->clock.HasPcr()) program->clock.Prune();
+    }
+}
+
+void TimingHistories::EndInput() {
+    for (const auto& program : programs_) {
+        if (!program->clock.HasPcr() || program->clock.IsReleased()) continue;
+        program->clock.Release();
+        JudgeStamps(*program);
     }
 }
 

@@ -4,39 +4,60 @@
 #include <array>
 #include <memory>
 
+#include "queldo_control/monitor/pcr_accuracy.h"
+#include "queldo_control/monitor/program_clock.h"
 #include "queldo_control/monitor/tr_monitor.h"
 #include "queldo_control/packets/pass.h"
 #include "queldo_control/packets/pes_header.h"
 
 namespace strevan {
 
+// A PCR repeats on its values, and stays away on the stream's time line. A time stamp is timed on the clock
+// of its own program, between the PCRs of its PCR_PID that bracket it: it waits for the next of them.
 class TimingHistories {
 public:
+    struct Stream;
+    // A PES header that waits for the next PCR of its program.
+    struct Stamp {
+        Stream* stream;
+        int64_t at;
+        int64_t position;
+        int64_t pts;
+        std::optional<int64_t> dts;
+    };
     struct Program {
         ProgramInfo info;
         _PCR_HISTORY_REPETITION_t_ repetition;
         _PCR_HISTORY_ACCURACY_t_ accuracy;
-        std::optional<int64_t> lastPcr;
-        StreamTime lastArrival;
-        uint32_t raised = 0;  // limits passed since the last PCR
-        uint32_t pcrsSinceSeam = 0;
+        ProgramClock clock;
+        Absence pcrAbsence;  // on the stream's time line
+        PcrAccuracy line;
+        std::vector<Stamp> stamps;
     };
     struct Stream {
         size_t program = 0;
+        size_t index = 0;  // in the list
         ProgramInfo::Stream info;
         _PTS_HISTORY_REPETITION_t_ repetition;
         _PCR_PTS_HISTORY_REPETITION_t_ lead;
-        StreamTime lastArrival;
-        uint32_t raised = 0;
+        // On the clock of the program, whose epoch it carries, or without one on the stream's time line.
+        Absence absence;
+        bool onProgramClock = false;
         bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
 
-    explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) { pcrSlot_.fill(kNoSlot); }
+    explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) {}
 
+    void SetClock(const TimeLine& clock) { clock_ = &clock; }
     // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
     // anew.
     void SetPrograms(std::span<const ProgramInfo> programs);
+    // Views follow one another in the stream, and their times are final.
     void Update(const Pass& pass);
+    // The stream is judged up to `now`, at offset `end`: what stays away is raised.
+    void CheckAbsence(StreamTime now, int64_t end);
+    // No more PCRs come: the time stamps that wait for one are timed at the last rate.
+    void EndInput();
     void ClearExtremes();
 
     const Program* FindProgram(uint16_t programNumber, uint16_t pcrPid) const;
@@ -45,9 +66,12 @@ public:
 private:
     void Restart();
     void TakePcr(size_t index, const Pass& pass, const PacketRecord& packet);
-    void TakeStamps(size_t index, const PesHeader& header, StreamTime arrival, int64_t position);
-    void MeasureAccuracy(size_t index, const Pass& pass);
-    void CheckAbsence(const Pass& pass);
+    void TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass, const PacketRecord& packet);
+    // The time stamps that waited, by the clock of their program as it stands.
+    void JudgeStamps(Program& program);
+    void Judge(const Stamp& stamp, const Program& program);
+    void RaisePcrsDue(size_t index, int64_t now, int64_t end);
+    void RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end);
 
     // For each PID, the indexes of what it carries, in the order of the lists: `first[pid]` to
     // `first[pid + 1]` in `indexes`. A PID may be the PCR PID of several programs, and a stream of several.
@@ -63,20 +87,12 @@ private:
     };
 
     TrMonitor& monitor_;
+    const TimeLine* clock_ = nullptr;
     // Apart, so that a change of the tables moves them rather than copies their histories.
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<std::unique_ptr<Stream>> streams_;
     PidIndex pcrPrograms_;
     PidIndex pidStreams_;
-    // The PCRs of the pass, by PCR PID: `pcrSamples_[pcrSlot_[pid]]`, taken from after the last
-    // discontinuity.
-    static constexpr uint16_t kNoSlot = UINT16_MAX;
-    std::array<uint16_t, kPidCount> pcrSlot_{};
-    std::vector<std::vector<PcrSample>> pcrSamples_;
-    std::vector<double> scratch_;
-    // Of the PCRs that MeasureAccuracy fits.
-    std::vector<double> ticks_;
-    std::vector<double> offsets_;
 };
 
 }  // namespace strevan

@@ -149,10 +149,13 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         return watch.tableId == TableId::Pmt && !pmtIndexes_.contains(PmtKey(watch.pid, watch.programNumber));
     });
     IndexWatches();
+    // From the PAT that lists it.
+    const StreamTime listed = patArrival_.epoch == epoch_ ? patArrival_ : streamNow_;
+    if (!programs.empty() && programsKnownSince_.epoch != epoch_) programsKnownSince_ = listed;
     for (const ProgramInfo& program : programs) {
         const SectionPlace place{program.pmtPid, TableId::Pmt, program.number, 0};
         Watch& watch = WatchFor(place);
-        if (watch.last.epoch == StreamTime::kNoEpoch) watch.last = streamNow_;
+        if (watch.absence.last.epoch != epoch_) watch.absence = {listed};
     }
 }
 
@@ -182,33 +185,43 @@ void TrMonitor::IndexWatches() {
 
 void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval) {
     hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
+    if (place.tableId == TableId::Pat) patArrival_ = time;
     const std::optional<int32_t> limit = LimitMs(place);
-    uint32_t raised = 0;
-    if (limit) {
-        Watch& watch = WatchFor(place);
-        raised = std::exchange(watch.raised, 0);
-        watch.last = time;
+    if (!limit) {
+        if (interval) CheckRepetition(place, *interval);
+        return;
     }
-    if (!interval) return;
+    // Since the one before, or since the table was first awaited.
+    Watch& watch = WatchFor(place);
+    std::optional<int64_t> since = interval;
+    if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
+        RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
+        since = ElapsedTicks(watch.absence.last, time);
+    }
+    const Absence absence = std::exchange(watch.absence, {time});
+    if (!since) return;
     // An absence already raised for each limit that it passed is not raised once more as it ends.
-    if (limit && raised > 0 && *interval <= int64_t{raised + 1} * *limit * kTicksPerMs) return;
-    CheckRepetition(place, *interval);
+    if (absence.raised > 0 && !absence.IsLate(*since, int64_t{*limit} * kTicksPerMs)) return;
+    CheckRepetition(place, *since);
 }
 
-void TrMonitor::CheckAbsence(StreamTime start, StreamTime end, int64_t position) {
-    if (end.epoch == StreamTime::kNoEpoch) return;
-    streamNow_ = end;
+void TrMonitor::Observe(StreamTime start) {
+    if (start.epoch == epoch_ || start.epoch == StreamTime::kNoEpoch) return;
+    // The run begins, or the file again: the baselines start afresh.
+    epoch_ = start.epoch;
+    streamNow_ = start;
     for (Watch& watch : watches_) {
-        // The baselines start afresh where the time line does.
-        if (watch.last.epoch != end.epoch) {
-            watch.last = start.epoch == end.epoch ? start : end;
-            watch.raised = 0;
-            continue;
-        }
-        const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, position};
-        const std::optional<int32_t> limit = LimitMs(place);
-        const int64_t since = ForwardTicks(watch.last.ticks, end.ticks);
-        if (limit && IsOverdue(since, *limit, watch.raised)) CheckRepetition(place, since);
+        watch.absence = {start};
+    }
+}
+
+void TrMonitor::CheckAbsence(StreamTime now, int64_t end) {
+    if (now.epoch == StreamTime::kNoEpoch) return;
+    streamNow_ = now;
+    for (Watch& watch : watches_) {
+        if (watch.absence.last.epoch != now.epoch) continue;
+        const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, 0};
+        if (const std::optional<int32_t> limit = LimitMs(place)) RaiseDue(watch, *limit, now, end);
     }
 }
 
@@ -218,6 +231,12 @@ bool TrMonitor::IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised)
     if (sinceTicks <= int64_t{raised + 1} * limit) return false;
     raised = static_cast<uint32_t>(std::min<int64_t>((sinceTicks - 1) / limit, UINT32_MAX - 1));
     return true;
+}
+
+void TrMonitor::RaiseDue(Watch& watch, int32_t limitMs, StreamTime now, int64_t end) {
+    watch.absence.RaiseDue(int64_t{limitMs} * kTicksPerMs, now.ticks, [&](int64_t elapsed, int64_t due) {
+        CheckRepetition({watch.pid, watch.tableId, watch.programNumber, PositionAt(due, end)}, elapsed);
+    });
 }
 
 // The longest that the table may stay away, when that is checked.
@@ -364,11 +383,12 @@ void TrMonitor::CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_
           {&pcr.repetition, &pcr.summary, &tr_.pcrSummary});
 }
 
-// A step back is as much a discontinuity as one forward, and is shown as negative.
+// ETSI TR 101 290, 5.2.2: a difference below 0 or above the limit without discontinuity_indicator; a step
+// back is shown as negative.
 void TrMonitor::CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_2)) return;
     TrPcrEntry& pcr = tr_.pcrs[program];
-    Judge(!signalled && ExceedsMs(std::abs(stepTicks), config_.s4_Ms_2_3_2),
+    Judge(!signalled && (stepTicks < 0 || ExceedsMs(stepTicks, config_.s4_Ms_2_3_2)),
           {TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, ShownMs(stepTicks)},
           {&pcr.discontinuity, &pcr.summary, &tr_.pcrSummary});
 }

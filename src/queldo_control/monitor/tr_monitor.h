@@ -8,7 +8,7 @@
 
 #include "queldo_control/monitor/table_checks.h"
 #include "queldo_control/output/event_logger.h"
-#include "queldo_control/packets/stream_time.h"
+#include "queldo_control/packets/time_line.h"
 #include "queldo_control/tables/program_info.h"
 
 namespace strevan {
@@ -25,6 +25,34 @@ struct SectionPlace {
 
 // Whether two lists describe a program alike: then its timing items go on across the change of the tables.
 bool IsTimedAlike(const ProgramInfo& a, const ProgramInfo& b);
+
+// What should come at least every so often, since it last came (or since it was first awaited). Each time its
+// limit passes while it stays away, an error is raised half a second later: what comes within that half
+// second is raised as it comes, with its interval. So the PCRs of a stream that sends them up to 100 ms
+// apart, as ISO/IEC 13818-1 allows, each raise one error that says how far apart they were.
+struct Absence {
+    static constexpr int64_t kGrace = kPcrHz / 2;
+
+    StreamTime last;
+    uint32_t raised = 0;  // limits passed since `last` and raised
+
+    // When the next error is due, on the clock of `last`.
+    int64_t NextDue(int64_t limitTicks) const { return last.ticks + (raised + 1) * limitTicks + kGrace; }
+    // Whether an arrival after `interval` is an error of its own: not when the limits that it passed were
+    // raised already.
+    bool IsLate(int64_t intervalTicks, int64_t limitTicks) const {
+        return intervalTicks > int64_t{raised + 1} * limitTicks;
+    }
+    // Calls `raise(elapsedTicks, dueTicks)` for each error due before `now`.
+    template <class Raise>
+    void RaiseDue(int64_t limitTicks, int64_t now, Raise raise) {
+        if (last.epoch == StreamTime::kNoEpoch || limitTicks <= 0) return;
+        for (int64_t due = NextDue(limitTicks); due < now; due = NextDue(limitTicks)) {
+            ++raised;
+            raise(due - last.ticks, due);
+        }
+    }
+};
 
 // Each operation looks at the switches of its check. `program` and `stream` are indexes into the lists that
 // SetPrograms made: of the programs that have a PMT, and of all their streams.
@@ -43,6 +71,12 @@ public:
     void SetPrograms(std::span<const ProgramInfo> programs);
     // The tables that the standards require are awaited from the start of the run.
     void RequireTables(_QUELDO_ANALYZE_MODE_e mode);
+    // The time line of the stream, which tells where a time was.
+    void SetClock(const TimeLine& clock) { clock_ = &clock; }
+    // Packets from `start` on are judged next: a new epoch starts the baselines afresh.
+    void Observe(StreamTime start);
+    // When the PAT first told the programs, in the epoch under way.
+    StreamTime ProgramsKnownSince() const { return programsKnownSince_; }
     void SetEitPids(const std::array<uint16_t, 4>& pids);
     void SetTransportStreamId(uint16_t id) { tr_.transportStreamId = id; }
     // After a change of the tables that announce PIDs.
@@ -70,11 +104,14 @@ public:
     // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
     // line.
     void TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval);
-    // Once a pass, with the times at which it begins and ends: what stays away past its limit is raised, and
-    // again each time the limit passes again.
-    void CheckAbsence(StreamTime start, StreamTime end, int64_t position);
+    // The stream is judged up to `now`, at offset `end`: what stays away is raised.
+    void CheckAbsence(StreamTime now, int64_t end);
     // Whether `since` has passed the limit once more than the `raised` times before; then counts it.
     static bool IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised);
+    // Where on the time line, up to offset `end`, the time passed `ticks`.
+    int64_t PositionAt(int64_t ticks, int64_t end) const {
+        return clock_->PositionAt(clock_->FirstOffsetAt(ticks, end));
+    }
     int32_t PcrLimitMs() const { return config_.s4_Ms_2_3_1; }
     int32_t PtsLimitMs() const { return config_.s4_Ms_2_5; }
     int32_t PcrAccuracyLimitNs() const { return config_.s4_Ns_2_4; }
@@ -108,8 +145,7 @@ private:
         uint16_t pid;
         uint8_t tableId;  // the first of those that its check covers
         uint16_t programNumber;
-        StreamTime last;
-        uint32_t raised = 0;
+        Absence absence;
     };
 
     // A check's own item, then the summaries above it; null ones are passed over.
@@ -139,6 +175,8 @@ private:
     std::optional<int32_t> LimitMs(const SectionPlace& place);
     Watch& WatchFor(const SectionPlace& place);
     void IndexWatches();
+    // Raises what `watch` missed before `now`, up to offset `end`.
+    void RaiseDue(Watch& watch, int32_t limitMs, StreamTime now, int64_t end);
     static uint64_t WatchKey(uint16_t pid, uint8_t tableId, uint16_t programNumber) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | programNumber;
     }
@@ -161,10 +199,14 @@ private:
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
     std::unordered_map<uint64_t, size_t> watchIndexes_;
+    const TimeLine* clock_ = nullptr;
+    uint32_t epoch_ = StreamTime::kNoEpoch;
     StreamTime streamNow_;
     bool hasCat_ = false;
     StreamTime scrambledSince_;
     uint32_t catRaised_ = 0;
+    StreamTime patArrival_;
+    StreamTime programsKnownSince_;
 };
 
 }  // namespace strevan

@@ -2,38 +2,64 @@
 #pragma once
 
 #include <array>
-#include <bitset>
+#include <deque>
 
 #include "queldo_control/packets/pass.h"
 #include "queldo_control/tables/table_stage.h"
 
 namespace strevan {
 
-// A PID counts when it is announced neither before nor after the tables of its buffer were taken in, so
-// that streams may come and go with their PMT.
+// A PID is unreferenced when no table in force announces it half a second of stream time after its first
+// packet, or after the first PAT if that came later (before it, nothing can announce a PID). It is raised
+// again each half second after that in which it occurs and stays so. The tables take the packets up to that
+// moment first: the stretches that they take end where a half second ends, or at the next PCR of the time
+// line after it.
 class UnreferencedPids {
 public:
-    UnreferencedPids(const TableStage& tables, TrMonitor& monitor) : tables_(tables), monitor_(monitor) {}
+    UnreferencedPids(TableStage& tables, TrMonitor& monitor);
 
-    void BeforeTables(const Pass& pass);
-    void AfterTables();
+    // Runs the tables over the packets of a view, which follows the view before in the stream.
+    void Take(const Pass& view);
 
 private:
-    struct Suspect {
+    enum class State : uint8_t {
+        Unseen,   // since the tables last changed
+        Quiet,    // announced, or assigned by the standards
+        Watched,  // in a half second
+    };
+    struct Window {
         uint16_t pid;
-        int64_t position;
+        StreamTime start;
+    };
+    struct Watch {
+        int64_t position = 0;  // of its first packet in the half second
+        bool occurred = false;
     };
 
-    // `revision` is that of the tables, plus one.
-    bool IsReferenced(uint16_t pid, uint32_t revision);
+    void Scan(const Pass& view, size_t from, size_t to);
+    void Know(StreamTime now);
+    // At `now`, once the tables have taken the packets before it.
+    void Judge(StreamTime now);
+    void TakeRevision();
+    void Restart();
+    bool IsReferenced(uint16_t pid);
 
-    const TableStage& tables_;
+    TableStage& tables_;
     TrMonitor& monitor_;
-    std::vector<Suspect> suspects_;
+    std::array<State, kPidCount> states_;
+    std::array<Watch, kPidCount> watches_{};
+    // The half seconds under way, in the order that they end.
+    std::deque<Window> windows_;
+    // Those that were quiet, to be looked at again when the tables change.
+    std::vector<uint16_t> quiet_;
+    uint32_t revision_ = 0;
+    // When the tables first knew the programs, in the epoch under way.
+    StreamTime knownSince_;
+    uint32_t epoch_ = StreamTime::kNoEpoch;
     // Classifying a PID looks through every program, so the answer is kept until the tables change: a PID
     // is known while its revision is that of the tables, plus one.
     std::array<uint32_t, kPidCount> knownAt_{};
-    std::bitset<kPidCount> referenced_;
+    std::array<bool, kPidCount> referenced_{};
 };
 
 }  // namespace strevan

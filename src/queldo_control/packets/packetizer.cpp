@@ -25,7 +25,8 @@ bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
 
 Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
     // The PIDs point into it.
-    pass_.tallies.reserve(kPidCount);
+    tallies_.reserve(kPidCount);
+    pass_.clock = &clock_;
     for (size_t pid = 0; pid < kPidCount; ++pid) {
         pids_[pid].copy = copies_[pid].data();
     }
@@ -36,7 +37,8 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
     pass_.stride = kPacketStride;
     pass_.origin = origin;
     pass_.origin.position = std::max<int64_t>(0, pass_.PositionAt(-static_cast<int64_t>(carried)));
-    pass_.packets.clear();
+    pass_.start = consumed_;
+    packets_.clear();
     if (origin.restarts) Restart();
 
     const bool starved = buffer.size() - carried <= kPacketSize;
@@ -45,7 +47,8 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
 
     FindPackets(buffer);
     Digest();
-    FitTimeLine();
+    FollowTime();
+    Publish();
     return pass_;
 }
 
@@ -53,17 +56,19 @@ const Pass& Packetizer::PacketizeAtStride(ByteSpan buffer, size_t stride, const 
     pass_.buffer = buffer.data();
     pass_.stride = static_cast<int64_t>(stride);
     pass_.origin = origin;
-    pass_.packets.clear();
+    pass_.start = consumed_;
+    packets_.clear();
     starvedBuffers_ = 0;
     const size_t prefetchDistance = kPrefetchDistance / kPacketSize * stride;
     for (size_t offset = 0; offset + kPacketSize <= buffer.size(); offset += stride) {
         __builtin_prefetch(buffer.data() + std::min(offset + prefetchDistance, buffer.size()));
-        pass_.packets.push_back(ReadPacketHeader(&buffer[offset]));
+        packets_.push_back(ReadPacketHeader(&buffer[offset]));
     }
-    pass_.length = std::ssize(pass_.packets) * kPacketStride;
+    pass_.length = std::ssize(packets_) * kPacketStride;
     consumed_ += pass_.length;
     Digest();
-    FitTimeLine();
+    FollowTime();
+    Publish();
     return pass_;
 }
 
@@ -85,9 +90,8 @@ void Packetizer::FindPackets(ByteSpan buffer) {
             offset = TakeRun(buffer, offset);
         } else {
             // The packet before costs nothing for the damage of this one, unless it lost bytes itself.
-            const bool follows =
-                !pass_.packets.empty() && pass_.packets.back().bytes + kPacketSize == &buffer[offset];
-            if (follows && IsCutShort(buffer, offset).value_or(false)) pass_.packets.pop_back();
+            const bool follows = !packets_.empty() && packets_.back().bytes + kPacketSize == &buffer[offset];
+            if (follows && IsCutShort(buffer, offset).value_or(false)) packets_.pop_back();
             badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
             Enter(SyncState::ByteError, offset, buffer[offset]);
             ++offset;
@@ -99,7 +103,7 @@ void Packetizer::FindPackets(ByteSpan buffer) {
 
 // The packets from `offset` on, up to the first bad sync byte. Returns where they end.
 size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
-    std::vector<PacketRecord>& packets = pass_.packets;
+    std::vector<PacketRecord>& packets = packets_;
     packets.reserve(packets.size() + (buffer.size() - offset) / kPacketSize);
     const uint8_t* const end = buffer.data() + buffer.size();
     const uint8_t* packet = buffer.data() + offset;
@@ -116,8 +120,7 @@ void Packetizer::Restart() {
     for (PidState& pid : pids_) {
         pid.counter = {};
     }
-    pass_.timeLine.Break();
-    pass_.clock.Restart();
+    clock_.Restart();
     // Sync is sought anew, and only a failure to find it is reported.
     resyncsQuietly_ = state_ == SyncState::Locked;
     state_ = SyncState::Lost;
@@ -135,40 +138,40 @@ void Packetizer::Enter(SyncState state, size_t offset, uint8_t byte) {
 }
 
 void Packetizer::Digest() {
-    pass_.tallies.clear();
-    pass_.landmarks.clear();
-    pass_.errors.clear();
-    pass_.pcrs.clear();
-    for (PacketRecord& packet : pass_.packets) {
+    tallies_.clear();
+    landmarks_.clear();
+    errors_.clear();
+    pcrs_.clear();
+    for (PacketRecord& packet : packets_) {
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
             // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
             if (packet.pid != kNullPid) FollowCounter(state, packet);
-            pass_.errors.push_back(packet);
+            errors_.push_back(packet);
             continue;
         }
-        if (state.tally == nullptr) state.tally = &pass_.tallies.emplace_back(PidTally{&packet});
+        if (state.tally == nullptr) state.tally = &tallies_.emplace_back(PidTally{&packet});
         state.tally->last = &packet;
         state.tally->scrambling |= packet.Scrambling();
         ++state.tally->count;
         if (packet.pid == kNullPid || IsDiscarded(packet)) continue;
 
         FollowCounter(state, packet);
-        if (packet.continuity == Continuity::Broken) pass_.errors.push_back(packet);
-        if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) pass_.landmarks.push_back(packet);
+        if (packet.continuity == Continuity::Broken) errors_.push_back(packet);
+        if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) landmarks_.push_back(packet);
     }
-    for (const PidTally& tally : pass_.tallies) {
+    for (const PidTally& tally : tallies_) {
         PidState& state = pids_[tally.first->pid];
         state.tally = nullptr;
         KeepCopy(state);
     }
     // A damaged packet has no tally, but its counter is followed too.
-    for (const PacketRecord& packet : pass_.errors) {
+    for (const PacketRecord& packet : errors_) {
         if (packet.TransportError()) KeepCopy(pids_[packet.pid]);
     }
-    for (const PacketRecord& packet : pass_.landmarks) {
+    for (const PacketRecord& packet : landmarks_) {
         if (!packet.HasPcr()) continue;
-        pass_.pcrs.push_back({pass_.OffsetOf(packet), packet.Pcr(), packet.pid, packet.Discontinuity()});
+        pcrs_.push_back({pass_.OffsetOf(packet), packet.Pcr(), packet.pid, packet.Discontinuity()});
     }
 }
 
@@ -204,20 +207,22 @@ void Packetizer::KeepCopy(PidState& state) {
     counter.last = nullptr;
 }
 
-void Packetizer::FitTimeLine() {
-    const bool wasValid = pass_.timeLine.IsValid();
-    // The PID stays while it has PCRs, and across a gap in them.
-    const bool hasPid =
-        std::ranges::any_of(pass_.pcrs, [this](const PcrSample& pcr) { return pcr.pid == pcrPid_; });
-    if (!wasValid && !hasPid && !pass_.pcrs.empty()) pcrPid_ = pass_.pcrs.front().pid;
-    // A live input's time goes on while nothing comes.
-    if (pass_.packets.empty()) return pass_.clock.Follow({}, pcrPid_, nullptr, false, 0, pass_.origin);
-    const bool isValid = pass_.timeLine.Fit(pass_.pcrs, pcrPid_, pass_.length);
-    pass_.clock.Follow(pass_.pcrs, pcrPid_, isValid ? &pass_.timeLine : nullptr, !wasValid, pass_.length,
-                       pass_.origin);
-    if (isValid != wasValid) {
-        log_.Log(isValid ? EV_PCR_PREDICTION_ACTIVE : EV_PCR_PREDICTION_FAILED, pass_.origin.position);
+void Packetizer::FollowTime() {
+    const TimeLine::Change change =
+        clock_.Follow(pcrs_, pass_.start, pass_.length, pass_.origin, std::exchange(endsInput_, false));
+    if (change != TimeLine::Change::None) {
+        log_.Log(
+            change == TimeLine::Change::FollowsPcrs ? EV_PCR_PREDICTION_ACTIVE : EV_PCR_PREDICTION_FAILED,
+            pass_.origin.position);
     }
+}
+
+void Packetizer::Publish() {
+    pass_.packets = packets_;
+    pass_.tallies = tallies_;
+    pass_.landmarks = landmarks_;
+    pass_.errors = errors_;
+    pass_.pcrs = pcrs_;
 }
 
 }  // namespace strevan

@@ -23,6 +23,10 @@ public:
     // only while the packetizer is locked.
     const Pass& PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin);
     bool IsLocked() const { return state_ == SyncState::Locked; }
+    // The input ends after the next pass, or goes on elsewhere now: what waits for a PCR is timed at once.
+    void EndInput() { endsInput_ = true; }
+    void ReleaseTime() { clock_.Release(); }
+    const TimeLine& Clock() const { return clock_; }
 
 private:
     struct Counter {
@@ -49,19 +53,27 @@ private:
     static bool IsDiscarded(const PacketRecord& packet) {
         return !packet.HasAdaptationField() && !packet.HasPayload();
     }
-    void FitTimeLine();
+    void FollowTime();
+    void Publish();
     void Restart();
 
     EventLogger& log_;
     TrMonitor& monitor_;
     Pass pass_;
+    TimeLine clock_;
+    bool endsInput_ = false;
+    // What pass_ shows.
+    std::vector<PacketRecord> packets_;
+    std::vector<PidTally> tallies_;
+    std::vector<PacketRecord> landmarks_;
+    std::vector<PacketRecord> errors_;
+    std::vector<PcrSample> pcrs_;
     SyncState state_ = SyncState::Lost;
     // Bytes of the input consumed before the present buffer, and where the last bad sync byte stood.
     int64_t consumed_ = 0;
     int64_t badSyncByteAt_ = 0;
     int starvedBuffers_ = 0;
     bool resyncsQuietly_ = false;
-    uint16_t pcrPid_ = kNullPid;
     std::array<PidState, kPidCount> pids_{};
     // Taken only as far as they are used.
     std::unique_ptr<std::array<uint8_t, kPacketSize>[]> copies_ =

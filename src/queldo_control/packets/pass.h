@@ -1,7 +1,7 @@
 // The packets of one buffer, as every stage of the analysis sees them.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "common/bytes.h"
 #include "queldo_control/packets/time_line.h"
@@ -71,23 +71,24 @@ struct PidTally {
     uint8_t scrambling = 0;  // of any of them
 };
 
+// The packets of one buffer, or of a part of one: a view of what the packetizer, or the analysis, keeps.
 struct Pass {
     const uint8_t* buffer = nullptr;
     // From one packet of `buffer` to the next: 188, or the file's packet size when the packets are read
     // where they stand in the file. Offsets count 188 bytes a packet either way.
     int64_t stride = kPacketSize;
     BufferOrigin origin;
-    std::vector<PacketRecord> packets;
+    // The offset of `buffer` in the stream (see TimeLine).
+    int64_t start = 0;
+    std::span<const PacketRecord> packets;
     // Digests of the packets, in their order, so that few stages need to walk them all.
-    std::vector<PidTally> tallies;
-    std::vector<PacketRecord> landmarks;  // they start a unit or carry a PCR, and are news
-    std::vector<PacketRecord> errors;     // of transport or of continuity
-    std::vector<PcrSample> pcrs;
+    std::span<const PidTally> tallies;
+    std::span<const PacketRecord> landmarks;  // they start a unit or carry a PCR, and are news
+    std::span<const PacketRecord> errors;     // of transport or of continuity
+    std::span<const PcrSample> pcrs;
     // The bytes up to the first that belongs to the next pass.
     int64_t length = 0;
-    // Fitted to the PCRs of this pass alone, or not valid.
-    PcrLine timeLine;
-    TimeLine clock;
+    const TimeLine* clock = nullptr;
 
     int64_t PositionAt(int64_t offset) const {
         return origin.position + offset * origin.filePacketSize / static_cast<int64_t>(kPacketSize);
@@ -97,9 +98,11 @@ struct Pass {
         return stride == kPacketSize ? distance : distance / stride * static_cast<int64_t>(kPacketSize);
     }
     int64_t PositionOf(const PacketRecord& packet) const { return PositionAt(OffsetOf(packet)); }
-    StreamTime TimeOf(const PacketRecord& packet) const { return clock.At(OffsetOf(packet)); }
+    // In the stream.
+    int64_t StreamOffsetOf(const PacketRecord& packet) const { return start + OffsetOf(packet); }
+    StreamTime TimeOf(const PacketRecord& packet) const { return clock->At(StreamOffsetOf(packet)); }
     // Where the pass ends, and the next begins.
-    StreamTime EndTime() const { return clock.At(length); }
+    StreamTime EndTime() const { return clock->At(start + length); }
 };
 
 }  // namespace strevan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <map>
 #include <ranges>
 
@@ -33,9 +34,10 @@ void PidTable::Update(const Pass& pass) {
     if (!pass.packets.empty()) {
         context_.monitor.PassPacketChecks();
         interval_.bytes += pass.length;
-        if (pass.timeLine.IsValid()) {
+        const auto ticks = ElapsedTicks(pass.clock->At(pass.start), pass.EndTime());
+        if (pass.clock->FollowsPcrs() && ticks) {
             interval_.timedBytes += pass.length;
-            interval_.timedTicks += pass.timeLine.TicksPerByte() * static_cast<double>(pass.length);
+            interval_.timedTicks += static_cast<double>(*ticks);
         }
     }
     for (const PidTally& tally : pass.tallies) {

@@ -25,7 +25,8 @@ constexpr int64_t SignedTicks(int64_t a, int64_t b) {
     return forward > kPcrWrap / 2 ? forward - kPcrWrap : forward;
 }
 
-// When a packet arrived. Times compare only within an epoch, a stretch of unbroken time line.
+// When a packet arrived. Times compare only within an epoch, a stretch of unbroken time line, and grow along
+// it; they do not wrap.
 struct StreamTime {
     static constexpr uint32_t kNoEpoch = 0;
 
@@ -35,7 +36,7 @@ struct StreamTime {
 
 constexpr std::optional<int64_t> ElapsedTicks(StreamTime from, StreamTime to) {
     if (to.epoch == StreamTime::kNoEpoch || from.epoch != to.epoch) return std::nullopt;
-    return ForwardTicks(from.ticks, to.ticks);
+    return to.ticks > from.ticks ? to.ticks - from.ticks : 0;
 }
 
 // In whole milliseconds, as histories keep them.

@@ -1,102 +1,216 @@
 #include "queldo_control/packets/time_line.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace strevan {
 namespace {
 
-// How far the bytes of a file, or the arrivals of a live input, may stray from the PCRs over a gap.
-constexpr int64_t kFileSlack = 20 * kTicksPerMs;
-constexpr int64_t kLiveSlack = 200 * kTicksPerMs;
+// What comes after the last PCR waits for the next at most this long at the last rate, and for no more bytes
+// than this; after that it is a stretch without PCRs.
+constexpr double kLongestWait = kPcrHz;
+constexpr int64_t kMostWaiting = 16 << 20;
+
+int64_t Rounded(double ticks) {
+    return std::llround(ticks);
+}
 
 }  // namespace
 
-void TimeLine::Follow(std::span<const PcrSample> pcrs, uint16_t pid, const PcrLine* fit, bool fresh,
-                      int64_t length, const BufferOrigin& origin) {
-    const bool isLive = origin.arrival >= 0;
-    const bool had = valid_;
-    const int64_t end = start_ + std::llround(slope_ * static_cast<double>(length_));
-    const double bytes = static_cast<double>(std::max<int64_t>(length, 1));
+TimeLine::Change TimeLine::Follow(std::span<const PcrSample> pcrs, int64_t start, int64_t length,
+                                  const BufferOrigin& origin, bool ends) {
+    const bool wasFollowing = following_ && rateIsMeasured_;
+    Drop();
+    spans_.push_back({start, length, origin.position, origin.filePacketSize});
+    end_ = start + length;
+    if (rate_ <= 0 && origin.arrival < 0) rate_ = FileRate(origin, length);
 
-    // The line that the bytes, or the arrival clock, give this pass.
-    int64_t start = end;
-    double slope = 0;
-    if (isLive) {
-        const int64_t since = had && lastArrival_ >= 0 && origin.arrival > lastArrival_
-                                  ? origin.arrival - lastArrival_
-                                  : kPcrHz / 2;
-        if (!had) start = origin.arrival - since;
-        // A pass without packets only moves the line on.
-        if (length == 0) start += since;
-        slope = static_cast<double>(since) / bytes;
-    } else {
-        const double perFileByte =
-            origin.bitRate > 0 ? 8.0 * kPcrHz / static_cast<double>(origin.bitRate) : 0;
-        slope = measuredSlope_ > 0 ? measuredSlope_
-                                   : perFileByte * static_cast<double>(origin.filePacketSize) / kPacketSize;
-        if (slope == 0) slope = static_cast<double>(origin.nominalTicks) / bytes;
-        if (!had) start = std::llround(static_cast<double>(origin.position) * perFileByte);
+    const auto isFollowed = [this](const PcrSample& pcr) { return pcr.pid == pid_; };
+    // The first PID with PCRs is followed, and another only once the stream has been without its PCRs.
+    if (!pcrs.empty() && (pid_ == kNullPid || (!following_ && std::ranges::none_of(pcrs, isFollowed)))) {
+        pid_ = pcrs.front().pid;
+        hasLast_ = false;
     }
-    if (!had) ++epoch_;
+    for (const PcrSample& pcr : pcrs) {
+        if (pcr.pid != pid_) continue;
+        Take(pcr, start + pcr.offset);
+        lastPcrArrival_ = origin.arrival;
+    }
 
-    const auto isFollowed = [pid](const PcrSample& pcr) { return pcr.pid == pid; };
-    const auto first = std::ranges::find_if(pcrs, isFollowed);
-    if (fit != nullptr) {
-        if (fresh) {
-            const int64_t guessed = Wrapped(start + std::llround(slope * static_cast<double>(first->offset)));
-            const bool known = anchor_ && anchor_->pid == pid;
-            if (!had) {
-                shift_ = 0;
-            } else if (!known || Jumps(*anchor_, *first, guessed, isLive)) {
-                // A jump, or the PCRs of another clock: either way the time line goes on from the guess.
-                if (known) ++epoch_;
-                shift_ = SignedTicks(guessed, first->value);
-            } else {
-                // A mere gap: the PCRs go on from the last one before it.
-                shift_ = SignedTicks(anchor_->ticks, anchor_->pcr);
-            }
+    if (anchors_.empty() || !hasLast_) {
+        // No PCRs yet: the bytes at the rate of the file, or the arrival of the buffers.
+        if (origin.arrival >= 0) {
+            FollowArrival(origin, start, length);
+        } else if (anchors_.empty()) {
+            ++epoch_;
+            anchors_.push_back({start, Rounded(static_cast<double>(origin.position) * 8 * kPcrHz /
+                                               static_cast<double>(std::max<int64_t>(origin.bitRate, 1)))});
+            if (origin.bitRate <= 0) anchors_.back().ticks = 0;
         }
-        start_ = Wrapped(fit->At(0).ticks + shift_);
-        slope_ = fit->TicksPerByte();
-        measuredSlope_ = slope_;
+        horizon_ = std::max(horizon_, end_);
+    } else if (following_) {
+        const int64_t waiting = end_ - last_.offset;
+        // A live input that brings nothing waits by its arrival clock.
+        const bool waitsTooLong = waiting > kMostWaiting ||
+                                  (rate_ > 0 && static_cast<double>(waiting) * rate_ > kLongestWait) ||
+                                  (origin.arrival >= 0 && origin.arrival - lastPcrArrival_ > kLongestWait);
+        if (ends || waitsTooLong) {
+            following_ = false;
+            horizon_ = std::max(horizon_, end_);
+        } else if (rateIsMeasured_) {
+            horizon_ = std::max(horizon_, last_.offset);
+        }
     } else {
-        start_ = Wrapped(start);
-        slope_ = slope;
-        // The PCRs that did not make a line still show a jump.
-        bool jumped = false;
-        for (auto pcr = first; pcr != pcrs.end(); ++pcr) {
-            if (pcr->pid != pid) continue;
-            const int64_t ticks = At(pcr->offset).ticks;
-            if (anchor_ && anchor_->pid == pid && !jumped && Jumps(*anchor_, *pcr, ticks, isLive)) {
-                ++epoch_;
-                jumped = true;
-            }
-            anchor_ = Anchor{pcr->value, ticks, pid};
-        }
+        // A stretch without PCRs.
+        if (origin.arrival >= 0) FollowArrival(origin, start, length);
+        horizon_ = std::max(horizon_, end_);
     }
-    valid_ = true;
-    length_ = length;
     lastArrival_ = origin.arrival;
-    const auto last = std::ranges::find_if(pcrs.rbegin(), pcrs.rend(), isFollowed);
-    if (last != pcrs.rend()) anchor_ = Anchor{last->value, At(last->offset).ticks, pid};
+
+    const bool isFollowing = following_ && rateIsMeasured_;
+    if (isFollowing == wasFollowing || ends) return Change::None;
+    return isFollowing ? Change::FollowsPcrs : Change::LostPcrs;
+}
+
+void TimeLine::Take(const PcrSample& pcr, int64_t at) {
+    if (!hasLast_) {
+        // The first PCR of the PID: the line so far goes on through it.
+        if (anchors_.empty()) ++epoch_;
+        anchors_.push_back({at, anchors_.empty() ? pcr.value : At(at).ticks});
+        rateIsMeasured_ = false;
+    } else {
+        const int64_t bytes = at - last_.offset;
+        const double guessed = static_cast<double>(bytes) * rate_;
+        const PcrStep step = StepBetween(last_.value, pcr, bytes, rate_);
+        const bool waitedTooLong =
+            !following_ || bytes > kMostWaiting || (rate_ > 0 && guessed > kLongestWait);
+        if (step.isContinuous && !waitedTooLong) {
+            anchors_.push_back({at, anchors_.back().ticks + step.ticks});
+            if (bytes > 0) {
+                rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
+                rateIsMeasured_ = true;
+            }
+        } else {
+            // A jump of the time base, or the end of a stretch without PCRs: the time between comes from the
+            // bytes, and the line goes on from this PCR.
+            anchors_.push_back({at, At(at).ticks});
+        }
+    }
+    last_ = pcr;
+    last_.offset = at;
+    hasLast_ = true;
+    following_ = true;
+}
+
+// A live input without PCRs: a pass's bytes arrive in the time since the buffer before.
+void TimeLine::FollowArrival(const BufferOrigin& origin, int64_t start, int64_t length) {
+    const int64_t since =
+        lastArrival_ >= 0 && origin.arrival > lastArrival_ ? origin.arrival - lastArrival_ : kPcrHz / 2;
+    if (anchors_.empty()) {
+        ++epoch_;
+        anchors_.push_back({start, origin.arrival - since});
+    }
+    anchors_.push_back({start + length, At(start).ticks + since});
+    rate_ = static_cast<double>(since) / static_cast<double>(std::max<int64_t>(length, 1));
+}
+
+// The passes before need no more than the last anchor: what they left waiting lies after it.
+void TimeLine::Drop() {
+    if (anchors_.size() > 1) anchors_.erase(anchors_.begin(), anchors_.end() - 1);
+    const int64_t from = anchors_.empty() ? end_ : std::min(anchors_.front().at, horizon_ + 1);
+    auto firstKept =
+        std::ranges::find_if(spans_, [from](const Span& span) { return span.start + span.length > from; });
+    if (firstKept == spans_.end() && !spans_.empty()) --firstKept;
+    spans_.erase(spans_.begin(), firstKept);
+}
+
+double TimeLine::FileRate(const BufferOrigin& origin, int64_t length) const {
+    if (origin.bitRate > 0) {
+        return 8.0 * kPcrHz / static_cast<double>(origin.bitRate) *
+               static_cast<double>(origin.filePacketSize) / kPacketSize;
+    }
+    return static_cast<double>(origin.nominalTicks) / static_cast<double>(std::max<int64_t>(length, 1));
 }
 
 void TimeLine::Restart() {
-    valid_ = false;
-    length_ = 0;
-    slope_ = 0;
-    measuredSlope_ = 0;
+    anchors_.clear();
+    rate_ = 0;
+    rateIsMeasured_ = false;
+    pid_ = kNullPid;
+    following_ = false;
+    hasLast_ = false;
     lastArrival_ = -1;
-    anchor_.reset();
 }
 
-bool TimeLine::Jumps(const Anchor& anchor, const PcrSample& pcr, int64_t ticks, bool isLive) const {
-    const int64_t step = SignedTicks(pcr.value, anchor.pcr);
-    const int64_t elapsed = SignedTicks(ticks, anchor.ticks);
-    const int64_t stray = std::abs(step - elapsed);
-    if (pcr.discontinuity) return stray > kTicksPerMs;
-    if (step <= 0) return true;
-    return stray > std::max(elapsed / 4, isLive ? kLiveSlack : kFileSlack);
+void TimeLine::Release() {
+    horizon_ = std::max(horizon_, end_);
+}
+
+StreamTime TimeLine::At(int64_t offset) const {
+    if (anchors_.empty()) return {};
+    // Mostly asked in the order of the packets: the segment of the call before, or the next, comes first.
+    const size_t size = anchors_.size();
+    const auto isNext = [&](size_t i) {
+        return (i == 0 || anchors_[i - 1].at <= offset) && (i == size || anchors_[i].at > offset);
+    };
+    size_t found = std::min(cursor_, size);
+    if (!isNext(found)) {
+        found = found < size && isNext(found + 1)
+                    ? found + 1
+                    : static_cast<size_t>(std::ranges::upper_bound(anchors_, offset, {}, &TimeAnchor::at) -
+                                          anchors_.begin());
+    }
+    const auto next = anchors_.begin() + static_cast<ptrdiff_t>(found);
+    cursor_ = static_cast<size_t>(next - anchors_.begin());
+    if (next == anchors_.begin()) {
+        const TimeAnchor& first = anchors_.front();
+        return {first.ticks - Rounded(static_cast<double>(first.at - offset) * rate_), epoch_};
+    }
+    const TimeAnchor& from = *(next - 1);
+    if (next == anchors_.end())
+        return {from.ticks + Rounded(static_cast<double>(offset - from.at) * rate_), epoch_};
+    const double share = static_cast<double>(offset - from.at) / static_cast<double>(next->at - from.at);
+    return {from.ticks + Rounded(static_cast<double>(next->ticks - from.ticks) * share), epoch_};
+}
+
+int64_t TimeLine::FirstOffsetAt(int64_t ticks, int64_t limit) const {
+    if (anchors_.empty()) return limit;
+    double offset = 0;
+    const auto after = std::ranges::upper_bound(anchors_, ticks, {}, &TimeAnchor::ticks);
+    if (after == anchors_.begin()) {
+        const TimeAnchor& first = anchors_.front();
+        offset = static_cast<double>(first.at) -
+                 (rate_ > 0 ? static_cast<double>(first.ticks - ticks) / rate_ : 0);
+    } else {
+        const TimeAnchor& from = *(after - 1);
+        const bool isLast = after == anchors_.end();
+        const double slope = isLast ? rate_
+                                    : static_cast<double>(after->ticks - from.ticks) /
+                                          static_cast<double>(after->at - from.at);
+        if (slope <= 0) return isLast ? limit : after->at;
+        offset = static_cast<double>(from.at) + static_cast<double>(ticks - from.ticks) / slope;
+    }
+    auto at = static_cast<int64_t>(std::ceil(offset));
+    // On the grid of the packets of its pass.
+    const auto span = std::ranges::upper_bound(spans_, at, {}, &Span::start);
+    if (span != spans_.begin()) {
+        const int64_t from = (span - 1)->start;
+        constexpr auto kStride = static_cast<int64_t>(kPacketSize);
+        at = from + std::max<int64_t>(at - from + kStride - 1, 0) / kStride * kStride;
+    }
+    return std::min(at, limit);
+}
+
+int64_t TimeLine::NextAnchorAfter(int64_t offset, int64_t limit) const {
+    const auto next = std::ranges::upper_bound(anchors_, offset, {}, &TimeAnchor::at);
+    return next != anchors_.end() ? std::min(next->at, limit) : limit;
+}
+
+int64_t TimeLine::PositionAt(int64_t offset) const {
+    const auto next = std::ranges::upper_bound(spans_, offset, {}, &Span::start);
+    if (next == spans_.begin()) return spans_.empty() ? 0 : spans_.front().position;
+    const Span& span = *(next - 1);
+    return span.position + (offset - span.start) * span.filePacketSize / static_cast<int64_t>(kPacketSize);
 }
 
 }  // namespace strevan

@@ -1,9 +1,10 @@
-// When each packet of a buffer arrived, on one time line that goes on across gaps in the PCRs.
+// When each packet arrived: one time line through the stream, drawn through the PCRs of one PID.
 #pragma once
 
-#include <optional>
+#include <span>
+#include <vector>
 
-#include "queldo_control/packets/pcr_line.h"
+#include "queldo_control/packets/pcr_step.h"
 
 namespace strevan {
 
@@ -17,44 +18,74 @@ struct BufferOrigin {
     bool restarts = false;                 // the file begins again at its first byte
 };
 
-// Follows the PCRs of one PID where it has them. Across a stretch without them it goes on from the byte
-// positions at the last rate (a file), or from the arrival clock (a live input); a stream that has none at
-// all is timed that way throughout. A new epoch begins only where the PCRs jump: a signalled discontinuity, a
-// PCR that goes back, or a step that the bytes or the arrival clock in between do not explain.
+// Offsets count the bytes of the stream as the packetizer consumes them, 188 a packet: a pass begins at the
+// offset where the one before ended.
+//
+// A packet's time lies between the two PCRs of the followed PID that bracket it, as the bytes between two
+// PCRs arrive at a constant rate (ISO/IEC 13818-1, 2.4.2.2). Times up to the last PCR are final; those after
+// it wait for the next one, for at most a second at the last rate. A PCR that jumps, signalled or not,
+// re-anchors the line at once, and the time between goes on from the bytes at the last rate. Across a
+// stretch without PCRs, and in a stream without any, the line follows the byte positions at the last rate
+// or the file's (a file), or the arrival of the buffers (a live input).
+//
+// Times are of one epoch, which changes only where a file begins again; within it they only grow.
 class TimeLine {
 public:
-    // Once for every pass. `fit` is the line fitted to this pass, if any; `fresh` when it did not go on from
-    // the pass before.
-    void Follow(std::span<const PcrSample> pcrs, uint16_t pid, const PcrLine* fit, bool fresh, int64_t length,
-                const BufferOrigin& origin);
+    // The times of a pass become known.
+    enum class Change { None, FollowsPcrs, LostPcrs };
+
+    // Once for every pass, with its PCRs in their order. `ends` when the input ends after it: what waits is
+    // timed at the last rate.
+    Change Follow(std::span<const PcrSample> pcrs, int64_t start, int64_t length, const BufferOrigin& origin,
+                  bool ends);
     // The next pass begins a new epoch.
     void Restart();
+    // What waits is timed at the last rate: the input goes on elsewhere.
+    void Release();
 
-    StreamTime At(int64_t offset) const {
-        if (!valid_) return {};
-        return {Wrapped(start_ + std::llround(slope_ * static_cast<double>(offset))), epoch_};
-    }
+    StreamTime At(int64_t offset) const;
+    // Times are final up to this offset (the packet that starts there included), and only guessed beyond.
+    int64_t Horizon() const { return horizon_; }
+    // Whether the times of the last pass come from PCRs.
+    bool FollowsPcrs() const { return following_ && rateIsMeasured_; }
+    // The first offset, on the packet grid of its pass, whose time is `ticks` or more; at most `limit`.
+    int64_t FirstOffsetAt(int64_t ticks, int64_t limit) const;
+    // The first offset after `offset` at which the line passes through a PCR, if it does before `limit`.
+    int64_t NextAnchorAfter(int64_t offset, int64_t limit) const;
+    // In the file, for the offsets of the last passes.
+    int64_t PositionAt(int64_t offset) const;
 
 private:
-    struct Anchor {
-        int64_t pcr;
-        int64_t ticks;
-        uint16_t pid;
+    struct Span {
+        int64_t start;
+        int64_t length;
+        int64_t position;
+        int64_t filePacketSize;
     };
 
-    static int64_t Wrapped(int64_t ticks) { return ForwardTicks(0, ticks); }
-    bool Jumps(const Anchor& anchor, const PcrSample& pcr, int64_t ticks, bool isLive) const;
+    void Take(const PcrSample& pcr, int64_t at);
+    void FollowArrival(const BufferOrigin& origin, int64_t start, int64_t length);
+    void Drop();
+    double FileRate(const BufferOrigin& origin, int64_t length) const;
 
-    bool valid_ = false;
     uint32_t epoch_ = StreamTime::kNoEpoch;
-    int64_t start_ = 0;
-    double slope_ = 0;
-    int64_t length_ = 0;
-    // Added to a PCR of the followed PID to give its time.
-    int64_t shift_ = 0;
-    double measuredSlope_ = 0;
+    // What the PCRs, or the bytes and arrivals where there are none, say of the time: the last one before
+    // the pass under way, then those of the pass.
+    std::vector<TimeAnchor> anchors_;
+    mutable size_t cursor_ = 0;
+    // Ticks per offset after the last anchor.
+    double rate_ = 0;
+    bool rateIsMeasured_ = false;
+    uint16_t pid_ = kNullPid;
+    bool following_ = false;
+    // The last PCR of the followed PID.
+    PcrSample last_{};
+    bool hasLast_ = false;
+    int64_t end_ = 0;
+    int64_t horizon_ = 0;
     int64_t lastArrival_ = -1;
-    std::optional<Anchor> anchor_;
+    int64_t lastPcrArrival_ = -1;
+    std::vector<Span> spans_;
 };
 
 }  // namespace strevan

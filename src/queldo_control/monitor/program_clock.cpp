@@ -1,0 +1,82 @@
+#include "queldo_control/monitor/program_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace strevan {
+
+PcrStep ProgramClock::Take(const PcrSample& pcr, int64_t at, StreamTime time) {
+    if (points_.empty()) {
+        points_.push_back({at, pcr.value, pcr.value});
+        lastTime_ = time;
+        released_ = false;
+        return {0, false};
+    }
+    const Point& last = points_.back();
+    const int64_t bytes = at - last.at;
+    const PcrStep step = StepBetween(last.value, pcr, bytes, rate_);
+    const auto waited = ElapsedTicks(lastTime_, time);
+    const bool waitedTooLong = released_ || !waited || *waited > kLongestWait;
+    if (step.isContinuous && !waitedTooLong) {
+        points_.push_back({at, last.ticks + step.ticks, pcr.value});
+        if (bytes > 0) {
+            rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
+            rateIsMeasured_ = true;
+        }
+    } else {
+        points_.push_back({at, TicksAt(at), pcr.value});
+    }
+    lastTime_ = time;
+    released_ = false;
+    return {step.ticks, step.isContinuous && !waitedTooLong};
+}
+
+void ProgramClock::Restart() {
+    points_.clear();
+    rate_ = 0;
+    rateIsMeasured_ = false;
+    released_ = false;
+    lastTime_ = {};
+    ++epoch_;
+}
+
+void ProgramClock::Prune() {
+    if (points_.size() > 1) points_.erase(points_.begin(), points_.end() - 1);
+}
+
+const ProgramClock::Point& ProgramClock::PointBefore(int64_t at) const {
+    const auto next = std::ranges::upper_bound(points_, at, {}, &Point::at);
+    return next == points_.begin() ? points_.front() : *(next - 1);
+}
+
+int64_t ProgramClock::TicksAt(int64_t at) const {
+    const auto next = std::ranges::upper_bound(points_, at, {}, &Point::at);
+    const Point& from = next == points_.begin() ? points_.front() : *(next - 1);
+    if (next == points_.end() || next == points_.begin()) {
+        return from.ticks + std::llround(static_cast<double>(at - from.at) * rate_);
+    }
+    const double share = static_cast<double>(at - from.at) / static_cast<double>(next->at - from.at);
+    return from.ticks + std::llround(static_cast<double>(next->ticks - from.ticks) * share);
+}
+
+// On the time base of the PCR before: across a jump, that of the PCR before the jump.
+int64_t ProgramClock::ValueAt(int64_t at) const {
+    const Point& from = PointBefore(at);
+    return ForwardTicks(0, from.value + (TicksAt(at) - from.ticks));
+}
+
+int64_t ProgramClock::FirstOffsetAt(int64_t ticks, int64_t limit) const {
+    const auto after = std::ranges::upper_bound(points_, ticks, {}, &Point::ticks);
+    if (after == points_.begin()) return std::min(points_.front().at, limit);
+    const Point& from = *(after - 1);
+    const bool isLast = after == points_.end();
+    const double slope =
+        isLast ? rate_
+               : static_cast<double>(after->ticks - from.ticks) / static_cast<double>(after->at - from.at);
+    if (slope <= 0) return isLast ? limit : after->at;
+    const auto at = static_cast<int64_t>(
+        std::ceil(static_cast<double>(from.at) + static_cast<double>(ticks - from.ticks) / slope));
+    return std::min(at, limit);
+}
+
+}  // namespace strevan

@@ -1,0 +1,58 @@
+// A program's own time, from the PCRs of its PCR_PID.
+#pragma once
+
+#include <vector>
+
+#include "queldo_control/packets/pcr_step.h"
+
+namespace strevan {
+
+// Like the time line of the stream, it passes through each PCR, and a packet's time lies between the two
+// that bracket it. Across a jump of the time base it goes on from the bytes at the last rate; so it does
+// after the PCRs have stayed away for five seconds of the stream's time line, until they come back.
+class ProgramClock {
+public:
+    static constexpr int64_t kLongestWait = 5 * kPcrHz;
+
+    // Once for each PCR, with its offset in the stream and its time on the stream's time line. Returns how
+    // it follows the one before.
+    PcrStep Take(const PcrSample& pcr, int64_t at, StreamTime time);
+    // The PCRs stayed away: times go on from the last at its rate.
+    void Release() { released_ = true; }
+    void Restart();
+    // The points before the last are needed no more.
+    void Prune();
+
+    bool HasPcr() const { return !points_.empty(); }
+    // Times after the last PCR are known: those of a released clock.
+    bool IsReleased() const { return released_; }
+    bool IsMeasured() const { return rateIsMeasured_; }
+    // Of the last PCR, on the stream's time line.
+    StreamTime LastPcrTime() const { return lastTime_; }
+
+    // Ticks along the PCRs, which keep growing across a jump.
+    int64_t TicksAt(int64_t at) const;
+    int64_t LastTicks() const { return points_.back().ticks; }
+    // The value that the program's system clock had at `at`.
+    int64_t ValueAt(int64_t at) const;
+    // The first offset whose ticks are `ticks` or more; at most `limit`.
+    int64_t FirstOffsetAt(int64_t ticks, int64_t limit) const;
+    uint32_t Epoch() const { return epoch_; }
+
+private:
+    struct Point {
+        int64_t at;
+        int64_t ticks;
+        int64_t value;
+    };
+    const Point& PointBefore(int64_t at) const;
+
+    std::vector<Point> points_;
+    double rate_ = 0;  // ticks per offset after the last point
+    bool rateIsMeasured_ = false;
+    bool released_ = false;
+    StreamTime lastTime_;
+    uint32_t epoch_ = 1;
+};
+
+}  // namespace strevan
