@@ -29,6 +29,7 @@ public:
     void ConfigureBoard(FrontEnd::Steps steps);
 
     SharedState::Access Lock() { return shared_.Lock(); }
+    SharedState::Access Read() { return shared_.Read(); }
     FrontEnd& Board() { return *board_; }
     PlaybackFeed& Playback() { return playback_; }
 

@@ -10,7 +10,7 @@ struct CQueldoAPI::State {
     explicit State(EngineHost* host) : engine(host) {}
 
     void RefreshSettings() {
-        const auto state = engine.Lock();
+        const auto state = engine.Read();
         config = state->config;
         status = state->status;
     }

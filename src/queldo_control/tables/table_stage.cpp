@@ -25,6 +25,7 @@ void TableStage::Update(const Pass& pass) {
             si_.TakeMip(pass, packet);
         } else {
             assemblers_[packet.pid]->Feed(pass, packet);
+            if (pause_) pause_();
         }
     }
     psi_.Settle();

@@ -1,6 +1,8 @@
 // Routes packets to the section assemblers of their PIDs, and sections to the managers of the analysis mode.
 #pragma once
 
+#include <functional>
+
 #include "queldo_control/tables/psi_manager.h"
 #include "queldo_control/tables/psip_manager.h"
 #include "queldo_control/tables/si_manager.h"
@@ -12,6 +14,8 @@ public:
     TableStage(const TableContext& context, EsManager& streams, TimingHistories& timing);
 
     void Update(const Pass& pass);
+    // Called between the packets of a pass that carry sections, where every record is whole; null for none.
+    void SetPause(std::function<void()> pause) { pause_ = std::move(pause); }
 
     _PID_Property_t_ Classify(uint16_t pid) const;
     _PID_Property_t_ ClassifyByPsi(uint16_t pid) const { return psi_.Classify(pid); }
@@ -38,6 +42,7 @@ private:
     PsipManager psip_;
     SiManager si_;
     uint32_t changes_ = 0;
+    std::function<void()> pause_;
     std::array<Route, kPidCount> routes_{};
     // Never freed: the section that one delivers may end its own route.
     std::array<std::unique_ptr<SectionAssembler>, kPidCount> assemblers_;
