@@ -30,13 +30,20 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
     return pass;
 }
 
-void Analysis::Examine(const Pass& pass) {
+void Analysis::Examine(const Pass& pass, const std::function<void()>& pause) {
+    const auto pauseIfAny = [&pause] {
+        if (pause) pause();
+    };
     unreferenced_.BeforeTables(pass);
-    tables.Update(pass);
+    tables.Update(pass, pause);
     unreferenced_.AfterTables();
+    pauseIfAny();
     streams.Update(pass);
+    pauseIfAny();
     pids.Update(pass);
+    pauseIfAny();
     timing.Update(pass);
+    pauseIfAny();
     monitor.CheckAbsence(pass.clock.At(0), pass.EndTime(), pass.PositionAt(pass.length));
 }
 

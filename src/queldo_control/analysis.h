@@ -13,8 +13,8 @@ public:
 
     // The first stage. The result lasts as long as the slot's bytes.
     const Pass& Packetize(InputSlot& slot);
-    // All the others.
-    void Examine(const Pass& pass);
+    // All the others. `pause` is called between them, and within the long ones, where every record is whole.
+    void Examine(const Pass& pass, const std::function<void()>& pause = {});
     void ClearAlarms();
 
     TrMonitor monitor;

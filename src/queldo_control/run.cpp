@@ -64,9 +64,7 @@ void Run::Process(InputSlot& slot) {
     if (!isAtMax_ && !playback_.Feed(pass)) state->log.Log(EV_PLAYER_PACKET_LOSS);
     recorder_->Update(pass);
     // Taking in the tables of a large multiplex at once holds the mutex for long.
-    analysis.tables.SetPause([&state] { state.LetGettersIn(); });
-    analysis.Examine(pass);
-    analysis.tables.SetPause(nullptr);
+    analysis.Examine(pass, [&state] { state.LetGettersIn(); });
     state->log.Log(EV_DATA_PARSED);
 
     const bool alarm = analysis.monitor.TakeAlarm();

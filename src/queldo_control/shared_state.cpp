@@ -11,7 +11,7 @@ constexpr Duration kSpinForHost = std::chrono::milliseconds(2);
 // Getters hold the mutex for a copy; a getter that keeps on asking must not stop the analysis.
 constexpr Duration kMostForWaiters = std::chrono::milliseconds(5);
 // How long a pass holds the mutex before it lets the getters that wait in.
-constexpr Duration kLongestHold = std::chrono::milliseconds(10);
+constexpr Duration kLongestHold = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -41,6 +41,7 @@ SharedState::Access::~Access() {
     EventLogger& log = shared_.record_.log;
     log.Flush();
     const bool hasNotices = log.HasNotices();
+    if (role_ != Role::Getter) shared_.PublishSettings();
     lock_.unlock();
     if (hadGettersIn) shared_.passEnded_.notify_all();
     if (hasNotices) shared_.Deliver();
@@ -49,6 +50,7 @@ SharedState::Access::~Access() {
 void SharedState::Access::LetGettersIn() {
     if (shared_.waitingGetters_.load(std::memory_order_relaxed) == 0 || Now() - since_ < kLongestHold) return;
     shared_.isPassOpen_ = true;
+    shared_.PublishSettings();
     lock_.unlock();
     // Yields rather than spins, so that the getters get in where there are few processors too.
     for (const TimePoint end = Now() + kMostForWaiters;
@@ -61,6 +63,18 @@ void SharedState::Access::LetGettersIn() {
 
 void SharedState::LetWaitersIn() const {
     SpinFor(kMostForWaiters, [this] { return waiters_.load(std::memory_order_relaxed) == 0; });
+}
+
+void SharedState::CopySettings(_QUELDO_CONFIG_t& config, _QUELDO_STATUS_t& status) const {
+    const std::lock_guard lock(settingsMutex_);
+    config = publishedConfig_;
+    status = publishedStatus_;
+}
+
+void SharedState::PublishSettings() {
+    const std::lock_guard lock(settingsMutex_);
+    publishedConfig_ = record_.config;
+    publishedStatus_ = record_.status;
 }
 
 void SharedState::SetPacedByHost(bool paced) {

@@ -5,10 +5,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "queldo_control/analysis.h"
 #include "queldo_control/include/engine_host.h"
 #include "queldo_control/output/alarm_pins.h"
-#include "platform/clock.h"
 
 namespace strevan {
 
@@ -64,6 +64,10 @@ public:
     Access Read() { return {*this, Role::Getter}; }
     Access LockForPass() { return {*this, Role::Pass}; }
 
+    // The settings and the status as the last command or pass left them, or as they stood where the pass
+    // let the getters in. It does not wait for a pass.
+    void CopySettings(_QUELDO_CONFIG_t& config, _QUELDO_STATUS_t& status) const;
+
     // From now on EV_DATA_PARSED is sent, not posted, or the reverse.
     void SetPacedByHost(bool paced);
     // Waits until the host has handled the events that were sent.
@@ -82,6 +86,8 @@ private:
     void Deliver();
     void Send(const EventLogger::Event& event);
     void LetWaitersIn() const;
+    // Under `mutex_`.
+    void PublishSettings();
 
     std::mutex mutex_;
     // Those who wait for `mutex_`, commands until a pass that let the getters in has ended.
@@ -90,6 +96,10 @@ private:
     // Under `mutex_`: a pass has let the getters in and is not over yet.
     bool isPassOpen_ = false;
     std::condition_variable passEnded_;
+    // Taken after `mutex_`.
+    mutable std::mutex settingsMutex_;
+    _QUELDO_CONFIG_t publishedConfig_ = record_.config;
+    _QUELDO_STATUS_t publishedStatus_ = record_.status;
     EngineRecord record_;
 
     // Keeps the order of the notices between threads. Taken before `mutex_`.

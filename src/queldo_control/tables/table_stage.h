@@ -13,9 +13,8 @@ class TableStage {
 public:
     TableStage(const TableContext& context, EsManager& streams, TimingHistories& timing);
 
-    void Update(const Pass& pass);
-    // Called between the packets of a pass that carry sections, where every record is whole; null for none.
-    void SetPause(std::function<void()> pause) { pause_ = std::move(pause); }
+    // `pause` is called after each packet that carries sections, where every record is whole.
+    void Update(const Pass& pass, const std::function<void()>& pause = {});
 
     _PID_Property_t_ Classify(uint16_t pid) const;
     _PID_Property_t_ ClassifyByPsi(uint16_t pid) const { return psi_.Classify(pid); }
@@ -42,7 +41,6 @@ private:
     PsipManager psip_;
     SiManager si_;
     uint32_t changes_ = 0;
-    std::function<void()> pause_;
     std::array<Route, kPidCount> routes_{};
     // Never freed: the section that one delivers may end its own route.
     std::array<std::unique_ptr<SectionAssembler>, kPidCount> assemblers_;
