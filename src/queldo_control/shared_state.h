@@ -96,11 +96,11 @@ private:
     // Under `mutex_`: a pass has let the getters in and is not over yet.
     bool isPassOpen_ = false;
     std::condition_variable passEnded_;
+    EngineRecord record_;
     // Taken after `mutex_`.
     mutable std::mutex settingsMutex_;
     _QUELDO_CONFIG_t publishedConfig_ = record_.config;
     _QUELDO_STATUS_t publishedStatus_ = record_.status;
-    EngineRecord record_;
 
     // Keeps the order of the notices between threads. Taken before `mutex_`.
     std::mutex deliveryMutex_;
