@@ -1,5 +1,6 @@
 // Plays a file at Max through the engine, and compares the time with that of only reading it. Meanwhile
-// another thread asks for the status every 10 ms, as the window does, and the longest answer is shown.
+// another thread asks for the status and the TR records every 10 ms, as the window does, and the longest
+// answers are shown.
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -81,11 +82,14 @@ void Measure(const BenchOptions& options) {
     ReadWhole(options.file);
     const double readSeconds = SecondsOf([&] { ReadWhole(options.file); });
     double longestStatus = 0;
+    double longestRecords = 0;
     const double engineSeconds = SecondsOf([&] {
         if (api.Play() != 0) throw std::runtime_error("The file has no bit rate: give one with --rate");
         std::jthread poller([&](const std::stop_token& stop) {
             do {
                 longestStatus = std::max(longestStatus, SecondsOf([&] { api.Get_Status(); }));
+                // The records are copied under the engine's mutex.
+                longestRecords = std::max(longestRecords, SecondsOf([&] { api.Get_TR_data(); }));
             } while (SleepFor(std::chrono::milliseconds(10), stop));
         });
         host.stopped.acquire();
@@ -98,6 +102,7 @@ void Measure(const BenchOptions& options) {
     fmt::print("plain read   {:.0f} MB/s ({:.3f} s)\n", megabytes / readSeconds, readSeconds);
     fmt::print("time ratio   {:.2f}\n", engineSeconds / readSeconds);
     fmt::print("Get_Status   at most {:.1f} ms\n", longestStatus * 1e3);
+    fmt::print("Get_TR_data  at most {:.1f} ms\n", longestRecords * 1e3);
     fmt::print("peak memory  {:.1f} MiB\n", PeakMemoryMiB());
 }
 

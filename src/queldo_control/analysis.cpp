@@ -44,7 +44,10 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
     return pass;
 }
 
-void Analysis::Examine(const Pass& pass) {
+void Analysis::Examine(const Pass& pass, const std::function<void()>& pause) {
+    const auto pauseIfAny = [&pause] {
+        if (pause) pause();
+    };
     const int64_t horizon = pass.clock->Horizon();
     // Nothing of this pass has its time yet.
     const bool waits = horizon < pass.start;
@@ -54,9 +57,12 @@ void Analysis::Examine(const Pass& pass) {
             ? 0
             : static_cast<size_t>(std::ranges::partition_point(pass.packets, isTimed) - pass.packets.begin());
     if (!waits) TakeViews(&pass, untimed);
-    JudgeTables();
+    JudgeTables(pause);
+    pauseIfAny();
     streams.Update(pass);
+    pauseIfAny();
     pids.Update(pass);
+    pauseIfAny();
     JudgeTimes(!waits);
     if (endsInput_) timing.EndInput();
     if (waits ? pass.length > 0 : untimed < pass.packets.size()) Wait(pass, untimed);
@@ -83,10 +89,10 @@ void Analysis::TakeViews(const Pass* pass, size_t untimed) {
     end_ = pass->clock->Horizon();
 }
 
-void Analysis::JudgeTables() {
+void Analysis::JudgeTables(const std::function<void()>& pause) {
     for (const Pass& view : views_) {
         monitor.Observe(view.clock->At(view.start));
-        unreferenced_.Take(view);
+        unreferenced_.Take(view, pause);
     }
 }
 

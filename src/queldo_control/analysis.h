@@ -16,8 +16,8 @@ public:
 
     // The first stage. The result lasts as long as the slot's bytes.
     const Pass& Packetize(InputSlot& slot);
-    // All the others.
-    void Examine(const Pass& pass);
+    // All the others. `pause` is called between them, and within the long ones, where every record is whole.
+    void Examine(const Pass& pass, const std::function<void()>& pause = {});
     void ClearAlarms();
 
     TrMonitor monitor;
@@ -41,7 +41,7 @@ private:
     // Keeps the packets of `pass` from `first` on, and its bytes from there to its end.
     void Wait(const Pass& pass, size_t first);
     void TakeViews(const Pass* pass, size_t untimed);
-    void JudgeTables();
+    void JudgeTables(const std::function<void()>& pause = {});
     // `advanced` when the time line has: then what stays away is raised.
     void JudgeTimes(bool advanced);
 

@@ -29,6 +29,10 @@ public:
     void ConfigureBoard(FrontEnd::Steps steps);
 
     SharedState::Access Lock() { return shared_.Lock(); }
+    SharedState::Access Read() { return shared_.Read(); }
+    void CopySettings(_QUELDO_CONFIG_t& config, _QUELDO_STATUS_t& status) const {
+        shared_.CopySettings(config, status);
+    }
     FrontEnd& Board() { return *board_; }
     PlaybackFeed& Playback() { return playback_; }
 

@@ -33,11 +33,11 @@ std::string CQueldoAPI::Get_Device_Fault() {
 }
 
 const _EventLogUnit_t* CQueldoAPI::GetEventUnit(uint32_t slot) {
-    return &(state_->events[slot % EventLogger::kRingSize] = state_->engine.Lock()->log.Unit(slot));
+    return &(state_->events[slot % EventLogger::kRingSize] = state_->engine.Read()->log.Unit(slot));
 }
 
 void CQueldoAPI::Update_Table_ES_GUIAccess() {
-    state_->engine.Lock()->analysis->units.UpdateSnapshot(state_->units);
+    state_->engine.Read()->analysis->units.UpdateSnapshot(state_->units);
     state_->retiredUnits = {};
     state_->RefreshSettings();
 }
@@ -56,7 +56,7 @@ const _TABLE_ES_Data_Unit_t* CQueldoAPI::Get_Table_ES_Unit_Data(uint32_t index) 
 }
 
 const _TABLE_HISTORY_INFORMATION_t_* CQueldoAPI::Get_TableHistory_TableInfo(uint8_t tableId) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     const TableStage& tables = state->analysis->tables;
     const TableStore* store = tables.StoreOf(tableId, state->config.s4_AnalyzeMode);
     if (store == nullptr) return nullptr;
@@ -86,41 +86,41 @@ const uint8_t* CQueldoAPI::Get_TableHistory_SectionByte(uint8_t tableId, uint32_
 }
 
 const TS_BITRATE_Total_u* CQueldoAPI::get_BTR_Info() {
-    state_->engine.Lock()->analysis->pids.CopyTo(state_->bitrates);
+    state_->engine.Read()->analysis->pids.CopyTo(state_->bitrates);
     return &state_->bitrates;
 }
 
 _PID_Property_t_ CQueldoAPI::Get_PID_Property_By_TotalInfo(uint16_t pid) {
-    return state_->engine.Lock()->analysis->tables.ClassifyByPsi(pid);
+    return state_->engine.Read()->analysis->tables.ClassifyByPsi(pid);
 }
 
 const _TR_101290_t* CQueldoAPI::Get_TR_data() {
-    return &(state_->tr = state_->engine.Lock()->analysis->monitor.Records());
+    return &(state_->tr = state_->engine.Read()->analysis->monitor.Records());
 }
 
 const _TR_101290_ETC_t* CQueldoAPI::Get_TR_Etc_data() {
-    return &(state_->etc = state_->engine.Lock()->analysis->monitor.EtcRecords());
+    return &(state_->etc = state_->engine.Read()->analysis->monitor.EtcRecords());
 }
 
 const _TR_101290_ETC_HISTORY_t* CQueldoAPI::Get_RF_History() {
-    return &(state_->etc.rfHistory = state_->engine.Lock()->analysis->monitor.EtcRecords().rfHistory);
+    return &(state_->etc.rfHistory = state_->engine.Read()->analysis->monitor.EtcRecords().rfHistory);
 }
 
 const _TABLE_REPETITION_Unit_t_* CQueldoAPI::Get_TableRepetition(uint16_t pid, uint8_t tableId) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->tableRepetitions, {pid, tableId, std::nullopt},
                 state->analysis->tableRepetitions.Find(pid, tableId));
 }
 
 const _TABLE_REPETITION_Unit_t_* CQueldoAPI::Get_TableRepetition(uint16_t pid, uint8_t tableId,
                                                                  uint32_t extension) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->tableRepetitions, {pid, tableId, extension},
                 state->analysis->tableRepetitions.Find(pid, tableId, extension));
 }
 
 const _TABLE_REPETITION_Unit_t_* CQueldoAPI::Get_SectionRepetition(uint16_t pid, uint8_t tableId) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->sectionRepetitions, {pid, tableId, std::nullopt},
                 state->analysis->sectionRepetitions.Find(pid, tableId));
 }
@@ -131,27 +131,27 @@ const _TABLE_REPETITION_Unit_t_* CQueldoAPI::Get_SectionRepetition(uint16_t pid,
 }
 
 const _PCR_HISTORY_REPETITION_t_* CQueldoAPI::Get_PCR_Repetition(uint16_t programNumber, uint16_t pcrPid) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->pcrRepetitions, programNumber, pcrPid,
                 state->analysis->timing.FindProgram(programNumber, pcrPid),
                 &TimingHistories::Program::repetition);
 }
 
 const _PCR_HISTORY_ACCURACY_t_* CQueldoAPI::Get_PCR_Accuracy(uint16_t programNumber, uint16_t pcrPid) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->pcrAccuracies, programNumber, pcrPid,
                 state->analysis->timing.FindProgram(programNumber, pcrPid),
                 &TimingHistories::Program::accuracy);
 }
 
 const _PTS_HISTORY_REPETITION_t_* CQueldoAPI::Get_PTS_Repetition(uint16_t programNumber, uint16_t pid) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->ptsRepetitions, programNumber, pid,
                 state->analysis->timing.FindStream(programNumber, pid), &TimingHistories::Stream::repetition);
 }
 
 const _PCR_PTS_HISTORY_REPETITION_t_* CQueldoAPI::Get_PTS_PCR_Diff(uint16_t programNumber, uint16_t pid) {
-    const auto state = state_->engine.Lock();
+    const auto state = state_->engine.Read();
     return Keep(state_->ptsLeads, programNumber, pid, state->analysis->timing.FindStream(programNumber, pid),
                 &TimingHistories::Stream::lead);
 }

@@ -9,11 +9,7 @@
 struct CQueldoAPI::State {
     explicit State(EngineHost* host) : engine(host) {}
 
-    void RefreshSettings() {
-        const auto state = engine.Lock();
-        config = state->config;
-        status = state->status;
-    }
+    void RefreshSettings() { engine.CopySettings(config, status); }
 
     // Refreshes the settings, and turns the outcome of a command into its result.
     uint32_t Finish(bool succeeded) {

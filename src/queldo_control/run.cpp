@@ -52,7 +52,7 @@ void Run::Analyse(const std::stop_token& stop) {
 }
 
 void Run::Process(InputSlot& slot) {
-    const auto state = shared_.LockForPass();
+    auto state = shared_.LockForPass();
     if (slot.endsInput) {
         slot.origin = {.position = state->status.s8_FilePos, .nominalTicks = 0};
     } else if (state->config.IsFileInput()) {
@@ -63,7 +63,8 @@ void Run::Process(InputSlot& slot) {
     const Pass& pass = analysis.Packetize(slot);
     if (!isAtMax_ && !playback_.Feed(pass)) state->log.Log(EV_PLAYER_PACKET_LOSS);
     recorder_->Update(pass);
-    analysis.Examine(pass);
+    // Taking in the tables of a large multiplex at once holds the mutex for long.
+    analysis.Examine(pass, [&state] { state.LetGettersIn(); });
     state->log.Log(EV_DATA_PARSED);
 
     const bool alarm = analysis.monitor.TakeAlarm();

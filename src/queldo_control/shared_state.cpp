@@ -2,25 +2,79 @@
 
 #include "platform/clock.h"
 
+#include <thread>
+
 namespace strevan {
 namespace {
 
 constexpr Duration kSpinForHost = std::chrono::milliseconds(2);
 // Getters hold the mutex for a copy; a getter that keeps on asking must not stop the analysis.
 constexpr Duration kMostForWaiters = std::chrono::milliseconds(5);
+// How long a pass holds the mutex before it lets the getters that wait in.
+constexpr Duration kLongestHold = std::chrono::milliseconds(5);
 
 }  // namespace
 
+SharedState::Access::Access(SharedState& shared, Role role)
+    : shared_(shared), role_(role), lock_(shared.mutex_, std::defer_lock) {
+    if (role == Role::Pass) {
+        shared.LetWaitersIn();
+    } else {
+        shared.waiters_.fetch_add(1, std::memory_order_relaxed);
+        if (role == Role::Getter) shared.waitingGetters_.fetch_add(1, std::memory_order_relaxed);
+    }
+    lock_.lock();
+    if (role == Role::Getter) shared.waitingGetters_.fetch_sub(1, std::memory_order_relaxed);
+    // A command would change what the rest of the pass works on.
+    if (role == Role::Command) shared.passEnded_.wait(lock_, [&shared] { return !shared.isPassOpen_; });
+    if (role == Role::Pass) {
+        since_ = Now();
+    } else {
+        shared.waiters_.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
 SharedState::Access::~Access() {
+    // The lines and the events of a pass that has let the getters in are the pass's to give out.
+    if (role_ == Role::Getter && shared_.isPassOpen_) return;
+    const bool hadGettersIn = role_ == Role::Pass && std::exchange(shared_.isPassOpen_, false);
     EventLogger& log = shared_.record_.log;
     log.Flush();
     const bool hasNotices = log.HasNotices();
+    if (role_ != Role::Getter) shared_.PublishSettings();
     lock_.unlock();
+    if (hadGettersIn) shared_.passEnded_.notify_all();
     if (hasNotices) shared_.Deliver();
+}
+
+void SharedState::Access::LetGettersIn() {
+    if (shared_.waitingGetters_.load(std::memory_order_relaxed) == 0 || Now() - since_ < kLongestHold) return;
+    shared_.isPassOpen_ = true;
+    shared_.PublishSettings();
+    lock_.unlock();
+    // Yields rather than spins, so that the getters get in where there are few processors too.
+    for (const TimePoint end = Now() + kMostForWaiters;
+         shared_.waitingGetters_.load(std::memory_order_relaxed) != 0 && Now() < end;) {
+        std::this_thread::yield();
+    }
+    lock_.lock();
+    since_ = Now();
 }
 
 void SharedState::LetWaitersIn() const {
     SpinFor(kMostForWaiters, [this] { return waiters_.load(std::memory_order_relaxed) == 0; });
+}
+
+void SharedState::CopySettings(_QUELDO_CONFIG_t& config, _QUELDO_STATUS_t& status) const {
+    const std::lock_guard lock(settingsMutex_);
+    config = publishedConfig_;
+    status = publishedStatus_;
+}
+
+void SharedState::PublishSettings() {
+    const std::lock_guard lock(settingsMutex_);
+    publishedConfig_ = record_.config;
+    publishedStatus_ = record_.status;
 }
 
 void SharedState::SetPacedByHost(bool paced) {
@@ -33,7 +87,7 @@ void SharedState::Deliver() {
     delivering_.clear();
     {
         const std::lock_guard lock(mutex_);
-        record_.log.TakeNotices(delivering_);
+        if (!isPassOpen_) record_.log.TakeNotices(delivering_);
     }
     if (host_ == nullptr) return;
     for (const EventLogger::Notice& notice : delivering_) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "queldo_control/analysis.h"
 #include "queldo_control/include/engine_host.h"
 #include "queldo_control/output/alarm_pins.h"
@@ -22,37 +23,50 @@ struct EngineRecord {
 
 class SharedState {
 public:
+    // Who takes the mutex, and so what it may do while a pass that has let the getters in waits.
+    enum class Role : uint8_t {
+        // May change anything: it waits for the end of a pass that has let the getters in.
+        Command,
+        // Reads the records, and may move the flags of the units to the owner's copy.
+        Getter,
+        // The work of a pass.
+        Pass,
+    };
+
     // Holds the mutex. What was logged meanwhile goes to the host once the mutex is free again.
     class Access {
     public:
         // A pass lets those who wait go first, as the mutex itself is not fair: the analysis, which takes
         // it again at once, could keep a getter waiting for many passes.
-        Access(SharedState& shared, bool isPass) : shared_(shared), lock_(shared.mutex_, std::defer_lock) {
-            if (isPass) {
-                shared.LetWaitersIn();
-            } else {
-                shared.waiters_.fetch_add(1, std::memory_order_relaxed);
-            }
-            lock_.lock();
-            if (!isPass) shared.waiters_.fetch_sub(1, std::memory_order_relaxed);
-        }
+        Access(SharedState& shared, Role role);
         ~Access();
         Access(const Access&) = delete;
         Access& operator=(const Access&) = delete;
 
         EngineRecord* operator->() const { return &shared_.record_; }
 
+        // For a pass, where every record is whole: once it has held the mutex for a while, the getters that
+        // wait copy the records as they stand. The pass goes on when they have gone, or after 5 ms.
+        void LetGettersIn();
+
     private:
         SharedState& shared_;
+        const Role role_;
         std::unique_lock<std::mutex> lock_;
+        // When a pass took the mutex last.
+        TimePoint since_{};
     };
 
     // `host` may be null.
     explicit SharedState(EngineHost* host) : host_(host) {}
 
-    Access Lock() { return Access(*this, false); }
-    // For the work of a pass.
-    Access LockForPass() { return Access(*this, true); }
+    Access Lock() { return {*this, Role::Command}; }
+    Access Read() { return {*this, Role::Getter}; }
+    Access LockForPass() { return {*this, Role::Pass}; }
+
+    // The settings and the status as the last command or pass left them, or as they stood where the pass
+    // let the getters in. It does not wait for a pass.
+    void CopySettings(_QUELDO_CONFIG_t& config, _QUELDO_STATUS_t& status) const;
 
     // From now on EV_DATA_PARSED is sent, not posted, or the reverse.
     void SetPacedByHost(bool paced);
@@ -72,10 +86,21 @@ private:
     void Deliver();
     void Send(const EventLogger::Event& event);
     void LetWaitersIn() const;
+    // Under `mutex_`.
+    void PublishSettings();
 
     std::mutex mutex_;
+    // Those who wait for `mutex_`, commands until a pass that let the getters in has ended.
     std::atomic<uint32_t> waiters_ = 0;
+    std::atomic<uint32_t> waitingGetters_ = 0;
+    // Under `mutex_`: a pass has let the getters in and is not over yet.
+    bool isPassOpen_ = false;
+    std::condition_variable passEnded_;
     EngineRecord record_;
+    // Taken after `mutex_`.
+    mutable std::mutex settingsMutex_;
+    _QUELDO_CONFIG_t publishedConfig_ = record_.config;
+    _QUELDO_STATUS_t publishedStatus_ = record_.status;
 
     // Keeps the order of the notices between threads. Taken before `mutex_`.
     std::mutex deliveryMutex_;

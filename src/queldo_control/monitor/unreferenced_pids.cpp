@@ -31,7 +31,7 @@ void UnreferencedPids::Restart() {
     knownSince_ = {};
 }
 
-void UnreferencedPids::Take(const Pass& view) {
+void UnreferencedPids::Take(const Pass& view, const std::function<void()>& pause) {
     const TimeLine& clock = *view.clock;
     if (view.origin.restarts) Restart();
     const StreamTime begins = clock.At(view.start);
@@ -43,7 +43,7 @@ void UnreferencedPids::Take(const Pass& view) {
 
     const auto isQuiet = [this](const PacketRecord& packet) { return states_[packet.pid] == State::Quiet; };
     if (windows_.empty() && std::ranges::all_of(view.packets, isQuiet)) {
-        tables_.Update(view);
+        tables_.Update(view, pause);
         TakeRevision();
         if (!view.packets.empty()) Know(clock.At(view.StreamOffsetOf(view.packets.back())));
         return;
@@ -70,7 +70,7 @@ void UnreferencedPids::Take(const Pass& view) {
             from + 1);
         Scan(view, from, to);
         stretch.packets = view.packets.subspan(from, to - from);
-        tables_.Update(stretch);
+        tables_.Update(stretch, pause);
         TakeRevision();
         Know(clock.At(cut));
         // A stretch that the view ends is judged with the next.

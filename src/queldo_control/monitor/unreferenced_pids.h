@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 
 #include "queldo_control/packets/pass.h"
 #include "queldo_control/tables/table_stage.h"
@@ -19,7 +20,8 @@ public:
     UnreferencedPids(TableStage& tables, TrMonitor& monitor);
 
     // Runs the tables over the packets of a view, which follows the view before in the stream.
-    void Take(const Pass& view);
+    // `pause` lets the getters that wait in between the packets that carry sections.
+    void Take(const Pass& view, const std::function<void()>& pause = {});
 
 private:
     enum class State : uint8_t {

@@ -15,7 +15,7 @@ TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHi
     Reroute(pids);
 }
 
-void TableStage::Update(const Pass& pass) {
+void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
     for (const PacketRecord& packet : pass.packets) {
         const Route route = routes_[packet.pid];
         // The section that a damaged packet belongs to has lost bytes, though the counters go on.
@@ -25,6 +25,7 @@ void TableStage::Update(const Pass& pass) {
             si_.TakeMip(pass, packet);
         } else {
             assemblers_[packet.pid]->Feed(pass, packet);
+            if (pause) pause();
         }
     }
     psi_.Settle();

@@ -1,6 +1,8 @@
 // Routes packets to the section assemblers of their PIDs, and sections to the managers of the analysis mode.
 #pragma once
 
+#include <functional>
+
 #include "queldo_control/tables/psi_manager.h"
 #include "queldo_control/tables/psip_manager.h"
 #include "queldo_control/tables/si_manager.h"
@@ -11,7 +13,8 @@ class TableStage {
 public:
     TableStage(const TableContext& context, EsManager& streams, TimingHistories& timing);
 
-    void Update(const Pass& pass);
+    // `pause` is called after each packet that carries sections, where every record is whole.
+    void Update(const Pass& pass, const std::function<void()>& pause = {});
 
     _PID_Property_t_ Classify(uint16_t pid) const;
     _PID_Property_t_ ClassifyByPsi(uint16_t pid) const { return psi_.Classify(pid); }
