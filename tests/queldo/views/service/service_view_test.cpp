@@ -493,7 +493,7 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             }
         }
         std::set<std::string> whole;
-        for (std::string line : shown[entry]) {
+        for (const std::string& line : shown[entry]) {
             if (lines.contains(line)) {
                 whole.insert(line);
             } else if (!passing.contains(line)) {
