@@ -13,6 +13,7 @@ Run::Run(std::unique_ptr<Source> source, SharedState& shared, PlaybackFeed& play
         eventRecorder_.emplace(state->config, state->log);
         state->analysis = std::make_unique<Analysis>(state->config, state->log);
         state->pins.Init();
+        playback_.Begin(PlaybackFeed::LeadInOf(state->config));
         // A line between two runs, such as the removal of the board, has a file of its own.
         state->log.CloseFile();
     }

@@ -260,5 +260,55 @@ TEST(PreviewFeed, HoldsOnlyTheChosenProgramBehindItsOwnPat) {
     EXPECT_EQ(api.Check_PlayBackDataSize(), 0);
 }
 
+// The packets of the PIDs, but for the PAT, in their order.
+Bytes PacketsOf(ByteSpan stream, const std::set<uint16_t>& pids) {
+    Bytes packets;
+    for (size_t at = 0; at + kPacketSize <= stream.size(); at += kPacketSize) {
+        const ByteSpan packet = stream.subspan(at, kPacketSize);
+        if (pids.contains(PidOf(packet))) packets.insert(packets.end(), packet.begin(), packet.end());
+    }
+    return packets;
+}
+
+// The window chooses a program only at its first refresh after the tables; by then the file's first
+// packets, and the captions in them, have gone by. A choice within the lead-in gets them.
+TEST(PreviewFeed, APlayedFileKeepsItsFirstPacketsForTheProgramChosenSoon) {
+    const Bytes stream = Multiplex{.length = 8s, .programs = {SimpleProgram(1), SimpleProgram(2)}}.Build();
+    const std::set<uint16_t> program2 = {0x200, 0x201, 0x202};
+    const Bytes expected = PacketsOf(stream, program2);
+    struct Case {
+        Duration before;
+        bool fromTheStart;
+    };
+    // The lead-in lasts for the refresh period of the window, a second, and two more.
+    for (const auto& [before, fromTheStart] : {Case{1s, true}, Case{2500ms, true}, Case{4s, false}}) {
+        EngineDriver engine(kPlayingBoard);
+        CQueldoAPI& api = *engine.api;
+        engine.Choose(stream, Speed::RealTime);
+        ASSERT_EQ(api.Play(), 0U);
+        PlayFor(engine, before);
+        // A choice of no program keeps the lead-in.
+        const _CC_INFORMATION_UNIT_t* captions = nullptr;
+        api.Set_PlayBackProgram(9, 0x900, &captions);
+        EXPECT_EQ(api.Check_PlayBackDataSize(), 0);
+        api.Set_PlayBackProgram(2, 0x200, &captions);
+        EXPECT_EQ(api.Check_PlayBackDataSize() > 0, fromTheStart);
+        PlayFor(engine, 1s);
+        Bytes feed;
+        while (api.Check_PlayBackDataSize() > 0) {
+            feed = Join({feed, TakeFeed(api)});
+        }
+        api.Stop();
+
+        const Bytes fed = PacketsOf(feed, program2);
+        ASSERT_GT(fed.size(), 10 * kPacketSize);
+        const auto found = std::ranges::search(expected, fed);
+        ASSERT_FALSE(found.empty()) << "the feed is no stretch of the program";
+        EXPECT_EQ(found.begin() == expected.begin(), fromTheStart) << before.count();
+        EXPECT_EQ(FindPackets(feed, kPatPid).empty(), false);
+        EXPECT_EQ(feed.size(), fed.size() + FindPackets(feed, kPatPid).size() * kPacketSize);
+    }
+}
+
 }  // namespace
 }  // namespace strevan::test

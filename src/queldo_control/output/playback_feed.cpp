@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kRingSize = (16 << 20) / kPacketSize * kPacketSize;
 constexpr size_t kLargestTake = 2 << 20;
 constexpr uint8_t kPayloadOnly = 0x10;
+// The window learns of the programs at its refreshes, and chooses one at the first after the tables.
+constexpr int kLongestRefreshSeconds = 10;
+constexpr Duration kLeadInMargin = std::chrono::seconds(2);
 
 Bytes PatPacket(const ProgramInfo& program) {
     constexpr int kSectionLength = 13;
@@ -33,6 +36,18 @@ Bytes PatPacket(const ProgramInfo& program) {
 
 }  // namespace
 
+Duration PlaybackFeed::LeadInOf(const _QUELDO_CONFIG_t& config) {
+    if (!config.IsFileAtRealTime()) return Duration::zero();
+    return std::chrono::seconds(std::clamp(config.display.s4_RefreshSec, 1, kLongestRefreshSeconds)) +
+           kLeadInMargin;
+}
+
+void PlaybackFeed::Begin(Duration leadIn) {
+    const std::lock_guard lock(mutex_);
+    EndLeadIn();
+    if (leadIn > Duration::zero()) leadInEnd_ = Now() + leadIn;
+}
+
 void PlaybackFeed::Select(const ProgramInfo* program) {
     const std::lock_guard lock(mutex_);
     head_ = stored_ = 0;
@@ -46,23 +61,55 @@ void PlaybackFeed::Select(const ProgramInfo* program) {
         passes_.set(stream.pid);
     }
     passes_.reset(kNullPid);
+    if (!leadInEnd_) return;
+    if (Now() < *leadInEnd_) {
+        // It holds no more than the queue does.
+        ring_.resize(kRingSize);
+        for (size_t at = 0; at < leadIn_.size(); at += kPacketSize) {
+            const PacketRecord packet = ReadPacketHeader(&leadIn_[at]);
+            if (passes_[packet.pid]) Offer(packet.bytes, packet.pid);
+        }
+    }
+    EndLeadIn();
 }
 
 void PlaybackFeed::Clear() {
     const std::lock_guard lock(mutex_);
     head_ = stored_ = 0;
+    EndLeadIn();
 }
 
 bool PlaybackFeed::Feed(const Pass& pass) {
     const std::lock_guard lock(mutex_);
+    if (leadInEnd_) Keep(pass);
     if (passes_.none()) return true;
     ring_.resize(kRingSize);
     for (const PacketRecord& packet : pass.packets) {
         if (!passes_[packet.pid] || packet.TransportError()) continue;
-        if (kRingSize - stored_ < kPacketSize) return false;
-        if (packet.pid == kPatPid) patPacket_[3] = kPayloadOnly | (patCounter_++ & 0x0F);
-        Append(packet.pid == kPatPid ? patPacket_ : ByteSpan(packet.bytes, kPacketSize));
+        if (!Offer(packet.bytes, packet.pid)) return false;
     }
+    return true;
+}
+
+void PlaybackFeed::Keep(const Pass& pass) {
+    if (Now() >= *leadInEnd_) return EndLeadIn();
+    for (const PacketRecord& packet : pass.packets) {
+        if (packet.pid == kNullPid || packet.TransportError()) continue;
+        // Too late a choice would start the preview far behind the analysis; the queue is no larger.
+        if (leadIn_.size() + kPacketSize > kRingSize) return EndLeadIn();
+        leadIn_.insert(leadIn_.end(), packet.bytes, packet.bytes + kPacketSize);
+    }
+}
+
+void PlaybackFeed::EndLeadIn() {
+    leadIn_ = {};
+    leadInEnd_.reset();
+}
+
+bool PlaybackFeed::Offer(const uint8_t* packet, uint16_t pid) {
+    if (kRingSize - stored_ < kPacketSize) return false;
+    if (pid == kPatPid) patPacket_[3] = kPayloadOnly | (patCounter_++ & 0x0F);
+    Append(pid == kPatPid ? patPacket_ : ByteSpan(packet, kPacketSize));
     return true;
 }
 

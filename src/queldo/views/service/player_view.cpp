@@ -49,6 +49,8 @@ void CServiceView1View::OnPlayerProgram(ServiceSelection selection) {
 
     const _CC_INFORMATION_UNIT_t* captionInfo = nullptr;
     context_.api.Set_PlayBackProgram(selection.programNumber, selection.pmtPid, &captionInfo);
+    // Before the new player starts: the feed may already hold its first captions.
+    emit CaptionReset();
     captions_.SetServiceInfo(captionInfo);
     if (ShouldPlay()) Start();
 }
@@ -86,9 +88,12 @@ void CServiceView1View::ReportFailure() {
 
 void CServiceView1View::OnStreamChosen(StreamKind kind) {
     const QVariant pid = lists_[kind]->currentData();
+    if (kind == kVideoStream) {
+        controller_.StopPlayback();
+        emit CaptionReset();
+    }
     controller_.SelectStream(kind, pid.isValid() ? std::optional<uint16_t>(pid.toUInt()) : std::nullopt,
                              Options());
-    if (kind == kVideoStream) emit CaptionReset();
 }
 
 void CServiceView1View::FillStreamLists() {

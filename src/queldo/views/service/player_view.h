@@ -30,7 +30,7 @@ public:
     PlayerStatistics GetStatistics() const { return controller_.GetStatistics(); }
 
 Q_SIGNALS:
-    // Another video stream plays from now on.
+    // Another program or video stream plays from now on; sent before its player starts.
     void CaptionReset();
     void CaptionUpdate();
 

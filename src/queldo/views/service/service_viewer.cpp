@@ -70,10 +70,9 @@ void ServiceViewer::OnStop() {
 }
 
 void ServiceViewer::OnProgramSelected(ServiceSelection selection) {
-    // The player first, so that no caption of the old program outlasts the reset.
+    // The player resets the captions between its old program and its new one.
     player_->OnPlayerProgram(selection);
     infoPage_->BuildTree(selection);
-    captionPage_->Reset();
     timing_->OnTimingProgram(selection);
 }
 

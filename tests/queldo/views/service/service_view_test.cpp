@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -357,19 +358,26 @@ TEST_F(ServiceViewTest, PlaysARealBroadcast) {
     EXPECT_TRUE(WaitUntil([&] { return Preview() != earlier && !Shows(kEmpty); }));
 }
 
-// The lines of each caption of an independent decoding: the quoted texts, with a new line where a code
+struct DecodedCaption {
+    // The first line of a decoding has none: it holds what came before the first caption code.
+    bool timed;
+    std::vector<std::string> lines;
+};
+
+// The captions of an independent decoding that have text: the quoted texts, with a new line where a code
 // moves to another row (CEA-608 "{R14:C4}", CEA-708 "{SPL:R1-C0}").
-std::set<std::string> ExpectedLines(const std::filesystem::path& file) {
+std::vector<DecodedCaption> CaptionsOf(const std::filesystem::path& file) {
     static const std::regex kToken(R"re(\{(SPL:)?R(\d+)[^}]*\}|"([^"]*)("|$))re");
-    std::set<std::string> lines;
+    std::vector<DecodedCaption> captions;
     const Bytes bytes = ReadFile(file);
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     for (std::string caption; std::getline(in, caption);) {
+        std::vector<std::string> lines;
         std::string line;
         std::optional<std::string> row;
         const auto finish = [&] {
             if (!QString::fromStdString(line).trimmed().isEmpty()) {
-                lines.insert(QString::fromStdString(line).trimmed().toStdString());
+                lines.push_back(QString::fromStdString(line).trimmed().toStdString());
             }
             line.clear();
         };
@@ -382,6 +390,16 @@ std::set<std::string> ExpectedLines(const std::filesystem::path& file) {
             }
         }
         finish();
+        if (!lines.empty())
+            captions.push_back({std::isdigit(static_cast<unsigned char>(caption[0])) != 0, std::move(lines)});
+    }
+    return captions;
+}
+
+std::set<std::string> ExpectedLines(const std::filesystem::path& file) {
+    std::set<std::string> lines;
+    for (const DecodedCaption& caption : CaptionsOf(file)) {
+        lines.insert(caption.lines.begin(), caption.lines.end());
     }
     return lines;
 }
@@ -402,6 +420,17 @@ struct Misreading {
 const Misreading kCc3Misreadings[] = {{{"-", "UNA TOR DE"}, "-¿ UNA TOR DE", {}},
                                       {{"CO", "PODRI"}, "¿CÓ PODRÍ", {"¿CO", "¿CÓ PODRI"}},
                                       {{"NOS DAMOS AL", "."}, "NOS DAMOS AÍ.", {"NOS DAMOS AL"}}};
+
+// By the entry of the caption list.
+const std::map<std::string, std::string> kDecodings = {{"CEA-608 CC #1", "cc-six-services-C1.608"},
+                                                       {"CEA-608 CC #3", "cc-six-services-C3.608"},
+                                                       {"CEA-708 CC #1", "cc-six-services-S1.708"},
+                                                       {"CEA-708 CC #2", "cc-six-services-S2.708"}};
+
+// 0x27 is the right single quotation mark, which the independent decodings write as U+0027.
+std::string Plain(QString line) {
+    return line.replace(u'’', u'\'').toStdString();
+}
 
 TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsThem) {
     SKIP_WITHOUT_CAPTURES();
@@ -434,8 +463,8 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             for (const QString& line : text.toPlainText().split('\n')) {
                 if (!line.trimmed().isEmpty() && !line.startsWith("[Window ")) {
                     const std::string name = list.itemText(entry).toStdString();
-                    shown[name].insert(line.trimmed().toStdString());
-                    if (isFirstPass) shownFirst[name].insert(line.trimmed().toStdString());
+                    shown[name].insert(Plain(line.trimmed()));
+                    if (isFirstPass) shownFirst[name].insert(Plain(line.trimmed()));
                 }
             }
         }
@@ -450,11 +479,7 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
                             "CEA-708 CC #5", "CEA-708 CC #6", "CEA-608 CC #1", "CEA-608 CC #3"));
 
     const std::filesystem::path expected = CapturePath("expected");
-    for (const auto& [entry, file] :
-         std::map<std::string, std::string>{{"CEA-608 CC #1", "cc-six-services-C1.608"},
-                                            {"CEA-608 CC #3", "cc-six-services-C3.608"},
-                                            {"CEA-708 CC #1", "cc-six-services-S1.708"},
-                                            {"CEA-708 CC #2", "cc-six-services-S2.708"}}) {
+    for (const auto& [entry, file] : kDecodings) {
         std::set<std::string> lines = ExpectedLines(expected / file);
         ASSERT_GT(lines.size(), 20U) << file;
         std::set<std::string> passing;
@@ -468,9 +493,7 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             }
         }
         std::set<std::string> whole;
-        for (std::string line : shown[entry]) {
-            // 0x27 is the right single quotation mark, which the independent decoding writes as U+0027.
-            line = QString::fromStdString(line).replace(u'’', u'\'').toStdString();
+        for (const std::string& line : shown[entry]) {
             if (lines.contains(line)) {
                 whole.insert(line);
             } else if (!passing.contains(line)) {
@@ -483,11 +506,18 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             EXPECT_TRUE(whole.contains(line)) << entry << " never shows \"" << line << '"';
         }
     }
-    // The preview starts a second into the file, which the program has to be known for. The captions
-    // that start after that are shown the first time, before a picture has been decoded: "- FINE."
-    // begins 1.29 s into the file on CC1, and 1.58 s on service 1.
-    EXPECT_TRUE(shownFirst["CEA-608 CC #1"].contains("- FINE."));
-    EXPECT_TRUE(shownFirst["CEA-708 CC #1"].contains("- FINE."));
+    // The first caption of each is shown the first time, though its bytes come before a picture is decoded
+    // and before the window knows of the program: CC1's from 0.29 s into the file. The CEA-708 services
+    // begin inside a caption whose window was defined before the capture, and which no window shows.
+    for (const auto& [entry, file] : kDecodings) {
+        const std::vector<DecodedCaption> captions = CaptionsOf(expected / file);
+        const auto first = std::ranges::find(captions, true, &DecodedCaption::timed);
+        ASSERT_NE(first, captions.end()) << file;
+        for (const std::string& line : first->lines) {
+            EXPECT_TRUE(shownFirst[entry].contains(line))
+                << entry << " does not begin with \"" << line << '"';
+        }
+    }
 }
 
 }  // namespace
