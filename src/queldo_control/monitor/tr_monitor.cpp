@@ -106,7 +106,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         size_t program;
         size_t stream;
     };
-    std::unordered_map<uint32_t, Place> places;
+    std::unordered_map<uint32_t, Place, KeyHash> places;
     for (size_t program = 0, stream = 0; const ProgramInfo& old : programs_) {
         if (!old.hasPmt) continue;
         places.emplace(PmtKey(old.pmtPid, old.number), Place{&old, program++, stream});
