@@ -195,7 +195,9 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::opt
     Watch& watch = WatchFor(place);
     std::optional<int64_t> since = interval;
     if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
-        RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
+        // Where the time lies is looked up only for what is due, which is seldom.
+        if (*limit > 0 && watch.absence.NextDue(int64_t{*limit} * kTicksPerMs) < time.ticks)
+            RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
         since = ElapsedTicks(watch.absence.last, time);
     }
     const Absence absence = std::exchange(watch.absence, {time});
