@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "common/key_hash.h"
 #include "queldo_control/include/histories.h"
 #include "queldo_control/packets/stream_time.h"
 
@@ -43,7 +44,7 @@ private:
 
     std::map<uint64_t, Unit> units_;
     // The same units, for the arrivals, which need no order.
-    std::unordered_map<uint64_t, Unit*> index_;
+    std::unordered_map<uint64_t, Unit*, KeyHash> index_;
     uint64_t nextSerial_ = 0;
 };
 

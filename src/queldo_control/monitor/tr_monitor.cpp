@@ -106,7 +106,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         size_t program;
         size_t stream;
     };
-    std::unordered_map<uint32_t, Place> places;
+    std::unordered_map<uint32_t, Place, KeyHash> places;
     for (size_t program = 0, stream = 0; const ProgramInfo& old : programs_) {
         if (!old.hasPmt) continue;
         places.emplace(PmtKey(old.pmtPid, old.number), Place{&old, program++, stream});
@@ -195,7 +195,9 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::opt
     Watch& watch = WatchFor(place);
     std::optional<int64_t> since = interval;
     if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
-        RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
+        // Where the time lies is looked up only for what is due, which is seldom.
+        if (*limit > 0 && watch.absence.NextDue(int64_t{*limit} * kTicksPerMs) < time.ticks)
+            RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
         since = ElapsedTicks(watch.absence.last, time);
     }
     const Absence absence = std::exchange(watch.absence, {time});

@@ -6,6 +6,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "common/key_hash.h"
 #include "queldo_control/monitor/table_checks.h"
 #include "queldo_control/output/event_logger.h"
 #include "queldo_control/packets/time_line.h"
@@ -190,7 +191,7 @@ private:
     EventLogger& log_;
     _TR_101290_t tr_;
     // Where the first entry of each PMT stands in tr_.pmts, by PmtKey.
-    std::unordered_map<uint32_t, size_t> pmtIndexes_;
+    std::unordered_map<uint32_t, size_t, KeyHash> pmtIndexes_;
     _TR_101290_ETC_t etc_;
     SyncState sync_ = SyncState::Locked;
     bool alarm_ = false;
@@ -198,7 +199,7 @@ private:
     std::vector<ProgramInfo> programs_;
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
-    std::unordered_map<uint64_t, size_t> watchIndexes_;
+    std::unordered_map<uint64_t, size_t, KeyHash> watchIndexes_;
     const TimeLine* clock_ = nullptr;
     uint32_t epoch_ = StreamTime::kNoEpoch;
     StreamTime streamNow_;

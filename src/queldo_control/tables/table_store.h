@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/key_hash.h"
 #include "queldo_control/include/bitrates.h"
 #include "queldo_control/tables/table_context.h"
 #include "queldo_control/tables/table_versions.h"
@@ -97,9 +98,9 @@ private:
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
     }
-    std::unordered_map<uint64_t, StreamTime> subTableArrivals_;
+    std::unordered_map<uint64_t, StreamTime, KeyHash> subTableArrivals_;
     uint32_t revision_ = 0;
-    std::unordered_set<uint64_t> refused_;
+    std::unordered_set<uint64_t, KeyHash> refused_;
     uint32_t nextSweepSerial_ = 0;
 };
 
