@@ -45,6 +45,11 @@ ByteSpan SectionAssembler::Collect(ByteSpan payload, uint8_t scrambling) {
         return bytes_.size() >= size;
     };
     if (!payload.empty()) section_.scrambling = std::max(section_.scrambling, scrambling);
+    // A section that lies whole in the packet is handed on where it stands.
+    if (bytes_.empty() && payload.size() >= kSectionHeaderSize) {
+        const size_t size = kSectionHeaderSize + (BitReader(payload).PeekBits(24) & 0xFFF);
+        if (size <= payload.size()) return Deliver(payload.first(size), payload.subspan(size));
+    }
     if (!fillTo(kSectionHeaderSize)) return {};
     const size_t size = kSectionHeaderSize + (BitReader(bytes_).PeekBits(24) & 0xFFF);
     if (size > kMaxSectionSize) {
@@ -52,11 +57,15 @@ ByteSpan SectionAssembler::Collect(ByteSpan payload, uint8_t scrambling) {
         return {};
     }
     if (!fillTo(size)) return {};
+    return Deliver(bytes_, payload);
+}
+
+ByteSpan SectionAssembler::Deliver(ByteSpan whole, ByteSpan rest) {
     collecting_ = false;
-    section_.bytes = bytes_;
+    section_.bytes = whole;
     sink_(section_);
     // A packet padded with zeros is one fault, not one for every three bytes.
-    return BitReader(bytes_).PeekBits(24) != 0 ? payload : ByteSpan();
+    return BitReader(whole).PeekBits(24) != 0 ? rest : ByteSpan();
 }
 
 // What is really scrambled seldom has a length that fits, yet the checks must hear of it.

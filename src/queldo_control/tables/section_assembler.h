@@ -32,6 +32,7 @@ private:
     void Begin(const Pass& pass, const PacketRecord& packet);
     // Returns the bytes that are left when the section is complete.
     ByteSpan Collect(ByteSpan payload, uint8_t scrambling);
+    ByteSpan Deliver(ByteSpan whole, ByteSpan rest);
     void Abandon();
 
     Sink sink_;

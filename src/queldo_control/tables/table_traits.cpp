@@ -58,13 +58,6 @@ constexpr TableTraits kTraits[] = {
 
 }  // namespace
 
-uint32_t SectionField::Of(ByteSpan section, uint32_t otherwise) const {
-    if (size == 0) return otherwise;
-    BitReader in(section);
-    in.SkipBytes(offset);
-    return in.Read<uint32_t>(size * 8) & mask;
-}
-
 size_t TableTraits::HeaderSize() const {
     constexpr size_t kLongHeaderSize = 8;
     return form == Long ? kLongHeaderSize : form == Mip ? kPacketHeaderSize : kSectionHeaderSize;

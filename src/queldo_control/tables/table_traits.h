@@ -20,7 +20,16 @@ struct SectionField {
     uint8_t size = 0;
     uint32_t mask = UINT32_MAX;
 
-    uint32_t Of(ByteSpan section, uint32_t otherwise = 0) const;
+    // Asked several times for every section, so read here rather than through a reader. What lies past
+    // the end reads as zeros.
+    uint32_t Of(ByteSpan section, uint32_t otherwise = 0) const {
+        if (size == 0) return otherwise;
+        uint32_t value = 0;
+        for (size_t i = offset; i < size_t{offset} + size; ++i) {
+            value = value << 8 | (i < section.size() ? section[i] : 0);
+        }
+        return value & mask;
+    }
 };
 
 struct TableTraits {

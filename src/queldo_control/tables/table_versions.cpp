@@ -43,14 +43,18 @@ TableSection::TableSection(const TableTraits& tableTraits, const Section& whole)
       version{.signature = traits.signature.Of(whole.bytes)},
       extension(traits.extension.Of(whole.bytes, kNoExtension)),
       subTable(traits.subTable.Of(whole.bytes)) {
-    BitReader in(whole.bytes.subspan(kSectionHeaderSize));
     if (traits.form == SectionForm::Long) {
-        in.SkipBits(16 + 2);
-        version.version = in.Read<uint8_t>(5);
-        version.currentNext = in.Read<uint8_t>(1);
-        number = in.Read<uint8_t>();
-        version.lastSectionNumber = in.Read<uint8_t>();
-    } else if (traits.firstTableId == TableId::Tdt || traits.firstTableId == TableId::Tot) {
+        // A long section that is taken has its whole header (ISO/IEC 13818-1, 2.4.4.10).
+        constexpr size_t kVersionOffset = 5;
+        const ByteSpan header = whole.bytes.subspan(kVersionOffset, 3);
+        version.version = header[0] >> 1 & 0x1F;
+        version.currentNext = header[0] & 1;
+        number = header[1];
+        version.lastSectionNumber = header[2];
+        return;
+    }
+    BitReader in(whole.bytes.subspan(kSectionHeaderSize));
+    if (traits.firstTableId == TableId::Tdt || traits.firstTableId == TableId::Tot) {
         version.version = in.Read<uint8_t>();
     } else if (traits.firstTableId == TableId::SpliceInfo) {
         version.signature = BitReader(whole.bytes.last(kSectionCrcSize)).Read<uint32_t>();
