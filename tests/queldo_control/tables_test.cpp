@@ -242,6 +242,20 @@ TEST(Programs, APidListedTwiceFollowsTheProgramsThatStay) {
                                                        std::pair(0x501, StreamType::Ac3)));
 }
 
+// A PID remembers the slot that its last section went to: one that closes and opens again is a new one,
+// and the same PMT on it is taken afresh.
+TEST(Programs, APmtThatLeavesThePatAndComesBackIsTakenAfresh) {
+    StreamBuilder builder;
+    SendInTurn(builder, kPatPid, {Pat({{1, 0x100}}), Pat({{2, 0x200}}, 1), Pat({{1, 0x100}}, 2)}, 0ms);
+    const Bytes pmt = Pmt(1, 0x101, {{StreamType::H264, 0x101}});
+    builder.Section(0x100, pmt, {.start = 50ms}).Section(0x100, pmt, {.start = 150ms});
+    builder.Section(0x100, pmt, {.start = 250ms});
+    EngineDriver engine;
+    engine.Analyse(builder.Build(1s));
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), 2);
+    EXPECT_THAT(engine.Records<PmtRecord>(), ElementsAre(Field(&PmtRecord::extension, 1)));
+}
+
 TEST(Programs, EachModeReadsItsOwnTables) {
     const Bytes stream = Without({TableId::Pat}, Standard::Dvb)
                              .Section(kPatPid, Pat({{0, kNitPid}, {1, 0x100}}), {100ms})

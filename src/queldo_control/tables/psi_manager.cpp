@@ -96,6 +96,8 @@ PsiManager::PsiManager(const TableContext& context, EsManager& streams, TimingHi
 }
 
 bool PsiManager::Take(const Section& section) {
+    // Most sections are on PIDs where the PSI has no slot, such as the SI's.
+    if (section.pid >= std::size(kFixedSlots) && !store_.HasAnyOn(section.pid)) return false;
     const auto key = SlotFor(section);
     if (!key) return false;
     const auto change = store_.Take(*key, section);

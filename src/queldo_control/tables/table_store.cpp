@@ -72,6 +72,7 @@ void TableStore::Close(const SlotKey& key) {
                              static_cast<int32_t>(item.first & UINT16_MAX) == key.extension);
     };
     std::erase_if(subTableArrivals_, isOfSlot);
+    if (lastSlots_[key.pid].slot == &slot->second) lastSlots_[key.pid] = {};
     std::erase(inOrder_, &slot->second);
     slots_.erase(slot);
     --slotsOn_[key.pid];
@@ -129,6 +130,15 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     }
     NoteArrival(key, parsed, slot != nullptr);
     return change;
+}
+
+TableVersions* TableStore::FindSlot(const SlotKey& key) {
+    LastSlot& last = lastSlots_[key.pid];
+    if (last.slot != nullptr && last.key == key) return last.slot;
+    const auto found = slots_.find(key);
+    if (found == slots_.end()) return nullptr;
+    last = {key, &found->second};
+    return last.slot;
 }
 
 bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {

@@ -31,6 +31,8 @@ struct TableChange {
 class TableStore {
 public:
     explicit TableStore(const TableContext& context) : context_(context) {}
+    TableStore(const TableStore&) = delete;
+    TableStore& operator=(const TableStore&) = delete;
 
     void Open(const SlotKey& key);
     // Opens the slot of a table that another announces, and follows its PID; or closes it again.
@@ -75,6 +77,7 @@ private:
     // `isKnown`: the section is one whose CRC was found right before.
     bool CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown);
     TableVersions& OpenSlot(const SlotKey& key);
+    TableVersions* FindSlot(const SlotKey& key);
     std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
     // `hasSlot`: whether the store keeps the table.
     void NoteArrival(const SlotKey& key, const TableSection& section, bool hasSlot);
@@ -94,6 +97,13 @@ private:
     std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
     std::vector<uint32_t> slotsOn_ = std::vector<uint32_t>(kPidCount);
     std::vector<uint16_t> rerouted_;
+    // The slot that each PID's last section went to, as a carousel sends the sections of a sub-table in a
+    // row; forgotten when the slot closes.
+    struct LastSlot {
+        SlotKey key;
+        TableVersions* slot = nullptr;
+    };
+    std::vector<LastSlot> lastSlots_ = std::vector<LastSlot>(kPidCount);
     // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
