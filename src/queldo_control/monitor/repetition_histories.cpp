@@ -1,7 +1,5 @@
 #include "queldo_control/monitor/repetition_histories.h"
 
-#include <utility>
-
 namespace strevan {
 namespace {
 
@@ -9,20 +7,17 @@ constexpr size_t kMaxUnits = 8192;
 
 }  // namespace
 
-std::optional<int64_t> RepetitionHistories::Arrive(uint16_t pid, uint8_t tableId, uint32_t extension,
-                                                   StreamTime time) {
-    const uint64_t key = KeyOf(pid, tableId, extension);
+RepetitionHistories::Unit* RepetitionHistories::FindOrAdd(uint64_t key, uint16_t pid, uint8_t tableId,
+                                                          uint32_t extension) {
     auto found = index_.find(key);
     if (found == index_.end()) {
-        if (units_.size() == kMaxUnits) return std::nullopt;
+        if (units_.size() == kMaxUnits) return nullptr;
         Unit& added =
             units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first->second;
         found = index_.emplace(key, &added).first;
     }
-    Unit& unit = *found->second;
-    const auto interval = ElapsedTicks(std::exchange(unit.last, time), time);
-    if (interval) unit.history.Add(WholeMs(*interval));
-    return interval;
+    lastKey_ = key;
+    return last_ = found->second;
 }
 
 const _TABLE_REPETITION_Unit_t_* RepetitionHistories::Find(uint16_t pid, uint8_t tableId,

@@ -170,8 +170,16 @@ void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
 
 TrMonitor::Watch& TrMonitor::WatchFor(const SectionPlace& place) {
     const uint8_t tableId = WatchedTableId(place.tableId);
+    // The sections of one table mostly come in a row. A watch is known by its place, so one that moved is
+    // not mistaken for another.
+    if (lastWatch_ < watches_.size()) {
+        Watch& last = watches_[lastWatch_];
+        if (last.pid == place.pid && last.tableId == tableId && last.programNumber == place.programNumber)
+            return last;
+    }
     const auto [found, isNew] =
         watchIndexes_.try_emplace(WatchKey(place.pid, tableId, place.programNumber), watches_.size());
+    lastWatch_ = found->second;
     if (!isNew) return watches_[found->second];
     return watches_.emplace_back(Watch{place.pid, tableId, place.programNumber, {}});
 }

@@ -200,6 +200,7 @@ private:
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
     std::unordered_map<uint64_t, size_t, KeyHash> watchIndexes_;
+    size_t lastWatch_ = SIZE_MAX;  // the one that WatchFor found last
     const TimeLine* clock_ = nullptr;
     uint32_t epoch_ = StreamTime::kNoEpoch;
     StreamTime streamNow_;
