@@ -49,6 +49,7 @@ void TableStore::Open(const SlotKey& key) {
 TableVersions& TableStore::OpenSlot(const SlotKey& key) {
     const auto [slot, isNew] = slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_);
     if (isNew) {
+        slotIndex_.emplace(IndexKey(key), &slot->second);
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
         ++revision_;
@@ -74,6 +75,7 @@ void TableStore::Close(const SlotKey& key) {
     std::erase_if(subTableArrivals_, isOfSlot);
     if (lastSlots_[key.pid].slot == &slot->second) lastSlots_[key.pid] = {};
     std::erase(inOrder_, &slot->second);
+    slotIndex_.erase(IndexKey(key));
     slots_.erase(slot);
     --slotsOn_[key.pid];
     ++revision_;
@@ -107,8 +109,7 @@ void TableStore::SetAnnounced(const std::set<SlotKey>& keys) {
 std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& section) {
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
-    const auto found = slots_.find(key);
-    TableVersions* slot = found != slots_.end() ? &found->second : nullptr;
+    TableVersions* slot = FindSlot(key);
     // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
     const bool isRepetition = slot != nullptr && slot->Repeats(parsed);
     parsed.damaged = !CheckCrc(key, parsed, isRepetition);
@@ -135,9 +136,9 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
 TableVersions* TableStore::FindSlot(const SlotKey& key) {
     LastSlot& last = lastSlots_[key.pid];
     if (last.slot != nullptr && last.key == key) return last.slot;
-    const auto found = slots_.find(key);
-    if (found == slots_.end()) return nullptr;
-    last = {key, &found->second};
+    const auto found = slotIndex_.find(IndexKey(key));
+    if (found == slotIndex_.end()) return nullptr;
+    last = {key, found->second};
     return last.slot;
 }
 

@@ -92,6 +92,11 @@ private:
     TableContext context_;
     SectionPool pool_;
     std::map<SlotKey, TableVersions> slots_;
+    // The same slots, for the sections, which need no order.
+    static constexpr uint64_t IndexKey(const SlotKey& key) {
+        return uint64_t{key.pid} << 40 | uint64_t{key.tableId} << 32 | static_cast<uint32_t>(key.extension);
+    }
+    std::unordered_map<uint64_t, TableVersions*, KeyHash> slotIndex_;
     std::vector<const TableVersions*> inOrder_;
     std::set<SlotKey> announced_;
     std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
