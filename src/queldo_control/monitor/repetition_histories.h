@@ -20,8 +20,10 @@ public:
         const uint64_t key = KeyOf(pid, tableId, extension);
         Unit* unit = last_ != nullptr && lastKey_ == key ? last_ : FindOrAdd(key, pid, tableId, extension);
         if (unit == nullptr) return std::nullopt;
-        const auto interval = ElapsedTicks(std::exchange(unit->last, time), time);
-        if (interval) unit->history.Add(WholeMs(*interval));
+        const StreamTime before = std::exchange(unit->last, time);
+        if (time.epoch == StreamTime::kNoEpoch || before.epoch != time.epoch) return std::nullopt;
+        const int64_t interval = std::max<int64_t>(time.ticks - before.ticks, 0);
+        unit->history.Add(WholeMs(interval));
         return interval;
     }
 

@@ -191,7 +191,8 @@ void TrMonitor::IndexWatches() {
     }
 }
 
-void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval) {
+void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time,
+                            const std::optional<int64_t>& interval) {
     hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
     if (place.tableId == TableId::Pat) patArrival_ = time;
     const std::optional<int32_t> limit = LimitMs(place);
@@ -208,7 +209,10 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time, std::opt
             RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
         since = ElapsedTicks(watch.absence.last, time);
     }
-    const Absence absence = std::exchange(watch.absence, {time});
+    // Field by field, as the whole would be written in parts and read back at once.
+    const Absence absence = watch.absence;
+    watch.absence.last = time;
+    watch.absence.raised = 0;
     if (!since) return;
     // An absence already raised for each limit that it passed is not raised once more as it ends.
     if (absence.raised > 0 && !absence.IsLate(*since, int64_t{*limit} * kTicksPerMs)) return;

@@ -104,7 +104,7 @@ public:
     void CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position);
     // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
     // line.
-    void TakeArrival(const SectionPlace& place, StreamTime time, std::optional<int64_t> interval);
+    void TakeArrival(const SectionPlace& place, StreamTime time, const std::optional<int64_t>& interval);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
     void CheckAbsence(StreamTime now, int64_t end);
     // Whether `since` has passed the limit once more than the `raised` times before; then counts it.
