@@ -195,8 +195,8 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time,
                             const std::optional<int64_t>& interval) {
     hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
     if (place.tableId == TableId::Pat) patArrival_ = time;
-    const std::optional<int32_t> limit = LimitMs(place);
-    if (!limit) {
+    const int32_t* limit = LimitSetting(place);
+    if (limit == nullptr) {
         if (interval) CheckRepetition(place, *interval);
         return;
     }
@@ -255,14 +255,19 @@ void TrMonitor::RaiseDue(Watch& watch, int32_t limitMs, StreamTime now, int64_t 
 
 // The longest that the table may stay away, when that is checked.
 std::optional<int32_t> TrMonitor::LimitMs(const SectionPlace& place) {
+    const int32_t* limit = LimitSetting(place);
+    return limit != nullptr ? std::optional(*limit) : std::nullopt;
+}
+
+const int32_t* TrMonitor::LimitSetting(const SectionPlace& place) {
     const TableCheck* check =
         place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
     if (check != nullptr) {
-        if (check->maximumMs == nullptr || !IsOn(*check)) return std::nullopt;
-        return config_.*check->maximumMs;
+        if (check->maximumMs == nullptr || !IsOn(*check)) return nullptr;
+        return &(config_.*check->maximumMs);
     }
-    if (FindPmt(place) != nullptr && AllOn(config_.s4_Chk_1_5_1)) return config_.s4_Ms_1_5_1;
-    return std::nullopt;
+    if (FindPmt(place) != nullptr && AllOn(config_.s4_Chk_1_5_1)) return &config_.s4_Ms_1_5_1;
+    return nullptr;
 }
 
 void TrMonitor::SetEitPids(const std::array<uint16_t, 4>& pids) {

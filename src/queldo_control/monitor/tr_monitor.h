@@ -174,6 +174,8 @@ private:
     const TableCheck* FindEitCheck(uint16_t pid) const;
     bool IsOn(const TableCheck& check) const;
     std::optional<int32_t> LimitMs(const SectionPlace& place);
+    // The same as the setting itself, or null: an optional would be written in parts and read back whole.
+    const int32_t* LimitSetting(const SectionPlace& place);
     Watch& WatchFor(const SectionPlace& place);
     void IndexWatches();
     // Raises what `watch` missed before `now`, up to offset `end`.
