@@ -358,8 +358,8 @@ void TrMonitor::CheckScrambling(const SectionPlace& place, uint8_t scrambling) {
 
 void TrMonitor::CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read) {
     if (!AllOn(config_.s4_Chk_2_2)) return;
-    Judge(computed != read, {TR_CRC, place.position, place.pid, place.tableId, sectionNumber, computed, read},
-          {&tr_.crc});
+    if (computed == read) return Pass({&tr_.crc});
+    Raise({TR_CRC, place.position, place.pid, place.tableId, sectionNumber, computed, read}, {&tr_.crc});
 }
 
 void TrMonitor::CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position) {
@@ -455,12 +455,15 @@ void TrMonitor::AddRfSample(int32_t powerDbm, double merDb) {
 
 void TrMonitor::Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value) {
     if (!IsOn(check)) return;
+    const Items items = {&(tr_.*check.item), check.summary != nullptr ? &(tr_.*check.summary) : nullptr};
+    // Nearly every section passes: its error is made only when it is raised.
+    if (!failed) return Pass(items);
     Error error{check.code, place.position, value};
     if (check.subject != Subject::None) {
         error.p1 = check.subject == Subject::Pid ? place.pid : place.tableId;
         error.p2 = value;
     }
-    Judge(failed, error, {&(tr_.*check.item), check.summary != nullptr ? &(tr_.*check.summary) : nullptr});
+    Raise(error, items);
 }
 
 void TrMonitor::Raise(const Error& error, Items items) {

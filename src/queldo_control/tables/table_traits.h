@@ -20,15 +20,11 @@ struct SectionField {
     uint8_t size = 0;
     uint32_t mask = UINT32_MAX;
 
-    // Asked several times for every section, so read here rather than through a reader. What lies past
-    // the end reads as zeros.
+    // Asked several times for every section: one look, where what lies past the end reads as zeros.
     uint32_t Of(ByteSpan section, uint32_t otherwise = 0) const {
         if (size == 0) return otherwise;
-        uint32_t value = 0;
-        for (size_t i = offset; i < size_t{offset} + size; ++i) {
-            value = value << 8 | (i < section.size() ? section[i] : 0);
-        }
-        return value & mask;
+        const BitReader in(section.subspan(std::min<size_t>(offset, section.size())));
+        return static_cast<uint32_t>(in.PeekBits(size_t{size} * 8)) & mask;
     }
 };
 

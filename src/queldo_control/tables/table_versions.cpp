@@ -44,13 +44,14 @@ TableSection::TableSection(const TableTraits& tableTraits, const Section& whole)
       extension(traits.extension.Of(whole.bytes, kNoExtension)),
       subTable(traits.subTable.Of(whole.bytes)) {
     if (traits.form == SectionForm::Long) {
-        // A long section that is taken has its whole header (ISO/IEC 13818-1, 2.4.4.10).
+        // The version, current_next_indicator, section_number and last_section_number in one look.
         constexpr size_t kVersionOffset = 5;
-        const ByteSpan header = whole.bytes.subspan(kVersionOffset, 3);
-        version.version = header[0] >> 1 & 0x1F;
-        version.currentNext = header[0] & 1;
-        number = header[1];
-        version.lastSectionNumber = header[2];
+        const auto fields = static_cast<uint32_t>(
+            BitReader(whole.bytes.subspan(std::min(kVersionOffset, whole.bytes.size()))).PeekBits(24));
+        version.version = fields >> 17 & 0x1F;
+        version.currentNext = fields >> 16 & 1;
+        number = static_cast<uint8_t>(fields >> 8);
+        version.lastSectionNumber = static_cast<uint8_t>(fields);
         return;
     }
     BitReader in(whole.bytes.subspan(kSectionHeaderSize));
