@@ -209,7 +209,7 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time,
             RaiseDue(watch, *limit, time, clock_->FirstOffsetAt(time.ticks, INT64_MAX));
         since = ElapsedTicks(watch.absence.last, time);
     }
-    // Field by field, as the whole would be written in parts and read back at once.
+    // Field by field: the whole, written in parts and read back at once, would stall.
     const Absence absence = watch.absence;
     watch.absence.last = time;
     watch.absence.raised = 0;

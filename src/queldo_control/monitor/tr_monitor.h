@@ -174,7 +174,8 @@ private:
     const TableCheck* FindEitCheck(uint16_t pid) const;
     bool IsOn(const TableCheck& check) const;
     std::optional<int32_t> LimitMs(const SectionPlace& place);
-    // The same as the setting itself, or null: an optional would be written in parts and read back whole.
+    // As LimitMs, but the setting itself, or null: a returned optional is written in parts and read back
+    // whole, which stalls the processor once a section.
     const int32_t* LimitSetting(const SectionPlace& place);
     Watch& WatchFor(const SectionPlace& place);
     void IndexWatches();
