@@ -18,10 +18,10 @@ double MedianOf(double* first, size_t count) {
 
 }  // namespace
 
-std::optional<int32_t> PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitNs) {
+bool PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitNs, int32_t& accuracyNs) {
     if (!continues || count_ == 0) {
         Begin(at, value);
-        return std::nullopt;
+        return false;
     }
     // Unwrapped, from the run's first PCR.
     lastTicks_ += SignedTicks(value, std::exchange(lastValue_, value));
@@ -34,18 +34,20 @@ std::optional<int32_t> PcrAccuracy::Take(int64_t at, int64_t value, bool continu
             // The oldest may belong to a stretch of another rate.
             if (!isFitted_) head_ = (head_ + 1) % kWindow, --count_;
         }
-        return std::nullopt;
+        return false;
     }
     const double strays = point.y - (intercept_ + slope_ * point.x);
     if (std::abs(strays) > spread) {
         // The rate changed: a run begins.
         Begin(at, value);
-        return std::nullopt;
+        return false;
     }
     Add(point);
     if (++sinceFit_ == kRefitEvery) Fit(INFINITY);
-    const double ns = std::round(strays / kTicksPerNs);
-    return static_cast<int32_t>(std::clamp<double>(ns, -INT32_MAX, INT32_MAX));
+    // Clamped to bounds that are whole before it is rounded, which gives the same.
+    accuracyNs =
+        static_cast<int32_t>(NearestWhole(std::clamp<double>(strays / kTicksPerNs, -INT32_MAX, INT32_MAX)));
+    return true;
 }
 
 void PcrAccuracy::Begin(int64_t at, int64_t value) {
@@ -72,15 +74,16 @@ void PcrAccuracy::Add(Point point) {
 bool PcrAccuracy::Fit(double spread) {
     sinceFit_ = 0;
     const auto at = [this](size_t age) { return window_[(head_ + age) % kWindow]; };
+    std::array<double, kWindow> scratch;
     const size_t half = count_ / 2;
     for (size_t i = 0; i + half < count_; ++i) {
-        scratch_[i] = (at(i + half).y - at(i).y) / (at(i + half).x - at(i).x);
+        scratch[i] = (at(i + half).y - at(i).y) / (at(i + half).x - at(i).x);
     }
-    const double slope = MedianOf(scratch_.data(), count_ - half);
+    const double slope = MedianOf(scratch.data(), count_ - half);
     for (size_t i = 0; i < count_; ++i) {
-        scratch_[i] = at(i).y - slope * at(i).x;
+        scratch[i] = at(i).y - slope * at(i).x;
     }
-    const double intercept = MedianOf(scratch_.data(), count_);
+    const double intercept = MedianOf(scratch.data(), count_);
     for (size_t i = 0; i < count_; ++i) {
         if (std::abs(at(i).y - (intercept + slope * at(i).x)) > spread) return false;
     }
