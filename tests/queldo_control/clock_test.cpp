@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "queldo_control/engine_driver.h"
+#include "queldo_control/packets/stream_time.h"
 #include "queldo_control/pcr_reader.h"
 
 namespace strevan::test {
@@ -333,6 +334,14 @@ TEST(PcrAccuracy, DependsOnNeitherThePacketSizeNorWhatComesLater) {
         ASSERT_GT(lines.size(), 1U);
         EXPECT_EQ(lines.front(), late);
         EXPECT_THAT(std::vector(lines.begin() + 1, lines.end()), Each(HasSubstr("2.4 \tPCR Accuracy Error")));
+    }
+}
+
+// Times and accuracies are rounded as the library rounds them: halves away from zero, on either side of 2^52.
+TEST(NearestWhole, RoundsAsTheLibraryDoes) {
+    for (const double value : {0.0, -0.0, 0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 704.4999999,
+                               -1e6 - 0.5, 0x1p52 - 0.5, -(0x1p52 - 1.5), 0x1p52, 0x1p53 + 2, -0x1p62}) {
+        EXPECT_EQ(NearestWhole(value), std::llround(value)) << value;
     }
 }
 

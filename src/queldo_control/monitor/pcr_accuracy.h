@@ -16,9 +16,11 @@ namespace strevan {
 // what comes after it, and by offsets of 188 bytes a packet, so that none depends on the packet size.
 class PcrAccuracy {
 public:
-    // Returns the accuracy in ns, the PCR less the value that the constant rate predicts, when it is judged.
+    // Whether the PCR is judged; then `accuracyNs` is the PCR less the value that the constant rate predicts.
     // `continues` when the PCR is of the time base of the one before and not announced as a discontinuity.
-    std::optional<int32_t> Take(int64_t at, int64_t value, bool continues, int32_t limitNs);
+    bool Take(int64_t at, int64_t value, bool continues, int32_t limitNs, int32_t& accuracyNs);
+    // A run begins at this PCR.
+    void Begin(int64_t at, int64_t value);
     void Restart() { count_ = 0; }
 
 private:
@@ -31,7 +33,6 @@ private:
         double y;  // ticks from it
     };
 
-    void Begin(int64_t at, int64_t value);
     void Add(Point point);
     // Fits the line to the window; whether every PCR of it lies within `spread` of it.
     bool Fit(double spread);
@@ -39,14 +40,13 @@ private:
     int64_t firstAt_ = 0;
     int64_t lastValue_ = 0;
     int64_t lastTicks_ = 0;
-    std::array<Point, kWindow> window_{};
-    size_t count_ = 0;  // in the run, up to kWindow
-    size_t head_ = 0;   // the oldest
-    bool isFitted_ = false;
-    size_t sinceFit_ = 0;
     double slope_ = 0;
     double intercept_ = 0;
-    std::array<double, kWindow> scratch_{};
+    uint32_t count_ = 0;  // in the run, up to kWindow
+    uint32_t head_ = 0;   // the oldest
+    uint32_t sinceFit_ = 0;
+    bool isFitted_ = false;
+    std::array<Point, kWindow> window_{};
 };
 
 }  // namespace strevan

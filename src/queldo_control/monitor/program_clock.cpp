@@ -53,10 +53,10 @@ int64_t ProgramClock::TicksAt(int64_t at) const {
     const auto next = std::ranges::upper_bound(points_, at, {}, &Point::at);
     const Point& from = next == points_.begin() ? points_.front() : *(next - 1);
     if (next == points_.end() || next == points_.begin()) {
-        return from.ticks + std::llround(static_cast<double>(at - from.at) * rate_);
+        return from.ticks + NearestWhole(static_cast<double>(at - from.at) * rate_);
     }
     const double share = static_cast<double>(at - from.at) / static_cast<double>(next->at - from.at);
-    return from.ticks + std::llround(static_cast<double>(next->ticks - from.ticks) * share);
+    return from.ticks + NearestWhole(static_cast<double>(next->ticks - from.ticks) * share);
 }
 
 // On the time base of the PCR before: across a jump, that of the PCR before the jump.

@@ -124,10 +124,24 @@ void TimingHistories::PidIndex::Build(const std::vector<Entry>& entries, PidOf p
 
 void TimingHistories::Update(const Pass& pass) {
     if (pass.origin.restarts) Restart();
+    // The packetizer read the PCRs of the pass, in the order of its landmarks, and their packets are seldom
+    // in the cache any more; those of the packets that waited are read again.
+    size_t nextPcr = 0;
     for (const PacketRecord& packet : pass.landmarks) {
         if (packet.HasPcr()) {
-            for (const uint32_t i : pcrPrograms_.Of(packet.pid)) {
-                TakePcr(i, pass, packet);
+            const PcrSample* read = nextPcr < pass.pcrs.size() ? &pass.pcrs[nextPcr++] : nullptr;
+            const std::span<const uint32_t> programs = pcrPrograms_.Of(packet.pid);
+            if (!programs.empty()) {
+                // Where and when it came is the same for each program that it times.
+                const int64_t offset = pass.OffsetOf(packet);
+                const int64_t at = pass.start + offset;
+                const int64_t value = read != nullptr && read->offset == offset ? read->value : packet.Pcr();
+                const PcrArrival arrival{{at, value, packet.pid, packet.Discontinuity()},
+                                         pass.clock->At(at),
+                                         pass.PositionAt(offset)};
+                for (const uint32_t i : programs) {
+                    TakePcr(i, arrival);
+                }
             }
         }
         if (!packet.UnitStart()) continue;
@@ -156,17 +170,20 @@ void TimingHistories::Restart() {
 
 // ETSI TR 101 290, 5.2.2: the PCRs repeat on their own values, which a jump of the time base, or the end of a
 // long outage, leaves for the stream's time line.
-void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord& packet) {
+void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
     Program& program = *programs_[index];
-    const int64_t at = pass.StreamOffsetOf(packet);
-    const StreamTime time = pass.TimeOf(packet);
-    const int64_t position = pass.PositionOf(packet);
-    const PcrSample pcr{at, packet.Pcr(), packet.pid, packet.Discontinuity()};
+    const PcrSample& pcr = arrival.pcr;
+    const int64_t at = pcr.offset;
+    const StreamTime time = arrival.time;
+    const int64_t position = arrival.position;
     RaisePcrsDue(index, time.ticks, at);
-    const Absence absence = std::exchange(program.pcrAbsence, {time});
+    // Field by field: the time is not built on the stack to be read back whole.
+    const Absence absence = program.pcrAbsence;
+    program.pcrAbsence.last = time;
+    program.pcrAbsence.raised = 0;
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
-        program.line.Take(at, pcr.value, false, monitor_.PcrAccuracyLimitNs());
+        program.line.Begin(at, pcr.value);
         return;
     }
     // The time stamps that waited too long are timed at the last rate.
@@ -182,12 +199,12 @@ void TimingHistories::TakePcr(size_t index, const Pass& pass, const PacketRecord
     if (absence.raised == 0 || absence.IsLate(interval, TicksOfMs(monitor_.PcrLimitMs())))
         monitor_.CheckPcrRepetition(index, interval, position);
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
-    JudgeStamps(program);
-    const auto accuracy = program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
-                                            monitor_.PcrAccuracyLimitNs());
-    if (accuracy) {
-        program.accuracy.Add(*accuracy);
-        monitor_.CheckPcrAccuracy(index, *accuracy, position);
+    if (!program.stamps.empty()) JudgeStamps(program);
+    int32_t accuracy = 0;
+    if (program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
+                          monitor_.PcrAccuracyLimitNs(), accuracy)) {
+        program.accuracy.Add(accuracy);
+        monitor_.CheckPcrAccuracy(index, accuracy, position);
     }
 }
 

@@ -27,12 +27,13 @@ public:
     };
     struct Program {
         ProgramInfo info;
-        _PCR_HISTORY_REPETITION_t_ repetition;
-        _PCR_HISTORY_ACCURACY_t_ accuracy;
+        // What each PCR looks at lies together, ahead of the long histories.
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
         PcrAccuracy line;
         std::vector<Stamp> stamps;
+        _PCR_HISTORY_REPETITION_t_ repetition;
+        _PCR_HISTORY_ACCURACY_t_ accuracy;
     };
     struct Stream {
         size_t program = 0;
@@ -64,8 +65,15 @@ public:
     const Stream* FindStream(uint16_t programNumber, uint16_t pid) const;
 
 private:
+    // A PCR, with its time on the stream's time line and its position in the file.
+    struct PcrArrival {
+        PcrSample pcr;  // at its offset in the stream
+        StreamTime time;
+        int64_t position;
+    };
+
     void Restart();
-    void TakePcr(size_t index, const Pass& pass, const PacketRecord& packet);
+    void TakePcr(size_t index, const PcrArrival& arrival);
     void TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass, const PacketRecord& packet);
     // The time stamps that waited, by the clock of their program as it stands.
     void JudgeStamps(Program& program);

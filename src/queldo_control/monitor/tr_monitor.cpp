@@ -397,8 +397,9 @@ void TrMonitor::CheckSubTableInterval(const SectionPlace& place, int64_t interva
 void TrMonitor::CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_1)) return;
     TrPcrEntry& pcr = tr_.pcrs[program];
-    Judge(ExceedsMs(intervalTicks, config_.s4_Ms_2_3_1),
-          {TR_PCR_REPETITION, position, pcr.pid, pcr.programNumber, ShownMs(intervalTicks)},
+    if (!ExceedsMs(intervalTicks, config_.s4_Ms_2_3_1))
+        return PassEach(pcr.repetition, pcr.summary, tr_.pcrSummary);
+    Raise({TR_PCR_REPETITION, position, pcr.pid, pcr.programNumber, ShownMs(intervalTicks)},
           {&pcr.repetition, &pcr.summary, &tr_.pcrSummary});
 }
 
@@ -407,24 +408,25 @@ void TrMonitor::CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_
 void TrMonitor::CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_2)) return;
     TrPcrEntry& pcr = tr_.pcrs[program];
-    Judge(!signalled && (stepTicks < 0 || ExceedsMs(stepTicks, config_.s4_Ms_2_3_2)),
-          {TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, ShownMs(stepTicks)},
+    if (signalled || (stepTicks >= 0 && !ExceedsMs(stepTicks, config_.s4_Ms_2_3_2)))
+        return PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
+    Raise({TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, ShownMs(stepTicks)},
           {&pcr.discontinuity, &pcr.summary, &tr_.pcrSummary});
 }
 
 void TrMonitor::CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_4)) return;
     TrPcrAccuracyEntry& pcr = tr_.pcrAccuracies[program];
-    Judge(Exceeds(std::abs(accuracyNs), config_.s4_Ns_2_4),
-          {TR_PCR_ACCURACY, position, pcr.pid, pcr.programNumber, accuracyNs},
+    if (!Exceeds(std::abs(accuracyNs), config_.s4_Ns_2_4)) return PassEach(pcr.item, tr_.pcrAccuracySummary);
+    Raise({TR_PCR_ACCURACY, position, pcr.pid, pcr.programNumber, accuracyNs},
           {&pcr.item, &tr_.pcrAccuracySummary});
 }
 
 void TrMonitor::CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_5)) return;
     TrStreamEntry& pts = tr_.ptsStreams[stream];
-    Judge(ExceedsMs(intervalTicks, config_.s4_Ms_2_5),
-          {TR_PTS_REPETITION, position, pts.pid, pts.programNumber, ShownMs(intervalTicks)},
+    if (!ExceedsMs(intervalTicks, config_.s4_Ms_2_5)) return PassEach(pts.item, tr_.ptsSummary);
+    Raise({TR_PTS_REPETITION, position, pts.pid, pts.programNumber, ShownMs(intervalTicks)},
           {&pts.item, &tr_.ptsSummary});
 }
 
@@ -433,11 +435,12 @@ void TrMonitor::CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t>
     const auto isOff = [this](int32_t ms) { return ms < 0 || ms > config_.s4_Ms_PtsPcr; };
     const bool ptsIsOff = isOff(ptsMs);
     const bool dtsIsOff = dtsMs && isOff(*dtsMs);
+    TrItem& item = etc_.ptsPcrStreams[stream].item;
+    if (!ptsIsOff && !dtsIsOff) return PassEach(item, etc_.ptsPcrSummary);
     // As a parameter -1 means "in order", so a stamp that is 1 ms late shows as 2 ms.
     const auto shown = [](int32_t ms) { return ms == -1 ? -2 : ms; };
-    Judge(ptsIsOff || dtsIsOff,
-          {ETC_PTS_PCR, position, ptsIsOff ? shown(ptsMs) : -1, dtsIsOff ? shown(*dtsMs) : -1},
-          {&etc_.ptsPcrStreams[stream].item, &etc_.ptsPcrSummary});
+    Raise({ETC_PTS_PCR, position, ptsIsOff ? shown(ptsMs) : -1, dtsIsOff ? shown(*dtsMs) : -1},
+          {&item, &etc_.ptsPcrSummary});
 }
 
 void TrMonitor::AddRfSample(int32_t powerDbm, double merDb) {

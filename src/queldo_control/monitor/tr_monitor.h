@@ -168,6 +168,13 @@ private:
         }
         if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
     }
+    // Pass for items that are never null, as those of the PCRs and time stamps, which most of them pass:
+    // they build neither an error nor a list.
+    template <class... Item>
+    void PassEach(Item&... items) {
+        ((items.state = std::max(items.state, TrState::Ok)), ...);
+        if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
+    }
     TrItem Describe(const Error& error) const;
     void SetOverall(TrState state);
     TrPmtEntry* FindPmt(const SectionPlace& place);

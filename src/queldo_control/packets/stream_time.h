@@ -1,6 +1,7 @@
 // Times on the 27 MHz clock of a stream, and their differences across its wrap.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -37,6 +38,15 @@ struct StreamTime {
 constexpr std::optional<int64_t> ElapsedTicks(StreamTime from, StreamTime to) {
     if (to.epoch == StreamTime::kNoEpoch || from.epoch != to.epoch) return std::nullopt;
     return to.ticks > from.ticks ? to.ticks - from.ticks : 0;
+}
+
+// The nearest whole number, half away from zero, as std::llround gives it, which the library does not
+// inline. Beyond 2^52 every double is whole, and so is left to it.
+inline int64_t NearestWhole(double value) {
+    if (!(std::abs(value) < 0x1p52)) return std::llround(value);
+    const auto whole = static_cast<int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
 }
 
 // In whole milliseconds, as histories keep them.

@@ -12,7 +12,7 @@ constexpr double kLongestWait = kPcrHz;
 constexpr int64_t kMostWaiting = 16 << 20;
 
 int64_t Rounded(double ticks) {
-    return std::llround(ticks);
+    return NearestWhole(ticks);
 }
 
 }  // namespace
