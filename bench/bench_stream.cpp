@@ -85,11 +85,14 @@ struct Pid {
     size_t sent = 0;
 };
 
+// The sections of one PID, sent in turn, each once a period: they share its counter, and lie a share
+// of the period apart, as a table's sections must.
 struct Table {
     Pid pid;
-    Bytes section;
+    std::vector<Bytes> sections;
     double period;
     double due = 0;
+    size_t next = 0;
 };
 
 // Of several things that fall due, the first in their order goes first.
@@ -220,8 +223,12 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     const double sectionsPerSecond = double(pat.size()) / kPatPeriod + double(sdt.size()) / kSdtPeriod;
     const double psiSlowdown = std::max(1.0, sectionsPerSecond / kPmtPacketsPerSecond);
     AddTables(kPatPid, pat, kPatPeriod * psiSlowdown);
-    for (const auto& [pid, section] : pmts) {
-        AddTables(pid, {section}, pmtPeriod);
+    std::map<uint16_t, std::vector<Bytes>> pmtsOn;
+    for (auto& [pid, section] : pmts) {
+        pmtsOn[pid].push_back(std::move(section));
+    }
+    for (const auto& [pid, sections] : pmtsOn) {
+        AddTables(pid, sections, pmtPeriod);
     }
     AddTables(kSdtPid, sdt, kSdtPeriod * psiSlowdown);
     for (uint32_t index = 0; index < options.unreferenced; ++index) {
@@ -235,12 +242,10 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     block_.reserve(kBlockPackets * kPacketSize);
 }
 
-// One table for each section, all due from the start.
+// Due from the start.
 void Writer::AddTables(uint16_t pid, const std::vector<Bytes>& sections, double period) {
-    for (const Bytes& section : sections) {
-        tableSchedule_.Add(tables_.size(), 0);
-        tables_.push_back({{.pid = pid}, section, period});
-    }
+    tableSchedule_.Add(tables_.size(), 0);
+    tables_.push_back({{.pid = pid}, sections, period / double(sections.size())});
 }
 
 // Sub-table after sub-table, each of its sections in turn.
@@ -283,9 +288,10 @@ void Writer::Run() {
             Table& table = tables_[*index];
             if (table.pid.unit.empty()) {
                 table.due += table.period;
+                const Bytes& section = table.sections[table.next++ % table.sections.size()];
                 // pointer_field
                 table.pid.unit.assign(1, 0);
-                table.pid.unit.insert(table.pid.unit.end(), table.section.begin(), table.section.end());
+                table.pid.unit.insert(table.pid.unit.end(), section.begin(), section.end());
             }
             Emit(table.pid, std::nullopt, true);
             if (table.pid.unit.empty()) tableSchedule_.Done(*index, table.due);
