@@ -38,6 +38,8 @@ constexpr double kPcrPeriod = 0.035;
 constexpr double kPatPeriod = 0.1;
 constexpr double kPmtPeriod = 0.4;
 constexpr double kSdtPeriod = 1.0;
+// EN 300 468, 5.1.4: the sections of an SDT at least 25 ms apart.
+constexpr double kSdtGap = 0.03;
 // Of each 20 packets, one goes to a PID that no table announces and 11 are null packets, as in that file.
 constexpr uint64_t kShareCycle = 20;
 constexpr uint64_t kNullsInCycle = 11;
@@ -91,6 +93,8 @@ struct Table {
     Pid pid;
     std::vector<Bytes> sections;
     double period;
+    // The least time from one section to the next, which the schedule keeps even when it falls behind.
+    double gap = 0;
     double due = 0;
     size_t next = 0;
 };
@@ -126,7 +130,7 @@ public:
 private:
     double Now() const { return double(packets_) * kPacketBits / kBitRate; }
     int64_t PcrNow() const { return int64_t(packets_) * kPacketBits * kPcrHz / kBitRate; }
-    void AddTables(uint16_t pid, const std::vector<Bytes>& sections, double period);
+    void AddTables(uint16_t pid, const std::vector<Bytes>& sections, double period, double gap = 0);
     void Emit(Pid& pid, std::optional<int64_t> pcr, bool isSection);
     void EmitPayload();
     Bytes NextEitSection();
@@ -230,7 +234,7 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     for (const auto& [pid, sections] : pmtsOn) {
         AddTables(pid, sections, pmtPeriod);
     }
-    AddTables(kSdtPid, sdt, kSdtPeriod * psiSlowdown);
+    AddTables(kSdtPid, sdt, kSdtPeriod * psiSlowdown, kSdtGap);
     for (uint32_t index = 0; index < options.unreferenced; ++index) {
         unreferenced_.push_back({.pid = static_cast<uint16_t>(kFirstUnreferencedPid + index)});
     }
@@ -243,9 +247,9 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
 }
 
 // Due from the start.
-void Writer::AddTables(uint16_t pid, const std::vector<Bytes>& sections, double period) {
+void Writer::AddTables(uint16_t pid, const std::vector<Bytes>& sections, double period, double gap) {
     tableSchedule_.Add(tables_.size(), 0);
-    tables_.push_back({{.pid = pid}, sections, period / double(sections.size())});
+    tables_.push_back({{.pid = pid}, sections, period / double(sections.size()), gap});
 }
 
 // Sub-table after sub-table, each of its sections in turn.
@@ -287,7 +291,7 @@ void Writer::Run() {
         } else if (const auto index = tableSchedule_.Next(Now())) {
             Table& table = tables_[*index];
             if (table.pid.unit.empty()) {
-                table.due += table.period;
+                table.due = std::max(table.due + table.period, Now() + table.gap);
                 const Bytes& section = table.sections[table.next++ % table.sections.size()];
                 // pointer_field
                 table.pid.unit.assign(1, 0);
