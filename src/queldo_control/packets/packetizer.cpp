@@ -159,15 +159,15 @@ void Packetizer::Digest(ByteSpan buffer) {
         if (packet.continuity == Continuity::Broken) errors_.push_back(packet);
         if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) landmarks_.push_back(packet);
     }
-    // In the order of their first packets; a PID with only damaged packets has none.
+    // In the order of their first packets.
     for (const uint16_t pid : followed_) {
         PidState& state = pids_[pid];
-        if (state.first == nullptr) continue;
         tallies_.push_back({state.first, state.last, state.count, state.scrambling});
         state.first = nullptr;
         state.count = 0;
         state.scrambling = 0;
     }
+    // A damaged packet has no tally, but its counter is followed too.
     for (const PacketRecord& packet : errors_) {
         if (packet.TransportError()) followed_.push_back(packet.pid);
     }

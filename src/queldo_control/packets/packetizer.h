@@ -83,8 +83,8 @@ private:
     int starvedBuffers_ = 0;
     bool resyncsQuietly_ = false;
     std::array<PidState, kPidCount> pids_{};
-    // The PIDs that had packets in this buffer, in their order, and those of the buffer before, whose
-    // bytes stay as they are until this one is digested.
+    // The PIDs of this buffer's packets, in the order of their first ones, then those of its damaged ones;
+    // and those of the buffer before, whose bytes stay as they are until this one is digested.
     std::vector<uint16_t> followed_;
     std::vector<uint16_t> followedBefore_;
     ByteSpan before_;
