@@ -14,7 +14,8 @@ class Analysis {
 public:
     Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log);
 
-    // The first stage. The result lasts as long as the slot's bytes.
+    // The first stage. The result lasts as long as the slot's bytes; those of the slot given before must
+    // stay as they are until this call returns.
     const Pass& Packetize(InputSlot& slot);
     // All the others. `pause` is called between them, and within the long ones, where every record is whole.
     void Examine(const Pass& pass, const std::function<void()>& pause = {});

@@ -73,8 +73,11 @@ void Analyse(_QUELDO_CONFIG_t config, ByteSpan stream) {
     const auto analysis = std::make_unique<Analysis>(config, log);
     UnitSnapshot units;
     TS_BITRATE_Total_u rates;
-    InputSlot slot;
+    // The packetizer reads the slot before too, as the reader keeps it.
+    std::array<InputSlot, 2> slots;
+    size_t passes = 0;
     for (BitReader in(stream); in.HasMore();) {
+        InputSlot& slot = slots[passes++ % slots.size()];
         slot.origin.position = static_cast<int64_t>(in.GetBitOffset() / 8);
         const ByteSpan bytes = in.ReadBytes(kBytesPerPass);
         std::ranges::copy(bytes, slot.Room(bytes.size()).begin());

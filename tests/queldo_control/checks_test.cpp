@@ -140,6 +140,26 @@ size_t EndOfFirstBuffer(Bytes& stream) {
     return kLast;
 }
 
+// Moves the NIT's first packet to the end of the first buffer, over a null packet, and puts a copy of it in
+// the third, over the first null packet there, and returns that place. None of the NIT's packets lie in
+// between, so the copy is known again only if its packet outlives the buffer that it came in.
+size_t AgainAfterABufferWithout(Bytes& stream) {
+    constexpr size_t kBufferPackets = 1000;
+    const auto nullFrom = [&](size_t index, int step) {
+        while (PidOf(PacketAt(stream, index)) != kNullPid) {
+            index += step;
+        }
+        return index;
+    };
+    const std::vector<size_t> nit = FindPackets(stream, kNitPid);
+    const size_t last = nullFrom(kBufferPackets - 1, -1);
+    const size_t again = nullFrom(2 * kBufferPackets, 1);
+    if (nit.size() < 2 || nit[1] <= again) throw std::runtime_error("the NIT comes too often");
+    std::ranges::swap_ranges(PacketAt(stream, nit[0]), PacketAt(stream, last));
+    std::ranges::copy(PacketAt(stream, last), PacketAt(stream, again).begin());
+    return again;
+}
+
 size_t MiddlePcr(const Bytes& stream) {
     return FindPcrPackets(stream, kVideoPid)[41];
 }
@@ -252,6 +272,8 @@ std::vector<Fault> Faults() {
              DuplicatePacket(s, EndOfFirstBuffer(s));
              PacketAt(s, 1000).back() ^= 1; }), Limit(&Tr::s4_Chk_3_8_1, 0), Limit(&Tr::s4_Chk_2_4, 0)},
          {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x"}, &R::continuity},
+        {"ChangedPacketAfterABufferWithout", Dvb, {Damage([](Bytes& s) { PacketAt(s, AgainAfterABufferWithout(s)).back() ^= 1; }), Limit(&Tr::s4_Chk_3_1_1, 0)},
+         {"TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x0010"}, &R::continuity},
         {"PmtRepetition", Dvb, {Every(TableId::Pmt, 600ms), Limit(&Tr::s4_Ms_1_5_1, 590)},
          {"TR101290 \t1.5 \tPMT Repetition Error [Program:0x0001, "}, &R::pmtSummary},
         {"PmtTableId", Dvb, {Send(kPmtPid, Foreign(5))},
@@ -363,6 +385,7 @@ std::vector<Fault> Faults() {
         // What only looks like a fault.
         {"DuplicatePacket", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, FindPackets(s, 0x14)[2]); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
         {"DuplicateInTheNextBuffer", Dvb, {Damage([](Bytes& s) { DuplicatePacket(s, EndOfFirstBuffer(s)); }), Limit(&Tr::s4_Chk_2_4, 0)}, {}},
+        {"DuplicateAfterABufferWithout", Dvb, {Damage([](Bytes& s) { AgainAfterABufferWithout(s); })}, {}},
         // A duplicate's PCR holds its own time.
         {"DuplicateWithItsOwnPcr", Dvb, {Damage([](Bytes& s) {
              const size_t index = FindPcrPackets(s, kVideoPid)[40];

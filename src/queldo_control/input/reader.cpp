@@ -76,7 +76,7 @@ void Reader::Step(const std::stop_token& stop) {
 }
 
 InputSlot* Reader::FreeSlot(bool wait, const std::stop_token& stop) {
-    const auto hasFree = [this] { return filled_ - released_ < slots_.size(); };
+    const auto hasFree = [this] { return filled_ - released_ < kSlotsAhead; };
     std::unique_lock lock(mutex_);
     if (wait) changed_.wait(lock, stop, hasFree);
     return hasFree() ? &slots_[filled_ % slots_.size()] : nullptr;

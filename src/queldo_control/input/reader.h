@@ -1,4 +1,4 @@
-// The reader thread, and the three slots that it fills in turn for the analysis.
+// The reader thread, and the slots that it fills in turn for the analysis.
 #pragma once
 
 #include <atomic>
@@ -16,8 +16,8 @@ public:
 
     void SetPaused(bool paused);
 
-    // Waits for the next slot, which is the caller's until Release. Null when `stop` is requested. With
-    // `spins` it asks for a while before it sleeps.
+    // Waits for the next slot, which is the caller's until Release; its bytes stay as they are until the
+    // next Release, too. Null when `stop` is requested. With `spins` it asks for a while before it sleeps.
     InputSlot* Await(const std::stop_token& stop, bool spins = false);
     void Release();
 
@@ -29,7 +29,9 @@ private:
 
     std::unique_ptr<Source> source_;
     SharedState& shared_;
-    std::array<InputSlot, 3> slots_;
+    // At most three are filled ahead; the fourth keeps the bytes of the one released last.
+    static constexpr size_t kSlotsAhead = 3;
+    std::array<InputSlot, kSlotsAhead + 1> slots_;
     InputSlot scratch_;
     int emptyReads_ = 0;
 

@@ -24,12 +24,7 @@ bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
 }  // namespace
 
 Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
-    // The PIDs point into it.
-    tallies_.reserve(kPidCount);
     pass_.clock = &clock_;
-    for (size_t pid = 0; pid < kPidCount; ++pid) {
-        pids_[pid].copy = copies_[pid].data();
-    }
 }
 
 const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
@@ -46,7 +41,7 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
     if (starvedBuffers_ == kStarvedBuffersForSyncLoss) Enter(SyncState::Lost, 0);
 
     FindPackets(buffer);
-    Digest();
+    Digest(buffer);
     FollowTime();
     Publish();
     return pass_;
@@ -66,7 +61,7 @@ const Pass& Packetizer::PacketizeAtStride(ByteSpan buffer, size_t stride, const 
     }
     pass_.length = std::ssize(packets_) * kPacketStride;
     consumed_ += pass_.length;
-    Digest();
+    Digest(buffer);
     FollowTime();
     Publish();
     return pass_;
@@ -118,7 +113,7 @@ size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
 // The file begins again: a seam, like a signalled discontinuity of everything.
 void Packetizer::Restart() {
     for (PidState& pid : pids_) {
-        pid.counter = {};
+        pid.ResetCounter();
     }
     clock_.Restart();
     // Sync is sought anew, and only a failure to find it is reported.
@@ -137,11 +132,12 @@ void Packetizer::Enter(SyncState state, size_t offset, uint8_t byte) {
     monitor_.ReportSync(state, byte, pass_.PositionAt(static_cast<int64_t>(offset)));
 }
 
-void Packetizer::Digest() {
+void Packetizer::Digest(ByteSpan buffer) {
     tallies_.clear();
     landmarks_.clear();
     errors_.clear();
     pcrs_.clear();
+    followed_.clear();
     for (PacketRecord& packet : packets_) {
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
@@ -150,25 +146,32 @@ void Packetizer::Digest() {
             errors_.push_back(packet);
             continue;
         }
-        if (state.tally == nullptr) state.tally = &tallies_.emplace_back(PidTally{&packet});
-        state.tally->last = &packet;
-        state.tally->scrambling |= packet.Scrambling();
-        ++state.tally->count;
+        if (state.first == nullptr) {
+            state.first = &packet;
+            followed_.push_back(packet.pid);
+        }
+        state.last = &packet;
+        state.scrambling |= packet.Scrambling();
+        ++state.count;
         if (packet.pid == kNullPid || IsDiscarded(packet)) continue;
 
         FollowCounter(state, packet);
         if (packet.continuity == Continuity::Broken) errors_.push_back(packet);
         if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) landmarks_.push_back(packet);
     }
-    for (const PidTally& tally : tallies_) {
-        PidState& state = pids_[tally.first->pid];
-        state.tally = nullptr;
-        KeepCopy(state);
+    // In the order of their first packets.
+    for (const uint16_t pid : followed_) {
+        PidState& state = pids_[pid];
+        tallies_.push_back({state.first, state.last, state.count, state.scrambling});
+        state.first = nullptr;
+        state.count = 0;
+        state.scrambling = 0;
     }
     // A damaged packet has no tally, but its counter is followed too.
     for (const PacketRecord& packet : errors_) {
-        if (packet.TransportError()) KeepCopy(pids_[packet.pid]);
+        if (packet.TransportError()) followed_.push_back(packet.pid);
     }
+    KeepCopies(buffer);
     for (const PacketRecord& packet : landmarks_) {
         if (!packet.HasPcr()) continue;
         pcrs_.push_back({pass_.OffsetOf(packet), packet.Pcr(), packet.pid, packet.Discontinuity()});
@@ -176,35 +179,47 @@ void Packetizer::Digest() {
 }
 
 // ISO/IEC 13818-1, 2.4.3.3. The packet before is compared only when the counter repeats, which is rare.
-inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) {
-    Counter& counter = state.counter;
-    packet.previousCounter = counter.value;
+inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) const {
+    packet.previousCounter = state.counter;
     // A decoder discards it, counter and all.
     if (IsDiscarded(packet)) {
         packet.continuity = Continuity::InOrder;
         return;
     }
-    const uint8_t expected = (counter.value + (packet.HasPayload() ? 1 : 0)) & 0x0F;
+    const uint8_t expected = (state.counter + (packet.HasPayload() ? 1 : 0)) & 0x0F;
 
-    if (counter.seen && packet.Counter() == expected) {
+    if (state.seen && packet.Counter() == expected) {
         packet.continuity = Continuity::InOrder;
-    } else if (counter.mayRepeat && packet.Counter() == counter.value &&
-               IsCopy(packet, counter.last != nullptr ? counter.last : state.copy)) {
+    } else if (state.mayRepeat && packet.Counter() == state.counter &&
+               IsCopy(packet, state.lastBytes != nullptr ? state.lastBytes : copies_[packet.pid].data())) {
         packet.continuity = Continuity::Duplicate;
     } else {
         packet.continuity =
-            !counter.seen || packet.Discontinuity() ? Continuity::Restarted : Continuity::Broken;
+            !state.seen || packet.Discontinuity() ? Continuity::Restarted : Continuity::Broken;
     }
     const bool repeats =
-        packet.continuity != Continuity::InOrder && counter.seen && packet.Counter() == counter.value;
-    counter = {packet.bytes, packet.Counter(), true, packet.HasPayload() && !repeats};
+        packet.continuity != Continuity::InOrder && state.seen && packet.Counter() == state.counter;
+    state.lastBytes = packet.bytes;
+    state.counter = packet.Counter();
+    state.seen = true;
+    state.mayRepeat = packet.HasPayload() && !repeats;
 }
 
-// The next buffer may repeat the last packet of this one.
-void Packetizer::KeepCopy(PidState& state) {
-    Counter& counter = state.counter;
-    if (counter.last != nullptr && counter.mayRepeat) std::memcpy(state.copy, counter.last, kPacketSize);
-    counter.last = nullptr;
+// The buffer before goes once this one is digested: the next packet of a PID that this one did not follow
+// may repeat its last packet there.
+void Packetizer::KeepCopies(ByteSpan buffer) {
+    const auto before = [this](const uint8_t* bytes) {
+        return std::less_equal()(before_.data(), bytes) &&
+               std::less()(bytes, before_.data() + before_.size());
+    };
+    for (const uint16_t pid : followedBefore_) {
+        PidState& state = pids_[pid];
+        if (state.lastBytes == nullptr || !before(state.lastBytes)) continue;
+        if (state.mayRepeat) std::memcpy(copies_[pid].data(), state.lastBytes, kPacketSize);
+        state.lastBytes = nullptr;
+    }
+    std::swap(followed_, followedBefore_);
+    before_ = buffer;
 }
 
 void Packetizer::FollowTime() {

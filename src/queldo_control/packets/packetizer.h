@@ -18,9 +18,10 @@ public:
     Packetizer(EventLogger& log, TrMonitor& monitor);
 
     // `buffer` starts with the `carried` bytes that the call before left over. The result points into it.
+    // The buffer of the call before stays as it is until this call returns.
     const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin);
     // `buffer` holds whole packets of `stride` bytes, each with its sync byte, and nothing is carried;
-    // only while the packetizer is locked.
+    // only while the packetizer is locked. The same holds for the buffer before.
     const Pass& PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin);
     bool IsLocked() const { return state_ == SyncState::Locked; }
     // The input ends after the next pass, or goes on elsewhere now: what waits for a PCR is timed at once.
@@ -29,26 +30,33 @@ public:
     const TimeLine& Clock() const { return clock_; }
 
 private:
-    struct Counter {
-        // The last packet, to know it again, while its buffer is digested.
-        const uint8_t* last = nullptr;
-        uint8_t value = 0;
+    // What follows one PID: its counter across buffers, and its packets in the buffer under way.
+    struct PidState {
+        // The last packet, to know it again: in this buffer or the one before, else in the PID's copy.
+        const uint8_t* lastBytes = nullptr;
+        // Its packets in this buffer, but for those with a transport error; `first` is null until one.
+        const PacketRecord* first = nullptr;
+        const PacketRecord* last = nullptr;
+        uint32_t count = 0;
+        uint8_t scrambling = 0;
+        uint8_t counter = 0;
         bool seen = false;
         bool mayRepeat = false;
-    };
-    struct PidState {
-        Counter counter;
-        PidTally* tally = nullptr;  // while a buffer is digested
-        // Of the last packet, after its buffer, while the next one may repeat it.
-        uint8_t* copy = nullptr;
+
+        void ResetCounter() {
+            lastBytes = nullptr;
+            counter = 0;
+            seen = false;
+            mayRepeat = false;
+        }
     };
 
     void FindPackets(ByteSpan buffer);
     size_t TakeRun(ByteSpan buffer, size_t offset);
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
-    void Digest();
-    static void FollowCounter(PidState& state, PacketRecord& packet);
-    static void KeepCopy(PidState& state);
+    void Digest(ByteSpan buffer);
+    void FollowCounter(PidState& state, PacketRecord& packet) const;
+    void KeepCopies(ByteSpan buffer);
     // ISO/IEC 13818-1, 2.4.3.3: adaptation_field_control '00' is reserved, and a decoder discards the packet.
     static bool IsDiscarded(const PacketRecord& packet) {
         return !packet.HasAdaptationField() && !packet.HasPayload();
@@ -75,7 +83,12 @@ private:
     int starvedBuffers_ = 0;
     bool resyncsQuietly_ = false;
     std::array<PidState, kPidCount> pids_{};
-    // Taken only as far as they are used.
+    // The PIDs of this buffer's packets, in the order of their first ones, then those of its damaged ones;
+    // and those of the buffer before, whose bytes stay as they are until this one is digested.
+    std::vector<uint16_t> followed_;
+    std::vector<uint16_t> followedBefore_;
+    ByteSpan before_;
+    // Of the last packet of each PID, once its buffer has gone. Taken only as far as they are used.
     std::unique_ptr<std::array<uint8_t, kPacketSize>[]> copies_ =
         std::make_unique_for_overwrite<std::array<uint8_t, kPacketSize>[]>(kPidCount);
 };
