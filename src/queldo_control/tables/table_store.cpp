@@ -163,9 +163,13 @@ bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
 
 bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown) {
     if (!section.traits.HasCrc()) return true;
+    if (isKnown) {
+        context_.monitor.PassCrc();
+        return true;
+    }
     const ByteSpan bytes = section.section.bytes;
     const auto read = BitReader(bytes.last(kSectionCrcSize)).Read<uint32_t>();
-    const uint32_t computed = isKnown ? read : Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
+    const uint32_t computed = Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
     context_.monitor.CheckCrc(PlaceOf(key, section.section.position),
                               section.traits.form == SectionForm::Long ? section.number : -1, computed, read);
     return computed == read;
