@@ -289,11 +289,11 @@ TEST(Programs, APatThatDropsThousandsKeepsWhatStays) {
 
     // Before the drop every PMT had its table.
     EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), kPrograms);
-    std::ranges::sort(staying, {}, [](const PatEntry& entry) { return std::pair(entry.pid, entry.program); });
-    std::vector<std::pair<uint16_t, uint16_t>> expected;
-    for (const PatEntry& entry : staying) {
-        expected.emplace_back(entry.pid, entry.program);
-    }
+    // In the order in which their slots were opened: by PID and number.
+    std::vector<std::pair<uint16_t, uint16_t>> expected(staying.size());
+    std::ranges::transform(staying, expected.begin(),
+                           [](const PatEntry& entry) { return std::pair(entry.pid, entry.program); });
+    std::ranges::sort(expected);
     std::vector<std::pair<uint16_t, uint16_t>> slots;
     for (const auto& slot : engine.api->Get_TableHistory_TableInfo(TableId::Pmt)->slots) {
         if (slot->tableId != TableId::Pmt) continue;
