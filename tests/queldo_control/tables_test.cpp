@@ -256,6 +256,61 @@ TEST(Programs, APmtThatLeavesThePatAndComesBackIsTakenAfresh) {
     EXPECT_THAT(engine.Records<PmtRecord>(), ElementsAre(Field(&PmtRecord::extension, 1)));
 }
 
+// A PAT of 10,000 programs, two to a PMT PID, gives way to one of ten of them: the slots, units and
+// histories of the others go, and those that stay keep their order.
+TEST(Programs, APatThatDropsThousandsKeepsWhatStays) {
+    constexpr uint16_t kPrograms = 10'000;
+    constexpr uint16_t kEntriesInSection = 250;
+    constexpr uint16_t kPmtPids = 5000;
+    const auto pmtPidOf = [](uint16_t number) { return static_cast<uint16_t>(0x20 + number % kPmtPids); };
+    std::vector<Bytes> pat;
+    const auto lastSection = static_cast<uint8_t>(kPrograms / kEntriesInSection - 1);
+    for (uint16_t first = 1; first <= kPrograms; first += kEntriesInSection) {
+        BitWriter entries;
+        for (uint16_t number = first; number < first + kEntriesInSection; ++number) {
+            entries.Put(16, number).Reserved(3).Put(13, pmtPidOf(number));
+        }
+        pat.push_back(
+            LongSection({TableId::Pat, kTransportStreamId, 0, static_cast<uint8_t>(pat.size()), lastSection},
+                        entries.Data()));
+    }
+    std::vector<PatEntry> staying;
+    for (uint16_t number = 1000; number <= kPrograms; number += 1000) {
+        staying.push_back({number, pmtPidOf(number)});
+    }
+    StreamBuilder builder(20 * kDefaultBitRate);
+    builder.Sections(kPatPid, pat, {.start = 0ms});
+    for (uint16_t number = 1; number <= kPrograms; ++number) {
+        builder.Section(pmtPidOf(number), Pmt(number, kNullPid, {}), {.start = 20ms});
+    }
+    builder.Section(kPatPid, Pat(staying, 1), {.start = 600ms});
+    EngineDriver engine;
+    engine.Analyse(builder.Build(1s), Mode::Mpeg2);
+
+    // Before the drop every PMT had its table.
+    EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), kPrograms);
+    // In the order in which their slots were opened: by PID and number.
+    std::vector<std::pair<uint16_t, uint16_t>> expected(staying.size());
+    std::ranges::transform(staying, expected.begin(),
+                           [](const PatEntry& entry) { return std::pair(entry.pid, entry.program); });
+    std::ranges::sort(expected);
+    std::vector<std::pair<uint16_t, uint16_t>> slots;
+    for (const auto& slot : engine.api->Get_TableHistory_TableInfo(TableId::Pmt)->slots) {
+        if (slot->tableId != TableId::Pmt) continue;
+        slots.emplace_back(slot->pid, slot->extension);
+        EXPECT_THAT(slot->versions, SizeIs(1)) << slot->extension;
+    }
+    EXPECT_EQ(slots, expected);
+    std::vector<std::pair<uint16_t, uint16_t>> units;
+    for (const PmtRecord& pmt : engine.Records<PmtRecord>()) {
+        units.emplace_back(pmt.pid, pmt.extension);
+    }
+    std::ranges::sort(units);
+    EXPECT_EQ(units, expected);
+    EXPECT_THAT(engine.Units(), SizeIs(1 + staying.size()));
+    EXPECT_THAT(engine.api->Get_TR_data()->pmts, SizeIs(staying.size()));
+}
+
 TEST(Programs, EachModeReadsItsOwnTables) {
     const Bytes stream = Without({TableId::Pat}, Standard::Dvb)
                              .Section(kPatPid, Pat({{0, kNitPid}, {1, 0x100}}), {100ms})

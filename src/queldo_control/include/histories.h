@@ -32,13 +32,14 @@ struct HistoryRing {
         maximum = std::max(maximum, value);
     }
 
-    // Leaves the extremes alone.
+    // Leaves the extremes alone. Without a division, as it is done for every section.
     void Append(Value value) {
-        values[(head + count) % Capacity] = value;
+        const uint32_t at = head + count;
+        values[at < Capacity ? at : at - Capacity] = value;
         if (count < Capacity) {
             ++count;
         } else {
-            head = (head + 1) % Capacity;
+            head = head + 1 < Capacity ? head + 1 : 0;
         }
     }
 

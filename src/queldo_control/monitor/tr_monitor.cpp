@@ -195,9 +195,14 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time,
                             const std::optional<int64_t>& interval) {
     hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
     if (place.tableId == TableId::Pat) patArrival_ = time;
-    const int32_t* limit = LimitSetting(place);
+    // What judges the section is found once for it.
+    const TableCheck* check = RepetitionCheckOf(place);
+    const bool isOn = check != nullptr && IsOn(*check);
+    TrPmtEntry* pmt = check == nullptr && AllOn(config_.s4_Chk_1_5_1) ? FindPmt(place) : nullptr;
+    const int32_t* limit = pmt != nullptr ? &config_.s4_Ms_1_5_1 : nullptr;
+    if (isOn && check->maximumMs != nullptr) limit = &(config_.*check->maximumMs);
     if (limit == nullptr) {
-        if (interval) CheckRepetition(place, *interval);
+        if (interval) JudgeRepetition(check, isOn, pmt, place, *interval);
         return;
     }
     // Since the one before, or since the table was first awaited.
@@ -216,7 +221,7 @@ void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time,
     if (!since) return;
     // An absence already raised for each limit that it passed is not raised once more as it ends.
     if (absence.raised > 0 && !absence.IsLate(*since, int64_t{*limit} * kTicksPerMs)) return;
-    CheckRepetition(place, *since);
+    JudgeRepetition(check, isOn, pmt, place, *since);
 }
 
 void TrMonitor::Observe(StreamTime start) {
@@ -260,9 +265,7 @@ std::optional<int32_t> TrMonitor::LimitMs(const SectionPlace& place) {
 }
 
 const int32_t* TrMonitor::LimitSetting(const SectionPlace& place) {
-    const TableCheck* check =
-        place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
-    if (check != nullptr) {
+    if (const TableCheck* check = RepetitionCheckOf(place)) {
         if (check->maximumMs == nullptr || !IsOn(*check)) return nullptr;
         return &(config_.*check->maximumMs);
     }
@@ -362,6 +365,10 @@ void TrMonitor::CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t 
     Raise({TR_CRC, place.position, place.pid, place.tableId, sectionNumber, computed, read}, {&tr_.crc});
 }
 
+void TrMonitor::PassCrc() {
+    if (AllOn(config_.s4_Chk_2_2)) Pass({&tr_.crc});
+}
+
 void TrMonitor::CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position) {
     if (!AwaitsCat()) return;
     const std::optional<int64_t> since = ElapsedTicks(scrambledSince_, time);
@@ -374,14 +381,20 @@ void TrMonitor::CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t 
 }
 
 void TrMonitor::CheckRepetition(const SectionPlace& place, int64_t intervalTicks) {
-    const TableCheck* check =
-        place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
+    const TableCheck* check = RepetitionCheckOf(place);
+    TrPmtEntry* pmt = check == nullptr && AllOn(config_.s4_Chk_1_5_1) ? FindPmt(place) : nullptr;
+    JudgeRepetition(check, check != nullptr && IsOn(*check), pmt, place, intervalTicks);
+}
+
+void TrMonitor::JudgeRepetition(const TableCheck* check, bool isOn, TrPmtEntry* pmt,
+                                const SectionPlace& place, int64_t intervalTicks) {
     const int64_t shown = ShownMs(intervalTicks);
     if (check != nullptr) {
+        if (!isOn) return;
         const bool tooLate =
             check->maximumMs != nullptr && ExceedsMs(intervalTicks, config_.*check->maximumMs);
-        Judge(*check, tooLate, place, shown);
-    } else if (TrPmtEntry* pmt = FindPmt(place); pmt != nullptr && AllOn(config_.s4_Chk_1_5_1)) {
+        JudgeOn(*check, tooLate, place, shown);
+    } else if (pmt != nullptr) {
         Judge(ExceedsMs(intervalTicks, config_.s4_Ms_1_5_1),
               {TR_PMT_REPETITION, place.position, place.programNumber, shown},
               {&pmt->repetition, &pmt->summary, &tr_.pmtSummary});
@@ -457,7 +470,10 @@ void TrMonitor::AddRfSample(int32_t powerDbm, double merDb) {
 }
 
 void TrMonitor::Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value) {
-    if (!IsOn(check)) return;
+    if (IsOn(check)) JudgeOn(check, failed, place, value);
+}
+
+void TrMonitor::JudgeOn(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value) {
     const Items items = {&(tr_.*check.item), check.summary != nullptr ? &(tr_.*check.summary) : nullptr};
     // Nearly every section passes: its error is made only when it is raised.
     if (!failed) return Pass(items);
@@ -504,6 +520,10 @@ TrPmtEntry* TrMonitor::FindPmt(const SectionPlace& place) {
     if (place.tableId != TableId::Pmt || !AllOn(config_.s4_Chk_1_5)) return nullptr;
     const auto found = pmtIndexes_.find(PmtKey(place.pid, place.programNumber));
     return found != pmtIndexes_.end() ? &tr_.pmts[found->second] : nullptr;
+}
+
+const TableCheck* TrMonitor::RepetitionCheckOf(const SectionPlace& place) const {
+    return place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
 }
 
 const TableCheck* TrMonitor::FindEitCheck(uint16_t pid) const {

@@ -96,6 +96,8 @@ public:
     void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
+    // For a section whose CRC is known to be right, which need not be read.
+    void PassCrc();
     // ETSI TR 101 290, 5.2.2, 2.6: scrambled packets of a stream, at `time`, need a CAT. Until one has
     // arrived, they are raised when kCatAwaitedMs have passed since the first of them, and again each time it
     // passes.
@@ -161,6 +163,12 @@ private:
         }
     }
     void Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value);
+    // For a check that is known to be on.
+    void JudgeOn(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value);
+    // `check` is the table's, or null for a PMT's, which is judged by `pmt` if that is not null.
+    void JudgeRepetition(const TableCheck* check, bool isOn, TrPmtEntry* pmt, const SectionPlace& place,
+                         int64_t intervalTicks);
+    const TableCheck* RepetitionCheckOf(const SectionPlace& place) const;
     void Raise(const Error& error, Items items);
     void Pass(Items items) {
         for (TrItem* item : items) {

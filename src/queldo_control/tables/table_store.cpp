@@ -46,10 +46,11 @@ void TableStore::Open(const SlotKey& key) {
     OpenSlot(key);
 }
 
-TableVersions& TableStore::OpenSlot(const SlotKey& key) {
-    const auto [slot, isNew] = slots_.try_emplace(key, key.pid, key.tableId, key.extension, pool_);
+TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
+    const auto [slot, isNew] = slots_.try_emplace(key, key, pool_);
     if (isNew) {
         slotIndex_.emplace(IndexKey(key), &slot->second);
+        slot->second.order = inOrder_.size();
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
         ++revision_;
@@ -58,25 +59,26 @@ TableVersions& TableStore::OpenSlot(const SlotKey& key) {
 }
 
 void TableStore::Close(const SlotKey& key) {
-    const auto slot = slots_.find(key);
-    if (slot == slots_.end()) return;
-    for (const auto& [subKey, subTable] : slot->second.SubTables()) {
+    const auto found = slots_.find(key);
+    if (found == slots_.end()) return;
+    Slot& slot = found->second;
+    for (const auto& [subKey, subTable] : slot.versions.SubTables()) {
         if (subTable.unitKey) context_.units.Remove(UnitOf(key, *subTable.unitKey));
     }
     const uint16_t programNumber = PlaceOf(key, 0).programNumber;
     context_.tableRepetitions.Forget(key.pid, key.tableId, programNumber);
     context_.sectionRepetitions.Forget(key.pid, key.tableId, programNumber);
-    const auto isOfSlot = [&](const auto& item) {
-        const uint64_t first = SubTableKey(key.pid, key.tableId, 0);
-        const bool isOfTable = item.first >= first && item.first <= first + UINT16_MAX;
-        return isOfTable && (key.extension == SlotKey::kAnyExtension ||
-                             static_cast<int32_t>(item.first & UINT16_MAX) == key.extension);
-    };
-    std::erase_if(subTableArrivals_, isOfSlot);
-    if (lastSlots_[key.pid].slot == &slot->second) lastSlots_[key.pid] = {};
-    std::erase(inOrder_, &slot->second);
+    if (lastSlots_[key.pid].slot == &slot) lastSlots_[key.pid] = {};
+    inOrder_[slot.order] = nullptr;
+    if (++gaps_ > inOrder_.size() / 2) {
+        std::erase(inOrder_, nullptr);
+        for (size_t i = 0; i < inOrder_.size(); ++i) {
+            inOrder_[i]->order = i;
+        }
+        gaps_ = 0;
+    }
     slotIndex_.erase(IndexKey(key));
-    slots_.erase(slot);
+    slots_.erase(found);
     --slotsOn_[key.pid];
     ++revision_;
 }
@@ -109,9 +111,9 @@ void TableStore::SetAnnounced(const std::set<SlotKey>& keys) {
 std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& section) {
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
-    TableVersions* slot = FindSlot(key);
+    Slot* slot = FindSlot(key);
     // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
-    const bool isRepetition = slot != nullptr && slot->Repeats(parsed);
+    const bool isRepetition = slot != nullptr && slot->versions.Repeats(parsed);
     parsed.damaged = !CheckCrc(key, parsed, isRepetition);
     if (key.tableId == TableId::Pat && parsed.IsInForce())
         context_.monitor.SetTransportStreamId(parsed.extension);
@@ -127,13 +129,13 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     std::optional<TableChange> change;
     if (!isStray && !isRefused) {
         if (slot == nullptr) slot = &OpenSlot(key);
-        if (!isRepetition) change = Keep(key, *slot, parsed);
+        if (!isRepetition) change = Keep(key, slot->versions, parsed);
     }
-    NoteArrival(key, parsed, slot != nullptr);
+    NoteArrival(key, parsed, slot);
     return change;
 }
 
-TableVersions* TableStore::FindSlot(const SlotKey& key) {
+TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     LastSlot& last = lastSlots_[key.pid];
     if (last.slot != nullptr && last.key == key) return last.slot;
     const auto found = slotIndex_.find(IndexKey(key));
@@ -161,9 +163,13 @@ bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
 
 bool TableStore::CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown) {
     if (!section.traits.HasCrc()) return true;
+    if (isKnown) {
+        context_.monitor.PassCrc();
+        return true;
+    }
     const ByteSpan bytes = section.section.bytes;
     const auto read = BitReader(bytes.last(kSectionCrcSize)).Read<uint32_t>();
-    const uint32_t computed = isKnown ? read : Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
+    const uint32_t computed = Crc32Mpeg2(bytes.first(bytes.size() - kSectionCrcSize));
     context_.monitor.CheckCrc(PlaceOf(key, section.section.position),
                               section.traits.form == SectionForm::Long ? section.number : -1, computed, read);
     return computed == read;
@@ -229,8 +235,8 @@ void TableStore::FreeHistory() {
     if (pool_.nextSerial < nextSweepSerial_) return;
     std::vector<std::pair<uint32_t, TableVersions*>> past;
     for (auto& [key, slot] : slots_) {
-        for (const uint32_t serial : slot.PastVersions()) {
-            past.emplace_back(serial, &slot);
+        for (const uint32_t serial : slot.versions.PastVersions()) {
+            past.emplace_back(serial, &slot.versions);
         }
     }
     std::ranges::sort(past, {}, &std::pair<uint32_t, TableVersions*>::first);
@@ -250,8 +256,9 @@ void TableStore::MakeRoomFor(const SlotKey& key) {
     constexpr size_t kRoom = SectionPool::kCapacity - 256;
     if (pool_.used < SectionPool::kCapacity || yields(key.tableId)) return;
     std::vector<SlotKey> emptied;
-    for (auto& [other, slot] : slots_) {
+    for (auto& [other, table] : slots_) {
         if (!yields(other.tableId)) continue;
+        TableVersions& slot = table.versions;
         while (pool_.used > kRoom && slot.GiveWay()) {
         }
         for (const uint32_t unitKey : slot.TakeRetiredUnits()) {
@@ -264,10 +271,10 @@ void TableStore::MakeRoomFor(const SlotKey& key) {
 }
 
 void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
-    NoteArrival(key, TableSection(*FindTraits(key.tableId), section), Has(key));
+    NoteArrival(key, TableSection(*FindTraits(key.tableId), section), FindSlot(key));
 }
 
-void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, bool hasSlot) {
+void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slot* slot) {
     const Section& section = parsed.section;
     if (parsed.number == 0 && key.tableId != kMipTableId) {
         const bool isKeyed = key.tableId == TableId::Pmt ||
@@ -279,8 +286,8 @@ void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, boo
         context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
     context_.monitor.TakeArrival(place, section.time, interval);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
-    if (check == nullptr || check->minimumMs == nullptr || !hasSlot) return;
-    StreamTime& last = subTableArrivals_[SubTableKey(key.pid, key.tableId, parsed.extension)];
+    if (check == nullptr || check->minimumMs == nullptr || slot == nullptr) return;
+    StreamTime& last = slot->arrivals[parsed.extension];
     if (const auto sinceLast = ElapsedTicks(std::exchange(last, section.time), section.time)) {
         context_.monitor.CheckSubTableInterval(place, *sinceLast);
     }
@@ -295,8 +302,11 @@ void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
 }
 
 void TableStore::CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const {
-    copy.slots.resize(inOrder_.size());
-    std::ranges::transform(inOrder_, copy.slots.begin(), &TableVersions::Snapshot);
+    copy.slots.clear();
+    copy.slots.reserve(inOrder_.size() - gaps_);
+    for (const Slot* slot : inOrder_) {
+        if (slot != nullptr) copy.slots.push_back(slot->versions.Snapshot());
+    }
 }
 
 void TableStore::LogRefusal(const SlotKey& key, const TableSection& section) {

@@ -72,15 +72,25 @@ public:
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
 
 private:
+    // A table of the store, with the arrivals that it measures.
+    struct Slot {
+        Slot(const SlotKey& key, SectionPool& pool) : versions(key.pid, key.tableId, key.extension, pool) {}
+
+        TableVersions versions;
+        // Of the sub-tables that have a minimum interval, by table_id_extension: they go with the slot.
+        std::unordered_map<uint16_t, StreamTime> arrivals;
+        size_t order = 0;  // its place in inOrder_
+    };
+
     void Close(const SlotKey& key);
     bool CheckHeader(const SlotKey& key, const Section& section);
     // `isKnown`: the section is one whose CRC was found right before.
     bool CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown);
-    TableVersions& OpenSlot(const SlotKey& key);
-    TableVersions* FindSlot(const SlotKey& key);
+    Slot& OpenSlot(const SlotKey& key);
+    Slot* FindSlot(const SlotKey& key);
     std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
-    // `hasSlot`: whether the store keeps the table.
-    void NoteArrival(const SlotKey& key, const TableSection& section, bool hasSlot);
+    // `slot`: the table's, if the store keeps it.
+    void NoteArrival(const SlotKey& key, const TableSection& section, Slot* slot);
     TableChange Publish(const SlotKey& key, TableVersions::SubTable& subTable, const TableSection& section);
     void LogFailure(const SlotKey& key, int64_t position);
     // Once for each table that the full pool turns away.
@@ -91,13 +101,16 @@ private:
 
     TableContext context_;
     SectionPool pool_;
-    std::map<SlotKey, TableVersions> slots_;
+    std::map<SlotKey, Slot> slots_;
     // The same slots, for the sections, which need no order.
     static constexpr uint64_t IndexKey(const SlotKey& key) {
         return uint64_t{key.pid} << 40 | uint64_t{key.tableId} << 32 | static_cast<uint32_t>(key.extension);
     }
-    std::unordered_map<uint64_t, TableVersions*, KeyHash> slotIndex_;
-    std::vector<const TableVersions*> inOrder_;
+    std::unordered_map<uint64_t, Slot*, KeyHash> slotIndex_;
+    // The slots in the order of their opening, which the history keeps; a closed one leaves a gap until
+    // the gaps are half of it, so that a PAT that drops thousands of programs costs no more than they.
+    std::vector<Slot*> inOrder_;
+    size_t gaps_ = 0;
     std::set<SlotKey> announced_;
     std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
     std::vector<uint32_t> slotsOn_ = std::vector<uint32_t>(kPidCount);
@@ -106,14 +119,13 @@ private:
     // row; forgotten when the slot closes.
     struct LastSlot {
         SlotKey key;
-        TableVersions* slot = nullptr;
+        Slot* slot = nullptr;
     };
     std::vector<LastSlot> lastSlots_ = std::vector<LastSlot>(kPidCount);
-    // Of the sub-tables that have a minimum interval: by PID, table_id and table_id_extension.
+    // A sub-table by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
     }
-    std::unordered_map<uint64_t, StreamTime, KeyHash> subTableArrivals_;
     uint32_t revision_ = 0;
     std::unordered_set<uint64_t, KeyHash> refused_;
     uint32_t nextSweepSerial_ = 0;

@@ -22,7 +22,7 @@ void UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_
     Unit& unit = item->second;
     if (isNew) {
         unit.serial = nextSerial_++;
-        arrivals_.push_back(&unit);
+        arrivals_.push_back({unit.serial, &unit});
     }
     unit.header = {identity.pid, identity.kind, identity.id, identity.key, true, true, version};
     unit.data = std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data));
@@ -31,9 +31,14 @@ void UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_
 void UnitStore::Remove(const Identity& identity) {
     const auto found = units_.find(identity);
     if (found == units_.end()) return;
-    const auto arrival = std::ranges::lower_bound(arrivals_, found->second.serial, {}, &Unit::serial);
-    arrivals_.erase(arrival);
+    std::ranges::lower_bound(arrivals_, found->second.serial, {}, &Arrival::serial)->unit = nullptr;
     units_.erase(found);
+    if (++gaps_ > arrivals_.size() / 2) CloseGaps();
+}
+
+void UnitStore::CloseGaps() {
+    std::erase_if(arrivals_, [](const Arrival& arrival) { return arrival.unit == nullptr; });
+    gaps_ = 0;
 }
 
 void UnitStore::StoreVersion(const Identity& identity, uint8_t version) {
@@ -53,10 +58,11 @@ void UnitStore::MarkScrambled(uint16_t pid) {
 }
 
 void UnitStore::UpdateSnapshot(UnitSnapshot& snapshot) {
+    if (gaps_ != 0) CloseGaps();
     // Mostly the same units as at the last update: their places are taken over.
-    if (std::ranges::equal(arrivals_, snapshot.serials, {}, &Unit::serial)) {
+    if (std::ranges::equal(arrivals_, snapshot.serials, {}, &Arrival::serial)) {
         for (size_t i = 0; i < arrivals_.size(); ++i) {
-            Unit& unit = *arrivals_[i];
+            Unit& unit = *arrivals_[i].unit;
             _TABLE_ES_Unit_t& header = snapshot.info.units[i];
             const bool updated = header.updated || unit.header.updated;
             const bool changed = header.changed || unit.header.changed;
@@ -69,7 +75,7 @@ void UnitStore::UpdateSnapshot(UnitSnapshot& snapshot) {
         return;
     }
     UnitSnapshot fresh;
-    for (Unit* unit : arrivals_) {
+    for (const auto& [serial, unit] : arrivals_) {
         _TABLE_ES_Unit_t& header = fresh.info.units.emplace_back(unit->header);
         unit->header.updated = unit->header.changed = false;
         const auto old = std::ranges::lower_bound(snapshot.serials, unit->serial);

@@ -50,9 +50,18 @@ private:
         uint64_t serial = 0;  // rises with the order of arrival
     };
 
+    struct Arrival {
+        uint64_t serial;
+        Unit* unit;  // null once removed
+    };
+    // Takes out the gaps that removed units left.
+    void CloseGaps();
+
     std::map<Identity, Unit> units_;
-    // The units in the order of their arrival, which is that of their serials.
-    std::vector<Unit*> arrivals_;
+    // The units in the order of their arrival, which is that of their serials. A removed unit leaves a gap
+    // until the next update or until the gaps are half of it, so that removing many costs what they do.
+    std::vector<Arrival> arrivals_;
+    size_t gaps_ = 0;
     uint64_t nextSerial_ = 0;
 };
 
