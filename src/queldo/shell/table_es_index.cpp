@@ -215,11 +215,13 @@ const _TABLE_ES_Data_Unit_t* TableEsIndex::FindUnitDataByPid(uint8_t type, uint1
     return unit ? GetUnitData(unit - info_.units.data()) : nullptr;
 }
 
+const SdtRecord::Service* TableEsIndex::FindSdtService(uint16_t serviceId) const {
+    const auto service = sdtServices_.find(serviceId);
+    return service != sdtServices_.end() ? service->second : nullptr;
+}
+
 std::string TableEsIndex::GetServiceName(uint16_t programNumber, int* serviceKind) const {
-    if (sdt_) {
-        const auto service = sdtServices_.find(programNumber);
-        return FindInSdt(service != sdtServices_.end() ? service->second : nullptr).Report(serviceKind);
-    }
+    if (sdt_) return FindInSdt(FindSdtService(programNumber)).Report(serviceKind);
     return FindInVct(vct_, &VctRecord::Channel::programNumber, programNumber).Report(serviceKind);
 }
 

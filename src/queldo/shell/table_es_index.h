@@ -59,6 +59,8 @@ public:
     const VctRecord* GetVctData() const { return vct_; }
     const SdtRecord* GetSdtData() const { return sdt_; }
 
+    // The first entry of the service in the SDT, or null.
+    const SdtRecord::Service* FindSdtService(uint16_t serviceId) const;
     // Empty when the SDT or VCT does not name the service.
     std::string GetServiceName(uint16_t programNumber, int* serviceKind = nullptr) const;
     std::string GetServiceNameBySourceId(uint16_t sourceId, int* serviceKind = nullptr) const;

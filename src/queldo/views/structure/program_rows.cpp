@@ -47,18 +47,18 @@ TreeRows UserPidRows(const PanelContext& context, uint16_t programNumber, const 
 }
 
 TreeRows SdtRows(const PanelContext& context, uint16_t programNumber) {
-    const SdtRecord* sdt = context.index.GetSdtData();
-    if (!sdt) return {};
-    const auto service = std::ranges::find(sdt->services, programNumber, &SdtRecord::Service::serviceId);
-    if (service == sdt->services.end()) return {};
-    TreeRows fields = {
-        ValueRow("EIT Schedule Flag", std::to_string(service->eitScheduleFlag)),
-        ValueRow("EIT p/f Flag", std::to_string(service->eitPresentFollowingFlag)),
-        RunningStatusRow(service->runningStatus),
-        FreeCaModeRow(service->freeCaMode),
-        LoopRow(context, service->descriptors),
-    };
-    return {GroupRow("SDT", std::move(fields))};
+    const SdtRecord::Service* service = context.index.FindSdtService(programNumber);
+    if (!service) return {};
+    // A list in braces would copy each row, and a large multiplex has thousands of these.
+    TreeRows fields;
+    fields.push_back(ValueRow("EIT Schedule Flag", std::to_string(service->eitScheduleFlag)));
+    fields.push_back(ValueRow("EIT p/f Flag", std::to_string(service->eitPresentFollowingFlag)));
+    fields.push_back(RunningStatusRow(service->runningStatus));
+    fields.push_back(FreeCaModeRow(service->freeCaMode));
+    fields.push_back(LoopRow(context, service->descriptors));
+    TreeRows rows;
+    rows.push_back(GroupRow("SDT", std::move(fields)));
+    return rows;
 }
 
 TreeRows VctRows(const PanelContext& context, uint16_t programNumber) {
