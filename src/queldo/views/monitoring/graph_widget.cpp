@@ -170,14 +170,19 @@ private:
     void PaintBarLabel(const QRect& cell, const QString& label) {
         const int room = cell.width() - 2;
         QStringList lines{label};
-        for (qsizetype lastWord = label.count(' ') - 1;
-             lastWord >= 0 && metrics_.horizontalAdvance(lines[0]) > room; --lastWord) {
-            lines = {label.section(' ', 0, lastWord), label.section(' ', lastWord + 1)};
+        if (room < 0) {
+            // No text is narrower than no room, so the label parts after its first word, unmeasured.
+            if (label.contains(' ')) lines = {label.section(' ', 0, 0), label.section(' ', 1)};
+        } else {
+            for (qsizetype lastWord = label.count(' ') - 1;
+                 lastWord >= 0 && metrics_.horizontalAdvance(lines[0]) > room; --lastWord) {
+                lines = {label.section(' ', 0, lastWord), label.section(' ', lastWord + 1)};
+            }
         }
         painter_.setPen(theme::kText);
         for (int top = cell.bottom() + 3; const QString& line : lines) {
             painter_.drawText(QRect(cell.left(), top, cell.width(), metrics_.height()), Qt::AlignCenter,
-                              metrics_.elidedText(line, Qt::ElideRight, room));
+                              ElidedBarLine(metrics_, line, room));
             top += metrics_.height();
         }
     }
@@ -224,6 +229,13 @@ private:
 };
 
 }  // namespace
+
+QString ElidedBarLine(const QFontMetrics& metrics, const QString& line, int room) {
+    // Where not even the ellipsis fits, Qt leaves nothing of a text but one of a single character. Thousands
+    // of bars share a graph's width so, and measuring their labels was most of its painting.
+    if (room < 0) return line.size() <= 1 ? line : QString();
+    return metrics.elidedText(line, Qt::ElideRight, room);
+}
 
 GraphWidget::GraphWidget(const QString& objectName, GraphPreset preset, QWidget* parent)
     : QWidget(parent), preset_(preset), graph_(EmptyGraph(preset)) {

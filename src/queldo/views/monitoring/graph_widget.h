@@ -1,11 +1,16 @@
 // Paints a Graph: lines over a grid with limits, or labelled bars.
 #pragma once
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "queldo/views/monitoring/graph.h"
 
 namespace strevan {
+
+// A line of a bar's label as QFontMetrics::elidedText shortens it to `room` pixels, measured only where
+// there is room.
+QString ElidedBarLine(const QFontMetrics& metrics, const QString& line, int room);
 
 class GraphWidget : public QWidget {
 public:

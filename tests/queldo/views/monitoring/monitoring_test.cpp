@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -243,6 +244,17 @@ TEST(GraphWidget, PaintsAZeroRangeAndASinglePointAtAnySize) {
         widget.resize(size);
         QTest::mouseMove(&widget, widget.rect().center());
         EXPECT_EQ(ShowsColor(widget, 0xFF0064C8), size.width() == 300);
+    }
+}
+
+// Thousands of bars leave a label no room at all, and there its lines are not measured.
+TEST(GraphWidget, ALabelWithoutRoomIsElidedAsQtElidesIt) {
+    const QFontMetrics metrics(QApplication::font());
+    for (const int room : {-2, -1, 0, 1, 8, 40}) {
+        for (const QString line : {"", "a", "W", "\u00e9", "\U0001F600", "ab", "Service", "Program:0x2101"}) {
+            EXPECT_EQ(ElidedBarLine(metrics, line, room), metrics.elidedText(line, Qt::ElideRight, room))
+                << line.toStdString() << " in " << room;
+        }
     }
 }
 
