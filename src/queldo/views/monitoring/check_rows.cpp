@@ -1,5 +1,7 @@
 #include "queldo/views/monitoring/check_rows.h"
 
+#include <memory>
+
 #include "queldo/decoders/ts_names.h"
 #include "queldo/shell/table_es_index.h"
 #include "queldo/views/monitoring/history_graph.h"
@@ -123,10 +125,10 @@ class RowMaker {
 public:
     RowMaker(const PanelContext& context, CheckDetail detail) : context_(context), detail_(detail) {}
 
-    TreeRows Rows(const Checks& checks) const {
+    TreeRows Rows(const std::shared_ptr<const Checks>& checks) const {
         TreeRows groups;
         for (const CheckRow& row : kRows) {
-            const TrItem item = row.item != nullptr ? checks.*row.item : TrItem{};
+            const TrItem item = row.item != nullptr ? *checks.*row.item : TrItem{};
             if (row.level == kGroup) {
                 groups.push_back(MakeRow(CheckIcon::Group, {{std::string(row.label), RowStyle::Title}}));
                 groups.back().expanded = true;
@@ -135,7 +137,13 @@ public:
                 TreeRow& check = groups.back().children.emplace_back(Row(
                     {{std::string(isTree ? row.label : row.summaryLabel), StyleOf(item, RowStyle::Title)}},
                     item, {row.graph}));
-                if (isTree) check.children = EntryRows(checks, row.item);
+                if (isTree && HasEntries(*checks, row.item)) {
+                    // A large multiplex has tens of thousands of them, made only while the check is open, and
+                    // from the same records as the check.
+                    check.fill = [context = context_, detail = detail_, checks, parent = row.item] {
+                        return RowMaker(context, detail).EntryRows(*checks, parent);
+                    };
+                }
             } else if (detail_ == CheckDetail::Tree) {
                 groups.back().children.back().children.push_back(SubCheckRow(row.label, item, {row.graph}));
             }
@@ -193,6 +201,14 @@ private:
         return rows;
     }
 
+    static bool HasEntries(const Checks& checks, TrItem Checks::*parent) {
+        if (parent == &Checks::ptsSummary) return !checks.ptsStreams.empty();
+        if (parent == &Checks::ptsPcrSummary) return !checks.ptsPcrStreams.empty();
+        if (parent == &Checks::pmtSummary) return !checks.pmts.empty();
+        if (parent == &Checks::pcrSummary) return !checks.pcrs.empty();
+        return parent == &Checks::pcrAccuracySummary && !checks.pcrAccuracies.empty();
+    }
+
     // The rows that come and go with the stream, under the check whose summary is `parent`.
     TreeRows EntryRows(const Checks& checks, TrItem Checks::*parent) const {
         if (parent == &Checks::ptsSummary) return StreamRows(checks.ptsStreams, PtsRepetition);
@@ -227,11 +243,12 @@ private:
 }  // namespace
 
 TreeRows CheckRows(const PanelContext& context, CheckDetail detail) {
-    return RowMaker(context, detail).Rows({*context.api.Get_TR_data(), *context.api.Get_TR_Etc_data()});
+    return RowMaker(context, detail)
+        .Rows(std::make_shared<const Checks>(*context.api.Get_TR_data(), *context.api.Get_TR_Etc_data()));
 }
 
 TreeRows UncheckedRows(const PanelContext& context, CheckDetail detail) {
-    return RowMaker(context, detail).Rows({});
+    return RowMaker(context, detail).Rows(std::make_shared<const Checks>());
 }
 
 }  // namespace strevan
