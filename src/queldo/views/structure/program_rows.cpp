@@ -46,18 +46,26 @@ TreeRows UserPidRows(const PanelContext& context, uint16_t programNumber, const 
     return rows;
 }
 
-TreeRows SdtRows(const PanelContext& context, uint16_t programNumber) {
+TreeRows SdtFields(const PanelContext& context, uint16_t programNumber) {
     const SdtRecord::Service* service = context.index.FindSdtService(programNumber);
     if (!service) return {};
-    // A list in braces would copy each row, and a large multiplex has thousands of these.
+    // A list in braces would copy each row.
     TreeRows fields;
     fields.push_back(ValueRow("EIT Schedule Flag", std::to_string(service->eitScheduleFlag)));
     fields.push_back(ValueRow("EIT p/f Flag", std::to_string(service->eitPresentFollowingFlag)));
     fields.push_back(RunningStatusRow(service->runningStatus));
     fields.push_back(FreeCaModeRow(service->freeCaMode));
     fields.push_back(LoopRow(context, service->descriptors));
+    return fields;
+}
+
+// Thousands of programs each have one, and it mostly stays closed: its fields are made when it is opened.
+TreeRows SdtRows(const PanelContext& context, uint16_t programNumber, uint64_t contentRevision) {
+    if (!context.index.FindSdtService(programNumber)) return {};
     TreeRows rows;
-    rows.push_back(GroupRow("SDT", std::move(fields)));
+    TreeRow& group = rows.emplace_back(GroupRow("SDT", {}));
+    group.fill = [context, programNumber] { return SdtFields(context, programNumber); };
+    group.revision = contentRevision;
     return rows;
 }
 
@@ -78,7 +86,7 @@ TreeRows VctRows(const PanelContext& context, uint16_t programNumber) {
 }
 
 TreeRows ContentRows(const PanelContext& context, uint16_t programNumber, const PmtRecord& pmt,
-                     ProgramPage page) {
+                     ProgramPage page, uint64_t contentRevision) {
     TreeRows rows;
     // ISO/IEC 13818-1, 2.4.4.9: a PCR_PID of 0x1FFF says that the program has no PCR.
     if (pmt.pcrPid != kNullPid) {
@@ -92,7 +100,8 @@ TreeRows ContentRows(const PanelContext& context, uint16_t programNumber, const 
     for (const DescriptorLoop loop : pmt.programInfo) {
         rows.push_back(LoopRow(context, loop));
     }
-    if (ModeOf(context.config) == AnalyzeMode::Dvb) Append(rows, SdtRows(context, programNumber));
+    if (ModeOf(context.config) == AnalyzeMode::Dvb)
+        Append(rows, SdtRows(context, programNumber, contentRevision));
     if (ModeOf(context.config) == AnalyzeMode::Atsc) Append(rows, VctRows(context, programNumber));
     return rows;
 }
@@ -125,14 +134,14 @@ TreeRow ProgramRowWithoutRate(const PanelContext& context, uint16_t programNumbe
     MarkScrambled(row, pmt->scrambled);
     // Such a program has a few rows at most, and perhaps none: then it must not look as if it could open.
     if (pmt->pcrPid == kNullPid && pmt->streams.empty() && pmt->programInfo.empty()) {
-        row.children = ContentRows(context, programNumber, *pmt, page);
+        row.children = ContentRows(context, programNumber, *pmt, page, contentRevision);
         return row;
     }
     // A large multiplex has thousands of rows below its programs, and between changes of its tables
     // they stay as they are.
-    row.fill = [context, programNumber, pmtPid, page] {
+    row.fill = [context, programNumber, pmtPid, page, contentRevision] {
         const PmtRecord* now = context.index.FindPmtData(programNumber, pmtPid);
-        return now ? ContentRows(context, programNumber, *now, page) : TreeRows{};
+        return now ? ContentRows(context, programNumber, *now, page, contentRevision) : TreeRows{};
     };
     row.revision = contentRevision;
     return row;
