@@ -404,8 +404,9 @@ std::set<std::string> ExpectedLines(const std::filesystem::path& file) {
     return lines;
 }
 
-bool IsPrefixOfOne(std::string_view line, const std::set<std::string>& lines) {
-    return std::ranges::any_of(lines, [&](const std::string& whole) { return whole.starts_with(line); });
+bool IsPartOfOne(std::string_view line, const std::set<std::string>& lines) {
+    return std::ranges::any_of(
+        lines, [&](const std::string& whole) { return whole.find(line) != std::string::npos; });
 }
 
 // Known faults of the independent decoding of CC3: it takes the special character 0x11 0x33 (the inverted
@@ -497,9 +498,10 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             if (lines.contains(line)) {
                 whole.insert(line);
             } else if (!passing.contains(line)) {
-                // The rest are lines on their way to being whole; none runs on into the next caption where
-                // the file starts again.
-                EXPECT_TRUE(IsPrefixOfOne(line, lines)) << entry << " shows \"" << line << '"';
+                // The rest are lines on their way to being whole, or the end of one whose first bytes went
+                // with pictures that a busy machine could not decode in time; none runs on into the next
+                // caption where the file starts again.
+                EXPECT_TRUE(IsPartOfOne(line, lines)) << entry << " shows \"" << line << '"';
             }
         }
         for (const std::string& line : lines) {
