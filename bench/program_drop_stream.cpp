@@ -8,7 +8,6 @@
 #include <charconv>
 #include <fstream>
 
-#include "common/bit_writer.h"
 #include "common/table_id.h"
 #include "common/transport_stream.h"
 #include "support/sections.h"
@@ -31,31 +30,20 @@ uint16_t PmtPidOf(uint16_t number) {
     return kFirstPmtPid + number % kPmtPids;
 }
 
-std::vector<Bytes> WholePat(uint8_t version) {
-    std::vector<Bytes> sections;
-    const auto lastSection = static_cast<uint8_t>(kPrograms / kEntriesInSection - 1);
-    for (uint32_t first = 1; first <= kPrograms; first += kEntriesInSection) {
-        BitWriter entries;
-        for (uint32_t number = first; number < first + kEntriesInSection; ++number) {
-            entries.Put(16, number).Reserved(3).Put(13, PmtPidOf(number));
-        }
-        sections.push_back(LongSection(
-            {TableId::Pat, kTransportStreamId, version, static_cast<uint8_t>(sections.size()), lastSection},
-            entries.Data()));
-    }
-    return sections;
-}
-
 Bytes Stream(int seconds) {
     std::vector<PatEntry> staying;
     for (uint16_t number = kPrograms / kStaying; number <= kPrograms; number += kPrograms / kStaying) {
         staying.push_back({number, PmtPidOf(number)});
     }
+    std::vector<PatEntry> all;
+    for (uint16_t number = 1; number <= kPrograms; ++number) {
+        all.push_back({number, PmtPidOf(number)});
+    }
     StreamBuilder builder(kBitRate);
     for (int second = 0; second < seconds; ++second) {
         const auto version = static_cast<uint8_t>(2 * second % kVersions);
         const Duration start = std::chrono::seconds(second);
-        builder.Sections(kPatPid, WholePat(version), {.start = start});
+        builder.Sections(kPatPid, PatSections(all, version, kEntriesInSection), {.start = start});
         builder.Section(kPatPid, Pat(staying, version + 1), {.start = start + 600ms});
     }
     for (uint16_t number = 1; number <= kPrograms; ++number) {

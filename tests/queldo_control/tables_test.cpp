@@ -263,17 +263,11 @@ TEST(Programs, APatThatDropsThousandsKeepsWhatStays) {
     constexpr uint16_t kEntriesInSection = 250;
     constexpr uint16_t kPmtPids = 5000;
     const auto pmtPidOf = [](uint16_t number) { return static_cast<uint16_t>(0x20 + number % kPmtPids); };
-    std::vector<Bytes> pat;
-    const auto lastSection = static_cast<uint8_t>(kPrograms / kEntriesInSection - 1);
-    for (uint16_t first = 1; first <= kPrograms; first += kEntriesInSection) {
-        BitWriter entries;
-        for (uint16_t number = first; number < first + kEntriesInSection; ++number) {
-            entries.Put(16, number).Reserved(3).Put(13, pmtPidOf(number));
-        }
-        pat.push_back(
-            LongSection({TableId::Pat, kTransportStreamId, 0, static_cast<uint8_t>(pat.size()), lastSection},
-                        entries.Data()));
+    std::vector<PatEntry> all;
+    for (uint16_t number = 1; number <= kPrograms; ++number) {
+        all.push_back({number, pmtPidOf(number)});
     }
+    const std::vector<Bytes> pat = PatSections(all, 0, kEntriesInSection);
     std::vector<PatEntry> staying;
     for (uint16_t number = 1000; number <= kPrograms; number += 1000) {
         staying.push_back({number, pmtPidOf(number)});

@@ -1,5 +1,6 @@
 #include "support/sections.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -112,6 +113,21 @@ Bytes Pat(const std::vector<PatEntry>& programs, uint8_t version) {
         out.Put(16, entry.program).Reserved(3).Put(13, entry.pid);
     }
     return LongSection({TableId::Pat, kTransportStreamId, version}, out.Data());
+}
+
+std::vector<Bytes> PatSections(const std::vector<PatEntry>& programs, uint8_t version, size_t perSection) {
+    const auto lastSection = static_cast<uint8_t>((programs.size() + perSection - 1) / perSection - 1);
+    std::vector<Bytes> sections;
+    for (size_t first = 0; first < programs.size(); first += perSection) {
+        BitWriter out;
+        for (size_t index = first; index < std::min(first + perSection, programs.size()); ++index) {
+            out.Put(16, programs[index].program).Reserved(3).Put(13, programs[index].pid);
+        }
+        sections.push_back(LongSection(
+            {TableId::Pat, kTransportStreamId, version, static_cast<uint8_t>(sections.size()), lastSection},
+            out.Data()));
+    }
+    return sections;
 }
 
 Bytes Pmt(uint16_t program, uint16_t pcrPid, const std::vector<PmtEntry>& streams, uint8_t version,

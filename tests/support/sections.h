@@ -52,6 +52,9 @@ struct PatEntry {
     uint16_t pid;
 };
 Bytes Pat(const std::vector<PatEntry>& programs, uint8_t version = 0);
+// A PAT too large for one section, `perSection` programs to each (253 fit).
+std::vector<Bytes> PatSections(const std::vector<PatEntry>& programs, uint8_t version = 0,
+                               size_t perSection = 250);
 
 struct PmtEntry {
     uint8_t streamType;
