@@ -138,7 +138,14 @@ void Packetizer::Digest(ByteSpan buffer) {
     errors_.clear();
     pcrs_.clear();
     followed_.clear();
-    for (PacketRecord& packet : packets_) {
+    // The bytes of a PCR lie past those that finding the packet read, and have gone from the cache since.
+    constexpr size_t kPcrLookAhead = 16;
+    constexpr size_t kPcrStart = kPacketHeaderSize + 2;
+    for (size_t i = 0; i < packets_.size(); ++i) {
+        if (i + kPcrLookAhead < packets_.size() && packets_[i + kPcrLookAhead].HasPcr()) {
+            __builtin_prefetch(packets_[i + kPcrLookAhead].bytes + kPcrStart);
+        }
+        PacketRecord& packet = packets_[i];
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
             // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
@@ -155,9 +162,17 @@ void Packetizer::Digest(ByteSpan buffer) {
         ++state.count;
         if (packet.pid == kNullPid || IsDiscarded(packet)) continue;
 
-        FollowCounter(state, packet);
-        if (packet.continuity == Continuity::Broken) errors_.push_back(packet);
-        if ((packet.UnitStart() || packet.HasPcr()) && packet.IsNews()) landmarks_.push_back(packet);
+        // Followed in a copy, which is what the lists take: read back from the record, the fields just
+        // written would stall the copy.
+        PacketRecord followed = packet;
+        FollowCounter(state, followed);
+        packet = followed;
+        if (followed.continuity == Continuity::Broken) errors_.push_back(followed);
+        if (!(followed.UnitStart() || followed.HasPcr()) || !followed.IsNews()) continue;
+        landmarks_.push_back(followed);
+        if (followed.HasPcr()) {
+            pcrs_.push_back({pass_.OffsetOf(followed), followed.Pcr(), followed.pid, followed.Discontinuity()});
+        }
     }
     // In the order of their first packets.
     for (const uint16_t pid : followed_) {
@@ -172,10 +187,6 @@ void Packetizer::Digest(ByteSpan buffer) {
         if (packet.TransportError()) followed_.push_back(packet.pid);
     }
     KeepCopies(buffer);
-    for (const PacketRecord& packet : landmarks_) {
-        if (!packet.HasPcr()) continue;
-        pcrs_.push_back({pass_.OffsetOf(packet), packet.Pcr(), packet.pid, packet.Discontinuity()});
-    }
 }
 
 // ISO/IEC 13818-1, 2.4.3.3. The packet before is compared only when the counter repeats, which is rare.
