@@ -171,7 +171,8 @@ void Packetizer::Digest(ByteSpan buffer) {
         if (!(followed.UnitStart() || followed.HasPcr()) || !followed.IsNews()) continue;
         landmarks_.push_back(followed);
         if (followed.HasPcr()) {
-            pcrs_.push_back({pass_.OffsetOf(followed), followed.Pcr(), followed.pid, followed.Discontinuity()});
+            pcrs_.push_back(
+                {pass_.OffsetOf(followed), followed.Pcr(), followed.pid, followed.Discontinuity()});
         }
     }
     // In the order of their first packets.
