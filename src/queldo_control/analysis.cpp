@@ -39,7 +39,7 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
         slot.CloseUp();
     }
     const ByteSpan buffer = slot.DataAfter(leftover_);
-    const Pass& pass = packetizer_.Packetize(buffer, leftover_.size(), slot.origin);
+    const Pass& pass = packetizer_.Packetize(buffer, leftover_.size(), slot.origin, slot.found);
     leftover_.assign(buffer.begin() + pass.length, buffer.end());
     return pass;
 }

@@ -63,8 +63,13 @@ void FileSource::Read(InputSlot& slot) {
     const size_t lookAhead = isPlain ? 0 : kPacketsForLock * format_.packetSize;
     const std::span<uint8_t> room = slot.Room(std::min(amount + lookAhead, rest));
     size_t inStep = 0;
-    const std::span<uint8_t> bytes = !isPlain && leavesCloseUp_ && aligned_ ? ReadInStep(room, amount, inStep)
-                                                                            : file_.ReadAt(position_, room);
+    std::span<uint8_t> bytes;
+    if (isPlain && slot.findsPackets) {
+        bytes = ReadFinding(room, slot);
+    } else {
+        bytes = !isPlain && leavesCloseUp_ && aligned_ ? ReadInStep(room, amount, inStep)
+                                                       : file_.ReadAt(position_, room);
+    }
     // The file has shrunk, or cannot be read any further.
     if (bytes.size() < amount) end_ = position_ + std::ssize(bytes);
 
@@ -99,6 +104,21 @@ std::span<uint8_t> FileSource::ReadInStep(std::span<uint8_t> room, size_t amount
         if (got < asked) break;
     }
     inStep = isInStep && checked == count && count * stride <= filled ? count * stride : 0;
+    return room.first(filled);
+}
+
+// Reads `room` piece by piece, and finds the packets of each piece while it is still in the cache.
+std::span<uint8_t> FileSource::ReadFinding(std::span<uint8_t> room, InputSlot& slot) const {
+    constexpr size_t kPiece = 128 << 10;
+    size_t filled = 0;
+    while (filled < room.size()) {
+        const size_t asked = std::min(kPiece, room.size() - filled);
+        const size_t got =
+            file_.ReadAt(position_ + static_cast<int64_t>(filled), room.subspan(filled, asked)).size();
+        filled += got;
+        slot.FindPackets(filled);
+        if (got < asked) break;
+    }
     return room.first(filled);
 }
 

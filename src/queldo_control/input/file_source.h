@@ -28,6 +28,7 @@ protected:
     void CloseUpAtOnce() { leavesCloseUp_ = false; }
 
 private:
+    std::span<uint8_t> ReadFinding(std::span<uint8_t> room, InputSlot& slot) const;
     std::span<uint8_t> ReadInStep(std::span<uint8_t> room, size_t amount, size_t& inStep) const;
     size_t StripPackets(std::span<uint8_t> bytes, size_t amount, InputSlot& slot);
 

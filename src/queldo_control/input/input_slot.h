@@ -52,7 +52,33 @@ public:
         }
     }
 
+    // Finds the packets of the first `size` bytes of the data, as the packetizer would, from the first
+    // that another follows: a reader does this while it would wait for the analysis anyway. Called again
+    // with more bytes, it goes on where it stopped; a bad sync byte ends it.
+    void FindPackets(size_t size) {
+        if (findEnded_ || stride != kPacketSize || size < 2 * kPacketSize) return;
+        const uint8_t* const data = &storage_[kHeadroom];
+        if (found.empty() && findFrom_ == 0) {
+            while (findFrom_ < kPacketSize &&
+                   (data[findFrom_] != kSyncByte || data[findFrom_ + kPacketSize] != kSyncByte)) {
+                ++findFrom_;
+            }
+            findEnded_ = findFrom_ == kPacketSize;
+            if (findEnded_) return;
+        }
+        findFrom_ = static_cast<size_t>(FindRun(data + findFrom_, data + size, found) - data);
+        findEnded_ = size - findFrom_ >= kPacketSize;
+    }
+    void ForgetFound() {
+        found.clear();
+        findFrom_ = 0;
+        findEnded_ = false;
+    }
+
     BufferOrigin origin;
+    // What FindPackets found since ForgetFound.
+    std::vector<PacketRecord> found;
+    bool findsPackets = false;    // a request to the source: FindPackets as it reads
     int64_t endPosition = 0;      // in the file
     size_t stride = kPacketSize;  // of the packets in Data() until CloseUp()
     bool endsInput = false;       // such a slot is empty
@@ -64,6 +90,8 @@ private:
     // Not cleared, so it takes memory only as far as it is used.
     std::unique_ptr<uint8_t[]> storage_ = std::make_unique_for_overwrite<uint8_t[]>(kHeadroom + kRoom);
     size_t size_ = 0;
+    size_t findFrom_ = 0;
+    bool findEnded_ = false;
 };
 
 }  // namespace strevan

@@ -63,6 +63,10 @@ void Reader::Step(const std::stop_token& stop) {
 
     InputSlot& slot = free != nullptr ? *free : scratch_;
     slot.SetSize(0);
+    slot.ForgetFound();
+    // A source that waits for a free slot has time to spare while the analysis is behind: it finds the
+    // packets of this slot for the analysis meanwhile.
+    slot.findsPackets = free != nullptr && source_->CanWait() && WillWait();
     slot.stride = kPacketSize;
     slot.endsInput = ended_;
     // A file's source puts its own origin in place of this.
@@ -80,6 +84,11 @@ InputSlot* Reader::FreeSlot(bool wait, const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     if (wait) changed_.wait(lock, stop, hasFree);
     return hasFree() ? &slots_[filled_ % slots_.size()] : nullptr;
+}
+
+bool Reader::WillWait() {
+    const std::lock_guard lock(mutex_);
+    return filled_ + 1 - released_ >= kSlotsAhead;
 }
 
 void Reader::HandOver() {

@@ -25,6 +25,8 @@ private:
     void Run(const std::stop_token& stop);
     void Step(const std::stop_token& stop);
     InputSlot* FreeSlot(bool wait, const std::stop_token& stop);
+    // Whether the slot about to be handed over fills the last free one.
+    bool WillWait();
     void HandOver();
 
     std::unique_ptr<Source> source_;

@@ -23,11 +23,22 @@ bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
 
 }  // namespace
 
+const uint8_t* FindRun(const uint8_t* packet, const uint8_t* end, std::vector<PacketRecord>& packets) {
+    packets.reserve(packets.size() + static_cast<size_t>(end - packet) / kPacketSize);
+    for (; end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte;
+         packet += kPacketSize) {
+        __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
+        packets.push_back(ReadPacketHeader(packet));
+    }
+    return packet;
+}
+
 Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monitor_(monitor) {
     pass_.clock = &clock_;
 }
 
-const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
+const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin,
+                                  std::span<const PacketRecord> found) {
     pass_.buffer = buffer.data();
     pass_.stride = kPacketStride;
     pass_.origin = origin;
@@ -40,7 +51,9 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
     starvedBuffers_ = starved ? std::min(starvedBuffers_ + 1, kStarvedBuffersForSyncLoss) : 0;
     if (starvedBuffers_ == kStarvedBuffersForSyncLoss) Enter(SyncState::Lost, 0);
 
+    found_ = found;
     FindPackets(buffer);
+    found_ = {};
     Digest(buffer);
     FollowTime();
     Publish();
@@ -98,16 +111,23 @@ void Packetizer::FindPackets(ByteSpan buffer) {
 
 // The packets from `offset` on, up to the first bad sync byte. Returns where they end.
 size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
-    std::vector<PacketRecord>& packets = packets_;
-    packets.reserve(packets.size() + (buffer.size() - offset) / kPacketSize);
     const uint8_t* const end = buffer.data() + buffer.size();
     const uint8_t* packet = buffer.data() + offset;
-    for (; end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte;
-         packet += kPacketSize) {
-        __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
-        packets.push_back(ReadPacketHeader(packet));
+    // Those found ahead of time are taken as they are, once this run reaches the first of them: from
+    // there on the search would find what they hold.
+    if (!found_.empty()) {
+        const uint8_t* const from = found_.front().bytes;
+        if (std::less_equal()(packet, from) && std::less()(from, end) &&
+            (from - packet) % static_cast<ptrdiff_t>(kPacketSize) == 0) {
+            packet = FindRun(packet, from, packets_);
+            if (packet == from) {
+                packets_.insert(packets_.end(), found_.begin(), found_.end());
+                packet = found_.back().bytes + kPacketSize;
+                found_ = {};
+            }
+        }
     }
-    return static_cast<size_t>(packet - buffer.data());
+    return static_cast<size_t>(FindRun(packet, end, packets_) - buffer.data());
 }
 
 // The file begins again: a seam, like a signalled discontinuity of everything.

@@ -10,6 +10,9 @@
 
 namespace strevan {
 
+// The packets from `packet` on, up to the first bad sync byte or `end`; returns where they end.
+const uint8_t* FindRun(const uint8_t* packet, const uint8_t* end, std::vector<PacketRecord>& packets);
+
 class Packetizer {
 public:
     // Fewer bytes than this are left over from a buffer.
@@ -18,8 +21,10 @@ public:
     Packetizer(EventLogger& log, TrMonitor& monitor);
 
     // `buffer` starts with the `carried` bytes that the call before left over. The result points into it.
-    // The buffer of the call before stays as it is until this call returns.
-    const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin);
+    // The buffer of the call before stays as it is until this call returns. `found` may hold what FindRun
+    // gives from a packet of `buffer` on, found ahead of time: it is taken where the search reaches it.
+    const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin,
+                          std::span<const PacketRecord> found = {});
     // `buffer` holds whole packets of `stride` bytes, each with its sync byte, and nothing is carried;
     // only while the packetizer is locked. The same holds for the buffer before.
     const Pass& PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin);
@@ -70,6 +75,7 @@ private:
     Pass pass_;
     TimeLine clock_;
     bool endsInput_ = false;
+    std::span<const PacketRecord> found_;
     // What pass_ shows.
     std::vector<PacketRecord> packets_;
     std::vector<PidTally> tallies_;
