@@ -34,8 +34,10 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<size_t> streamTakenBy(streams_.size(), SIZE_MAX);
     std::vector<std::unique_ptr<Program>> kept;
     std::vector<std::unique_ptr<Stream>> keptStreams;
+    std::vector<StreamWatch> keptWatches;
     kept.reserve(programs.size());
     keptStreams.reserve(streams_.size());
+    keptWatches.reserve(streams_.size());
     // The programs timed before, by their PMT, in their order.
     std::unordered_multimap<uint32_t, size_t> byPmt;
     for (size_t i = programs_.size(); i-- > 0;) {
@@ -73,14 +75,19 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             }
             if (oldStream == SIZE_MAX) {
                 keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, 0, stream}));
-                keptStreams.back()->isJudged = stream.isMedia;
+                keptWatches.push_back({.isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
                 keptStreams.push_back(std::move(streams_[oldStream]));
+                keptWatches.push_back(watches_[oldStream]);
             } else {
-                keptStreams.push_back(std::make_unique<Stream>(*keptStreams[streamTakenBy[oldStream]]));
+                const size_t copied = streamTakenBy[oldStream];
+                keptStreams.push_back(std::make_unique<Stream>(*keptStreams[copied]));
+                const StreamWatch watch = keptWatches[copied];
+                keptWatches.push_back(watch);
             }
             keptStreams.back()->program = kept.size() - 1;
+            keptWatches.back().program = static_cast<uint32_t>(kept.size() - 1);
         }
     }
     // The time stamps that wait for a stream that goes go too, and so do those of a copy.
@@ -91,6 +98,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
     std::ranges::sort(gone);
     programs_ = std::move(kept);
     streams_ = std::move(keptStreams);
+    watches_ = std::move(keptWatches);
     for (size_t i = 0; i < streams_.size(); ++i) {
         streams_[i]->index = i;
     }
@@ -163,8 +171,8 @@ void TimingHistories::Restart() {
         program->line.Restart();
         program->stamps.clear();
     }
-    for (const auto& stream : streams_) {
-        stream->absence = {};
+    for (StreamWatch& watch : watches_) {
+        watch.absence = {};
     }
 }
 
@@ -211,9 +219,9 @@ void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
 void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass,
                                  const PacketRecord& packet) {
     // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
-    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
-        stream.isJudged = true;
-    if (!header.pts || !stream.isJudged) return;
+    StreamWatch& watch = watches_[stream.index];
+    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId)) watch.isJudged = true;
+    if (!header.pts || !watch.isJudged) return;
     Program& program = *programs_[stream.program];
     const Stamp stamp{&stream, pass.StreamOffsetOf(packet), pass.PositionOf(packet), *header.pts, header.dts};
     // A program without PCRs is timed by the stream's time line, and has no PTS-PCR.
@@ -233,17 +241,18 @@ void TimingHistories::JudgeStamps(Program& program) {
 
 void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
     Stream& stream = *stamp.stream;
+    StreamWatch& watch = watches_[stream.index];
     const ProgramClock& clock = program.clock;
     const bool onProgramClock = clock.HasPcr();
     const StreamTime time =
         onProgramClock ? StreamTime{clock.TicksAt(stamp.at), clock.Epoch()} : clock_->At(stamp.at);
-    if (std::exchange(stream.onProgramClock, onProgramClock) != onProgramClock) stream.absence = {};
+    if (std::exchange(watch.onProgramClock, onProgramClock) != onProgramClock) watch.absence = {};
     std::optional<int64_t> interval;
-    if (stream.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
-        RaiseStampsDue(stream, program, time.ticks, stamp.at);
-        interval = ElapsedTicks(stream.absence.last, time);
+    if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
+        RaiseStampsDue(stream.index, program, time.ticks, stamp.at);
+        interval = ElapsedTicks(watch.absence.last, time);
     }
-    const Absence absence = std::exchange(stream.absence, {time});
+    const Absence absence = std::exchange(watch.absence, {time});
     if (interval) {
         stream.repetition.Add(WholeMs(*interval));
         if (absence.raised == 0 || absence.IsLate(*interval, TicksOfMs(monitor_.PtsLimitMs())))
@@ -274,12 +283,12 @@ void TimingHistories::RaisePcrsDue(size_t index, int64_t now, int64_t end) {
         });
 }
 
-void TimingHistories::RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end) {
-    stream.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
-        const int64_t at = stream.onProgramClock && program.clock.HasPcr()
-                               ? program.clock.FirstOffsetAt(due, end)
-                               : clock_->FirstOffsetAt(due, end);
-        monitor_.CheckPtsRepetition(stream.index, elapsed, clock_->PositionAt(at));
+void TimingHistories::RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end) {
+    StreamWatch& watch = watches_[stream];
+    watch.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
+        const int64_t at = watch.onProgramClock && program.clock.HasPcr() ? program.clock.FirstOffsetAt(due, end)
+                                                                          : clock_->FirstOffsetAt(due, end);
+        monitor_.CheckPtsRepetition(stream, elapsed, clock_->PositionAt(at));
     });
 }
 
@@ -295,15 +304,15 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             JudgeStamps(program);
         }
     }
-    for (const auto& stream : streams_) {
-        if (!stream->isJudged) continue;
-        const Program& program = *programs_[stream->program];
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        const StreamWatch& watch = watches_[i];
+        if (!watch.isJudged) continue;
+        const Program& program = *programs_[watch.program];
         const ProgramClock& clock = program.clock;
-        if (!stream->onProgramClock || !clock.HasPcr()) {
-            if (stream->absence.last.epoch == now.epoch) RaiseStampsDue(*stream, program, now.ticks, end);
-        } else if (stream->absence.last.epoch == clock.Epoch()) {
-            RaiseStampsDue(*stream, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(),
-                           end);
+        if (!watch.onProgramClock || !clock.HasPcr()) {
+            if (watch.absence.last.epoch == now.epoch) RaiseStampsDue(i, program, now.ticks, end);
+        } else if (watch.absence.last.epoch == clock.Epoch()) {
+            RaiseStampsDue(i, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(), end);
         }
     }
     for (const auto& program : programs_) {

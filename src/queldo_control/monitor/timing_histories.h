@@ -41,10 +41,6 @@ public:
         ProgramInfo::Stream info;
         _PTS_HISTORY_REPETITION_t_ repetition;
         _PCR_PTS_HISTORY_REPETITION_t_ lead;
-        // On the clock of the program, whose epoch it carries, or without one on the stream's time line.
-        Absence absence;
-        bool onProgramClock = false;
-        bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
 
     explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) {}
@@ -79,7 +75,17 @@ private:
     void JudgeStamps(Program& program);
     void Judge(const Stamp& stamp, const Program& program);
     void RaisePcrsDue(size_t index, int64_t now, int64_t end);
-    void RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end);
+    void RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end);
+
+    // When a stream's time stamps last came. Each pass looks at every stream for what stays away, and the
+    // streams, with their long histories, lie far apart: this lies together, in the order of the list.
+    struct StreamWatch {
+        // On the clock of the program, whose epoch it carries, or without one on the stream's time line.
+        Absence absence;
+        uint32_t program = 0;
+        bool onProgramClock = false;
+        bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
+    };
 
     // For each PID, the indexes of what it carries, in the order of the lists: `first[pid]` to
     // `first[pid + 1]` in `indexes`. A PID may be the PCR PID of several programs, and a stream of several.
@@ -99,6 +105,7 @@ private:
     // Apart, so that a change of the tables moves them rather than copies their histories.
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<std::unique_ptr<Stream>> streams_;
+    std::vector<StreamWatch> watches_;  // of streams_
     PidIndex pcrPrograms_;
     PidIndex pidStreams_;
 };
