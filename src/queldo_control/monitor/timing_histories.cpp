@@ -19,6 +19,24 @@ int64_t TicksOfMs(int32_t ms) {
     return int64_t{ms} * kTicksPerMs;
 }
 
+// As many Adds of `values`, in their order, which are fewer than the ring holds.
+template <class Ring, class Value>
+void AddAll(Ring& ring, std::span<const Value> values) {
+    static_assert(TimingHistories::Measured::kRoom < Ring::kCapacity);
+    if (values.empty()) return;
+    size_t at = (ring.head + ring.count) % Ring::kCapacity;
+    for (const Value value : values) {
+        ring.values[at] = value;
+        at = at + 1 < Ring::kCapacity ? at + 1 : 0;
+    }
+    const auto [least, most] = std::ranges::minmax(values);
+    ring.minimum = std::min(ring.minimum, least);
+    ring.maximum = std::max(ring.maximum, most);
+    const size_t count = std::min<size_t>(ring.count + values.size(), Ring::kCapacity);
+    ring.head = static_cast<uint32_t>((ring.head + ring.count + values.size() - count) % Ring::kCapacity);
+    ring.count = static_cast<uint32_t>(count);
+}
+
 }  // namespace
 
 void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
@@ -161,6 +179,21 @@ void TimingHistories::Update(const Pass& pass) {
             TakeStamps(*streams_[i], *header, pass, packet);
         }
     }
+    Settle();
+}
+
+void TimingHistories::Settle() {
+    for (const uint32_t i : unsettled_) {
+        Settle(*programs_[i]);
+    }
+    unsettled_.clear();
+}
+
+void TimingHistories::Settle(Program& program) {
+    Measured& measured = program.measured;
+    AddAll(program.repetition, std::span<const uint32_t>(measured.intervalsMs).first(measured.intervals));
+    AddAll(program.accuracy, std::span<const int32_t>(measured.accuraciesNs).first(measured.accuracies));
+    measured.intervals = measured.accuracies = 0;
 }
 
 // A file that begins again: no step or interval reaches across the seam.
@@ -184,7 +217,11 @@ void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
     const int64_t at = pcr.offset;
     const StreamTime time = arrival.time;
     const int64_t position = arrival.position;
-    RaisePcrsDue(index, time.ticks, at);
+    // Seldom due: the limit is looked at here, and what is due raised apart.
+    const int64_t limit = TicksOfMs(monitor_.PcrLimitMs());
+    if (program.pcrAbsence.last.epoch != StreamTime::kNoEpoch && limit > 0 &&
+        program.pcrAbsence.NextDue(limit) < time.ticks)
+        RaisePcrsDue(index, time.ticks, at);
     // Field by field: the time is not built on the stack to be read back whole.
     const Absence absence = program.pcrAbsence;
     program.pcrAbsence.last = time;
@@ -203,15 +240,18 @@ void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
     }
     const PcrStep step = program.clock.Take(pcr, at, time);
     const int64_t interval = step.isContinuous ? step.ticks : waited.value_or(0);
-    program.repetition.Add(WholeMs(interval));
-    if (absence.raised == 0 || absence.IsLate(interval, TicksOfMs(monitor_.PcrLimitMs())))
+    Measured& measured = program.measured;
+    if (measured.IsEmpty()) unsettled_.push_back(static_cast<uint32_t>(index));
+    if (measured.intervals == Measured::kRoom || measured.accuracies == Measured::kRoom) Settle(program);
+    measured.intervalsMs[measured.intervals++] = WholeMs(interval);
+    if (absence.raised == 0 || absence.IsLate(interval, limit))
         monitor_.CheckPcrRepetition(index, interval, position);
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
     if (!program.stamps.empty()) JudgeStamps(program);
     int32_t accuracy = 0;
     if (program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
                           monitor_.PcrAccuracyLimitNs(), accuracy)) {
-        program.accuracy.Add(accuracy);
+        measured.accuraciesNs[measured.accuracies++] = accuracy;
         monitor_.CheckPcrAccuracy(index, accuracy, position);
     }
 }
@@ -286,8 +326,9 @@ void TimingHistories::RaisePcrsDue(size_t index, int64_t now, int64_t end) {
 void TimingHistories::RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end) {
     StreamWatch& watch = watches_[stream];
     watch.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
-        const int64_t at = watch.onProgramClock && program.clock.HasPcr() ? program.clock.FirstOffsetAt(due, end)
-                                                                          : clock_->FirstOffsetAt(due, end);
+        const int64_t at = watch.onProgramClock && program.clock.HasPcr()
+                               ? program.clock.FirstOffsetAt(due, end)
+                               : clock_->FirstOffsetAt(due, end);
         monitor_.CheckPtsRepetition(stream, elapsed, clock_->PositionAt(at));
     });
 }
@@ -329,6 +370,7 @@ void TimingHistories::EndInput() {
 }
 
 void TimingHistories::ClearExtremes() {
+    Settle();
     for (const auto& program : programs_) {
         program->repetition.ClearExtremes();
         program->accuracy.ClearExtremes();

@@ -25,11 +25,24 @@ public:
         int64_t pts;
         std::optional<int64_t> dts;
     };
+    // What the PCRs of a pass measured, for the histories, which take it when the pass has been timed: each
+    // PCR writes beside the rest of what it looks at, and does not reach into both ends of two long rings.
+    struct Measured {
+        static constexpr size_t kRoom = 16;
+
+        std::array<uint32_t, kRoom> intervalsMs;
+        std::array<int32_t, kRoom> accuraciesNs;
+        uint8_t intervals = 0;
+        uint8_t accuracies = 0;
+
+        bool IsEmpty() const { return intervals == 0 && accuracies == 0; }
+    };
     struct Program {
         ProgramInfo info;
         // What each PCR looks at lies together, ahead of the long histories.
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
+        Measured measured;   // not yet in the histories
         PcrAccuracy line;
         std::vector<Stamp> stamps;
         _PCR_HISTORY_REPETITION_t_ repetition;
@@ -75,6 +88,9 @@ private:
     void JudgeStamps(Program& program);
     void Judge(const Stamp& stamp, const Program& program);
     void RaisePcrsDue(size_t index, int64_t now, int64_t end);
+    // The histories of the programs take what their PCRs measured.
+    void Settle();
+    void Settle(Program& program);
     void RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end);
 
     // When a stream's time stamps last came. Each pass looks at every stream for what stays away, and the
@@ -107,6 +123,7 @@ private:
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<StreamWatch> watches_;  // of streams_
     PidIndex pcrPrograms_;
+    std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;
 };
 
