@@ -11,10 +11,6 @@ bool AllOn(auto... switches) {
     return ((switches == 1) && ...);
 }
 
-bool Exceeds(uint32_t value, int32_t limit) {
-    return value > static_cast<uint32_t>(limit);
-}
-
 // More than N ms is more than N ms on the 27 MHz clock, not in whole milliseconds.
 bool ExceedsMs(int64_t ticks, int32_t limitMs) {
     return ticks > int64_t{limitMs} * kTicksPerMs;
@@ -407,30 +403,17 @@ void TrMonitor::CheckSubTableInterval(const SectionPlace& place, int64_t interva
     Judge(*check, !ExceedsMs(intervalTicks, config_.*check->minimumMs), place, ShownMs(intervalTicks));
 }
 
-void TrMonitor::CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
-    if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_1)) return;
-    TrPcrEntry& pcr = tr_.pcrs[program];
-    if (!ExceedsMs(intervalTicks, config_.s4_Ms_2_3_1))
-        return PassEach(pcr.repetition, pcr.summary, tr_.pcrSummary);
+void TrMonitor::RaisePcrRepetition(TrPcrEntry& pcr, int64_t intervalTicks, int64_t position) {
     Raise({TR_PCR_REPETITION, position, pcr.pid, pcr.programNumber, ShownMs(intervalTicks)},
           {&pcr.repetition, &pcr.summary, &tr_.pcrSummary});
 }
 
-// ETSI TR 101 290, 5.2.2: a difference below 0 or above the limit without discontinuity_indicator; a step
-// back is shown as negative.
-void TrMonitor::CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
-    if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_2)) return;
-    TrPcrEntry& pcr = tr_.pcrs[program];
-    if (signalled || (stepTicks >= 0 && !ExceedsMs(stepTicks, config_.s4_Ms_2_3_2)))
-        return PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
+void TrMonitor::RaisePcrStep(TrPcrEntry& pcr, int64_t stepTicks, int64_t position) {
     Raise({TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, ShownMs(stepTicks)},
           {&pcr.discontinuity, &pcr.summary, &tr_.pcrSummary});
 }
 
-void TrMonitor::CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
-    if (!AllOn(config_.s4_Chk_2_4)) return;
-    TrPcrAccuracyEntry& pcr = tr_.pcrAccuracies[program];
-    if (!Exceeds(std::abs(accuracyNs), config_.s4_Ns_2_4)) return PassEach(pcr.item, tr_.pcrAccuracySummary);
+void TrMonitor::RaisePcrAccuracy(TrPcrAccuracyEntry& pcr, int32_t accuracyNs, int64_t position) {
     Raise({TR_PCR_ACCURACY, position, pcr.pid, pcr.programNumber, accuracyNs},
           {&pcr.item, &tr_.pcrAccuracySummary});
 }

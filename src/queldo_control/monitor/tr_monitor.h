@@ -1,6 +1,7 @@
 // Judges what the stages measure, by ETSI TR 101 290 and ATSC A/78, and keeps the state of every check.
 #pragma once
 
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -125,9 +126,30 @@ public:
     // The interval since the section before of its sub-table: that is where a minimum applies (EN 300 468,
     // 5.1.4), for the sub-tables of different services may follow each other closely.
     void CheckSubTableInterval(const SectionPlace& place, int64_t intervalTicks);
-    void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position);
-    void CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position);
-    void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position);
+    // Inline, as they are made for every PCR, which nearly always passes.
+    void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
+        if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_1 != 1) return;
+        TrPcrEntry& pcr = tr_.pcrs[program];
+        if (intervalTicks > int64_t{config_.s4_Ms_2_3_1} * kTicksPerMs)
+            return RaisePcrRepetition(pcr, intervalTicks, position);
+        PassEach(pcr.repetition, pcr.summary, tr_.pcrSummary);
+    }
+    // ETSI TR 101 290, 5.2.2: a difference below 0 or above the limit without discontinuity_indicator; a step
+    // back is shown as negative.
+    void CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
+        if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_2 != 1) return;
+        TrPcrEntry& pcr = tr_.pcrs[program];
+        if (!signalled && (stepTicks < 0 || stepTicks > int64_t{config_.s4_Ms_2_3_2} * kTicksPerMs))
+            return RaisePcrStep(pcr, stepTicks, position);
+        PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
+    }
+    void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
+        if (config_.s4_Chk_2_4 != 1) return;
+        TrPcrAccuracyEntry& pcr = tr_.pcrAccuracies[program];
+        if (static_cast<uint32_t>(std::abs(accuracyNs)) > static_cast<uint32_t>(config_.s4_Ns_2_4))
+            return RaisePcrAccuracy(pcr, accuracyNs, position);
+        PassEach(pcr.item, tr_.pcrAccuracySummary);
+    }
     void CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position);
     void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
 
@@ -170,6 +192,9 @@ private:
                          int64_t intervalTicks);
     const TableCheck* RepetitionCheckOf(const SectionPlace& place) const;
     void Raise(const Error& error, Items items);
+    void RaisePcrRepetition(TrPcrEntry& pcr, int64_t intervalTicks, int64_t position);
+    void RaisePcrStep(TrPcrEntry& pcr, int64_t stepTicks, int64_t position);
+    void RaisePcrAccuracy(TrPcrAccuracyEntry& pcr, int32_t accuracyNs, int64_t position);
     void Pass(Items items) {
         for (TrItem* item : items) {
             if (item != nullptr) item->state = std::max(item->state, TrState::Ok);
