@@ -1,5 +1,6 @@
 #include "queldo_control/monitor/tr_monitor.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "common/table_id.h"
@@ -136,6 +137,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
     tr_.pcrs = std::move(pcrs);
     tr_.pcrAccuracies = std::move(accuracies);
+    pcrsPassed_.assign(tr_.pcrs.size(), 0);
     tr_.ptsStreams = std::move(ptsStreams);
     etc_.ptsPcrStreams = std::move(ptsPcrStreams);
     programs_.assign(programs.begin(), programs.end());
@@ -296,6 +298,7 @@ void TrMonitor::ClearAlarms() {
     if (tr_.syncLoss.state != TrState::NotSeen && sync_ == SyncState::Lost)
         tr_.syncLoss.state = TrState::Error;
     tr_.overall = TrState::NotSeen;
+    std::ranges::fill(pcrsPassed_, 0);
     etc_.rfHistory.merDb.ClearExtremes();
     etc_.rfHistory.powerDbm.ClearExtremes();
 }

@@ -129,26 +129,31 @@ public:
     // Inline, as they are made for every PCR, which nearly always passes.
     void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
         if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_1 != 1) return;
-        TrPcrEntry& pcr = tr_.pcrs[program];
         if (intervalTicks > int64_t{config_.s4_Ms_2_3_1} * kTicksPerMs)
-            return RaisePcrRepetition(pcr, intervalTicks, position);
+            return RaisePcrRepetition(tr_.pcrs[program], intervalTicks, position);
+        if (HasPassed(program, kRepetitionPassed)) return PassEach(tr_.pcrSummary);
+        TrPcrEntry& pcr = tr_.pcrs[program];
         PassEach(pcr.repetition, pcr.summary, tr_.pcrSummary);
+        pcrsPassed_[program] |= kRepetitionPassed;
     }
     // ETSI TR 101 290, 5.2.2: a difference below 0 or above the limit without discontinuity_indicator; a step
     // back is shown as negative.
     void CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
         if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_2 != 1) return;
-        TrPcrEntry& pcr = tr_.pcrs[program];
         if (!signalled && (stepTicks < 0 || stepTicks > int64_t{config_.s4_Ms_2_3_2} * kTicksPerMs))
-            return RaisePcrStep(pcr, stepTicks, position);
+            return RaisePcrStep(tr_.pcrs[program], stepTicks, position);
+        if (HasPassed(program, kStepPassed)) return PassEach(tr_.pcrSummary);
+        TrPcrEntry& pcr = tr_.pcrs[program];
         PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
+        pcrsPassed_[program] |= kStepPassed;
     }
     void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
         if (config_.s4_Chk_2_4 != 1) return;
-        TrPcrAccuracyEntry& pcr = tr_.pcrAccuracies[program];
         if (static_cast<uint32_t>(std::abs(accuracyNs)) > static_cast<uint32_t>(config_.s4_Ns_2_4))
-            return RaisePcrAccuracy(pcr, accuracyNs, position);
-        PassEach(pcr.item, tr_.pcrAccuracySummary);
+            return RaisePcrAccuracy(tr_.pcrAccuracies[program], accuracyNs, position);
+        if (HasPassed(program, kAccuracyPassed)) return PassEach(tr_.pcrAccuracySummary);
+        PassEach(tr_.pcrAccuracies[program].item, tr_.pcrAccuracySummary);
+        pcrsPassed_[program] |= kAccuracyPassed;
     }
     void CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position);
     void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
@@ -208,6 +213,12 @@ private:
         ((items.state = std::max(items.state, TrState::Ok)), ...);
         if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
     }
+    // The checks of a program's PCRs whose own items stand at Ok or above, which a pass leaves as they are.
+    // Their states only rise, until the alarms are cleared or the programs change: then these are forgotten.
+    static constexpr uint8_t kRepetitionPassed = 1;
+    static constexpr uint8_t kStepPassed = 2;
+    static constexpr uint8_t kAccuracyPassed = 4;
+    bool HasPassed(size_t program, uint8_t check) const { return (pcrsPassed_[program] & check) != 0; }
     TrItem Describe(const Error& error) const;
     void SetOverall(TrState state);
     TrPmtEntry* FindPmt(const SectionPlace& place);
@@ -240,6 +251,7 @@ private:
     bool alarm_ = false;
     LocalTime now_;
     std::vector<ProgramInfo> programs_;
+    std::vector<uint8_t> pcrsPassed_;  // by program, as tr_.pcrs
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
     std::unordered_map<uint64_t, size_t, KeyHash> watchIndexes_;
