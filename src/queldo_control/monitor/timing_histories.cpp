@@ -19,6 +19,12 @@ int64_t TicksOfMs(int32_t ms) {
     return int64_t{ms} * kTicksPerMs;
 }
 
+// Where a ring's next value goes.
+template <class Ring>
+void PrefetchFree(const Ring& ring) {
+    __builtin_prefetch(&ring.values[(ring.head + ring.count) % Ring::kCapacity], 1);
+}
+
 // As many Adds of `values`, in their order, which are fewer than the ring holds.
 template <class Ring, class Value>
 void AddAll(Ring& ring, std::span<const Value> values) {
@@ -183,8 +189,22 @@ void TimingHistories::Update(const Pass& pass) {
 }
 
 void TimingHistories::Settle() {
-    for (const uint32_t i : unsettled_) {
-        Settle(*programs_[i]);
+    // The rings of the programs lie far apart, and were last written a pass ago: while one program is
+    // settled, the ends of the rings of the one after the next are fetched, and where the next one's values
+    // go.
+    constexpr size_t kAhead = 2;
+    for (size_t k = 0; k < unsettled_.size(); ++k) {
+        if (k + kAhead < unsettled_.size()) {
+            const Program& later = *programs_[unsettled_[k + kAhead]];
+            __builtin_prefetch(&later.repetition.head, 1);
+            __builtin_prefetch(&later.accuracy.head, 1);
+        }
+        if (k + 1 < unsettled_.size()) {
+            const Program& next = *programs_[unsettled_[k + 1]];
+            PrefetchFree(next.repetition);
+            PrefetchFree(next.accuracy);
+        }
+        Settle(*programs_[unsettled_[k]]);
     }
     unsettled_.clear();
 }
