@@ -289,6 +289,11 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
         Judge(stamp, program);
     } else {
         program.stamps.push_back(stamp);
+        // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
+        // rings are fetched meanwhile.
+        __builtin_prefetch(&stream.repetition.head, 1);
+        __builtin_prefetch(&stream.lead.ptsPcr.head, 1);
+        __builtin_prefetch(&stream.lead.dtsPcr.head, 1);
     }
 }
 
