@@ -80,7 +80,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
         }
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {
-            kept.push_back(std::make_unique<Program>(Program{program}));
+            kept.push_back(std::make_unique<Program>(Program{.info = program}));
         } else if (programTakenBy[oldIndex] == SIZE_MAX) {
             programTakenBy[oldIndex] = kept.size();
             kept.push_back(std::move(programs_[oldIndex]));

@@ -16,6 +16,8 @@ namespace strevan {
 // of its own program, between the PCRs of its PCR_PID that bracket it: it waits for the next of them.
 class TimingHistories {
 public:
+    static constexpr size_t kCacheLine = 64;
+
     struct Stream;
     // A PES header that waits for the next PCR of its program.
     struct Stamp {
@@ -30,21 +32,23 @@ public:
     struct Measured {
         static constexpr size_t kRoom = 16;
 
-        std::array<uint32_t, kRoom> intervalsMs;
-        std::array<int32_t, kRoom> accuraciesNs;
         uint8_t intervals = 0;
         uint8_t accuracies = 0;
+        std::array<uint32_t, kRoom> intervalsMs;
+        std::array<int32_t, kRoom> accuraciesNs;
 
         bool IsEmpty() const { return intervals == 0 && accuracies == 0; }
     };
-    struct Program {
-        ProgramInfo info;
-        // What each PCR looks at lies together, ahead of the long histories.
+    // What each PCR looks at lies together, ahead of the long histories, and on as few cache lines as it
+    // fills: a multiplex of many programs leaves little of each in the cache from one of its PCRs to the
+    // next.
+    struct alignas(kCacheLine) Program {
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
-        Measured measured;   // not yet in the histories
-        PcrAccuracy line;
         std::vector<Stamp> stamps;
+        Measured measured;  // not yet in the histories
+        alignas(kCacheLine) PcrAccuracy line;
+        ProgramInfo info;
         _PCR_HISTORY_REPETITION_t_ repetition;
         _PCR_HISTORY_ACCURACY_t_ accuracy;
     };
