@@ -34,8 +34,8 @@ public:
 
         uint8_t intervals = 0;
         uint8_t accuracies = 0;
-        std::array<uint32_t, kRoom> intervalsMs;
-        std::array<int32_t, kRoom> accuraciesNs;
+        std::array<uint32_t, kRoom> intervalsMs{};
+        std::array<int32_t, kRoom> accuraciesNs{};
 
         bool IsEmpty() const { return intervals == 0 && accuracies == 0; }
     };
