@@ -72,6 +72,23 @@ TEST(Histories, HoldTheLatestMeasurements) {
     EXPECT_EQ(api.Get_PCR_Repetition(2, 0x101), nullptr);
 }
 
+// Cleared alarms stand at "not seen" until their checks pass again, as those of the PCRs that follow do.
+TEST(Histories, ThePcrChecksPassAgainOnceTheAlarmsAreCleared) {
+    EngineDriver engine("board type=7 output=played.ts");
+    engine.Choose(Multiplex{.length = 6s}.Build(), Speed::RealTime);
+    ASSERT_EQ(engine.api->Play(), 0U);
+    engine.PlayFor(2s);
+    engine.api->ClearAlarms();
+    const _TR_101290_t& tr = *engine.api->Get_TR_data();
+    ASSERT_EQ(tr.pcrs.at(0).repetition.state, TrState::NotSeen);
+    engine.PlayFor(20s);
+    engine.api->Get_TR_data();
+    const TrPcrEntry& pcr = tr.pcrs.at(0);
+    EXPECT_THAT((std::array{pcr.repetition.state, pcr.discontinuity.state, pcr.summary.state,
+                            tr.pcrAccuracies.at(0).item.state}),
+                Each(TrState::Ok));
+}
+
 // The time line goes on through the PCR that jumps, from the bytes before it.
 TEST(Histories, GoOnAcrossAJumpOfTheTimeBase) {
     Bytes stream = Multiplex().Build();

@@ -41,6 +41,41 @@ struct SortingNetwork {
 template <size_t Size>
 constexpr SortingNetwork<Size> kNetwork;
 
+// Of the exchanges of the network, those that the value at `Place` depends on, in their order: the same
+// compare-exchanges on the same values, so the same value, with fewer of them. Where only one end of an
+// exchange is read later, only that one is made.
+struct Selection {
+    Exchange exchange;
+    bool low;   // the smaller value is needed
+    bool high;  // the larger
+};
+
+template <size_t Size, size_t Place>
+struct SelectionNetwork {
+    std::array<Selection, Size * Size> exchanges{};
+    size_t count = 0;
+
+    constexpr SelectionNetwork() {
+        std::array<bool, Size> needed{};
+        needed[Place] = true;
+        std::array<Selection, Size * Size> backwards{};
+        for (size_t i = kNetwork<Size>.count; i-- > 0;) {
+            const Exchange pair = kNetwork<Size>.exchanges[i];
+            const bool low = needed[pair.low];
+            const bool high = needed[pair.high];
+            if (!low && !high) continue;
+            backwards[count++] = {pair, low, high};
+            needed[pair.low] = needed[pair.high] = true;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            exchanges[i] = backwards[count - 1 - i];
+        }
+    }
+};
+
+template <size_t Size, size_t Place>
+constexpr SelectionNetwork<Size, Place> kSelection;
+
 // Unrolled, so that each exchange names its two values and they may stay in registers.
 template <size_t Size, size_t... Exchanges>
 void SortByNetwork(std::array<double, kMedianRoom>& values, std::index_sequence<Exchanges...> /*order*/) {
@@ -58,9 +93,30 @@ void SortByNetwork(std::array<double, kMedianRoom>& values) {
     SortByNetwork<Size>(values, std::make_index_sequence<kNetwork<Size>.count>());
 }
 
+template <size_t Size, size_t Place, size_t... Exchanges>
+double SelectByNetwork(std::array<double, kMedianRoom>& values, std::index_sequence<Exchanges...> /*order*/) {
+    const auto exchange = [&values](Selection selection) {
+        const double a = values[selection.exchange.low];
+        const double b = values[selection.exchange.high];
+        if (selection.low) values[selection.exchange.low] = std::min(a, b);
+        if (selection.high) values[selection.exchange.high] = std::max(a, b);
+    };
+    (exchange(kSelection<Size, Place>.exchanges[Exchanges]), ...);
+    return values[Place];
+}
+
+template <size_t Size>
+double SelectMiddle(std::array<double, kMedianRoom>& values) {
+    constexpr size_t kMiddle = Size / 2;
+    return SelectByNetwork<Size, kMiddle>(values,
+                                          std::make_index_sequence<kSelection<Size, kMiddle>.count>());
+}
+
 // The middle one of the first `count` values, the one that std::nth_element would put at count / 2; the rest
-// of `values` is overwritten.
+// of `values` is overwritten. A full window, as nearly every fit has, needs only the middle one.
 double MedianOf(std::array<double, kMedianRoom>& values, size_t count) {
+    if (count == kMedianRoom) return SelectMiddle<kMedianRoom>(values);
+    if (count == kMedianRoom / 2) return SelectMiddle<kMedianRoom / 2>(values);
     std::fill(values.begin() + static_cast<ptrdiff_t>(count), values.end(), INFINITY);
     if (count <= kMedianRoom / 2) {
         SortByNetwork<kMedianRoom / 2>(values);
@@ -127,20 +183,25 @@ void PcrAccuracy::Add(Point point) {
 // inaccurate PCRs tilt it hardly at all.
 bool PcrAccuracy::Fit(double spread) {
     sinceFit_ = 0;
-    const auto at = [this](size_t age) { return window_[(head_ + age) % kWindow]; };
+    // Oldest first.
+    std::array<Point, kWindow> points;
+    for (size_t age = 0; age < kWindow; ++age) {
+        points[age] = window_[(head_ + age) % kWindow];
+    }
     static_assert(kWindow == kMedianRoom);
     std::array<double, kWindow> scratch;
     const size_t half = count_ / 2;
     for (size_t i = 0; i + half < count_; ++i) {
-        scratch[i] = (at(i + half).y - at(i).y) / (at(i + half).x - at(i).x);
+        scratch[i] = (points[i + half].y - points[i].y) / (points[i + half].x - points[i].x);
     }
     const double slope = MedianOf(scratch, count_ - half);
     for (size_t i = 0; i < count_; ++i) {
-        scratch[i] = at(i).y - slope * at(i).x;
+        scratch[i] = points[i].y - slope * points[i].x;
     }
     const double intercept = MedianOf(scratch, count_);
-    for (size_t i = 0; i < count_; ++i) {
-        if (std::abs(at(i).y - (intercept + slope * at(i).x)) > spread) return false;
+    // Nothing strays further than no spread at all.
+    for (size_t i = 0; spread != INFINITY && i < count_; ++i) {
+        if (std::abs(points[i].y - (intercept + slope * points[i].x)) > spread) return false;
     }
     slope_ = slope;
     intercept_ = intercept;

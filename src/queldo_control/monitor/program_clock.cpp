@@ -5,7 +5,9 @@
 
 namespace strevan {
 
-PcrStep ProgramClock::Take(const PcrSample& pcr, int64_t at, StreamTime time) {
+// Made for every PCR: what it calls is made inline, adding a point above all, which the compiler would
+// otherwise call apart.
+[[gnu::flatten]] PcrStep ProgramClock::Take(const PcrSample& pcr, int64_t at, StreamTime time) {
     if (points_.empty()) {
         points_.push_back({at, pcr.value, pcr.value});
         lastTime_ = time;

@@ -19,6 +19,30 @@ int64_t TicksOfMs(int32_t ms) {
     return int64_t{ms} * kTicksPerMs;
 }
 
+// Where a ring's next value goes.
+template <class Ring>
+void PrefetchFree(const Ring& ring) {
+    __builtin_prefetch(&ring.values[(ring.head + ring.count) % Ring::kCapacity], 1);
+}
+
+// As many Adds of `values`, in their order, which are fewer than the ring holds.
+template <class Ring, class Value>
+void AddAll(Ring& ring, std::span<const Value> values) {
+    static_assert(TimingHistories::Measured::kRoom < Ring::kCapacity);
+    if (values.empty()) return;
+    size_t at = (ring.head + ring.count) % Ring::kCapacity;
+    for (const Value value : values) {
+        ring.values[at] = value;
+        at = at + 1 < Ring::kCapacity ? at + 1 : 0;
+    }
+    const auto [least, most] = std::ranges::minmax(values);
+    ring.minimum = std::min(ring.minimum, least);
+    ring.maximum = std::max(ring.maximum, most);
+    const size_t count = std::min<size_t>(ring.count + values.size(), Ring::kCapacity);
+    ring.head = static_cast<uint32_t>((ring.head + ring.count + values.size() - count) % Ring::kCapacity);
+    ring.count = static_cast<uint32_t>(count);
+}
+
 }  // namespace
 
 void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
@@ -34,8 +58,10 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<size_t> streamTakenBy(streams_.size(), SIZE_MAX);
     std::vector<std::unique_ptr<Program>> kept;
     std::vector<std::unique_ptr<Stream>> keptStreams;
+    std::vector<StreamWatch> keptWatches;
     kept.reserve(programs.size());
     keptStreams.reserve(streams_.size());
+    keptWatches.reserve(streams_.size());
     // The programs timed before, by their PMT, in their order.
     std::unordered_multimap<uint32_t, size_t> byPmt;
     for (size_t i = programs_.size(); i-- > 0;) {
@@ -54,7 +80,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
         }
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {
-            kept.push_back(std::make_unique<Program>(Program{program}));
+            kept.push_back(std::make_unique<Program>(Program{.info = program}));
         } else if (programTakenBy[oldIndex] == SIZE_MAX) {
             programTakenBy[oldIndex] = kept.size();
             kept.push_back(std::move(programs_[oldIndex]));
@@ -73,14 +99,19 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             }
             if (oldStream == SIZE_MAX) {
                 keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, 0, stream}));
-                keptStreams.back()->isJudged = stream.isMedia;
+                keptWatches.push_back({.isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
                 keptStreams.push_back(std::move(streams_[oldStream]));
+                keptWatches.push_back(watches_[oldStream]);
             } else {
-                keptStreams.push_back(std::make_unique<Stream>(*keptStreams[streamTakenBy[oldStream]]));
+                const size_t copied = streamTakenBy[oldStream];
+                keptStreams.push_back(std::make_unique<Stream>(*keptStreams[copied]));
+                const StreamWatch watch = keptWatches[copied];
+                keptWatches.push_back(watch);
             }
             keptStreams.back()->program = kept.size() - 1;
+            keptWatches.back().program = static_cast<uint32_t>(kept.size() - 1);
         }
     }
     // The time stamps that wait for a stream that goes go too, and so do those of a copy.
@@ -91,6 +122,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
     std::ranges::sort(gone);
     programs_ = std::move(kept);
     streams_ = std::move(keptStreams);
+    watches_ = std::move(keptWatches);
     for (size_t i = 0; i < streams_.size(); ++i) {
         streams_[i]->index = i;
     }
@@ -153,6 +185,35 @@ void TimingHistories::Update(const Pass& pass) {
             TakeStamps(*streams_[i], *header, pass, packet);
         }
     }
+    Settle();
+}
+
+void TimingHistories::Settle() {
+    // The rings of the programs lie far apart, and were last written a pass ago: while one program is
+    // settled, the ends of the rings of the one after the next are fetched, and where the next one's values
+    // go.
+    constexpr size_t kAhead = 2;
+    for (size_t k = 0; k < unsettled_.size(); ++k) {
+        if (k + kAhead < unsettled_.size()) {
+            const Program& later = *programs_[unsettled_[k + kAhead]];
+            __builtin_prefetch(&later.repetition.head, 1);
+            __builtin_prefetch(&later.accuracy.head, 1);
+        }
+        if (k + 1 < unsettled_.size()) {
+            const Program& next = *programs_[unsettled_[k + 1]];
+            PrefetchFree(next.repetition);
+            PrefetchFree(next.accuracy);
+        }
+        Settle(*programs_[unsettled_[k]]);
+    }
+    unsettled_.clear();
+}
+
+void TimingHistories::Settle(Program& program) {
+    Measured& measured = program.measured;
+    AddAll(program.repetition, std::span<const uint32_t>(measured.intervalsMs).first(measured.intervals));
+    AddAll(program.accuracy, std::span<const int32_t>(measured.accuraciesNs).first(measured.accuracies));
+    measured.intervals = measured.accuracies = 0;
 }
 
 // A file that begins again: no step or interval reaches across the seam.
@@ -163,8 +224,8 @@ void TimingHistories::Restart() {
         program->line.Restart();
         program->stamps.clear();
     }
-    for (const auto& stream : streams_) {
-        stream->absence = {};
+    for (StreamWatch& watch : watches_) {
+        watch.absence = {};
     }
 }
 
@@ -176,7 +237,11 @@ void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
     const int64_t at = pcr.offset;
     const StreamTime time = arrival.time;
     const int64_t position = arrival.position;
-    RaisePcrsDue(index, time.ticks, at);
+    // Seldom due: the limit is looked at here, and what is due raised apart.
+    const int64_t limit = TicksOfMs(monitor_.PcrLimitMs());
+    if (program.pcrAbsence.last.epoch != StreamTime::kNoEpoch && limit > 0 &&
+        program.pcrAbsence.NextDue(limit) < time.ticks)
+        RaisePcrsDue(index, time.ticks, at);
     // Field by field: the time is not built on the stack to be read back whole.
     const Absence absence = program.pcrAbsence;
     program.pcrAbsence.last = time;
@@ -195,15 +260,18 @@ void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
     }
     const PcrStep step = program.clock.Take(pcr, at, time);
     const int64_t interval = step.isContinuous ? step.ticks : waited.value_or(0);
-    program.repetition.Add(WholeMs(interval));
-    if (absence.raised == 0 || absence.IsLate(interval, TicksOfMs(monitor_.PcrLimitMs())))
+    Measured& measured = program.measured;
+    if (measured.IsEmpty()) unsettled_.push_back(static_cast<uint32_t>(index));
+    if (measured.intervals == Measured::kRoom || measured.accuracies == Measured::kRoom) Settle(program);
+    measured.intervalsMs[measured.intervals++] = WholeMs(interval);
+    if (absence.raised == 0 || absence.IsLate(interval, limit))
         monitor_.CheckPcrRepetition(index, interval, position);
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
     if (!program.stamps.empty()) JudgeStamps(program);
     int32_t accuracy = 0;
     if (program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
                           monitor_.PcrAccuracyLimitNs(), accuracy)) {
-        program.accuracy.Add(accuracy);
+        measured.accuraciesNs[measured.accuracies++] = accuracy;
         monitor_.CheckPcrAccuracy(index, accuracy, position);
     }
 }
@@ -211,9 +279,9 @@ void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
 void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass,
                                  const PacketRecord& packet) {
     // A stream of the user's list, of unknown kind, is judged by what its PES packets say they carry.
-    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId))
-        stream.isJudged = true;
-    if (!header.pts || !stream.isJudged) return;
+    StreamWatch& watch = watches_[stream.index];
+    if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId)) watch.isJudged = true;
+    if (!header.pts || !watch.isJudged) return;
     Program& program = *programs_[stream.program];
     const Stamp stamp{&stream, pass.StreamOffsetOf(packet), pass.PositionOf(packet), *header.pts, header.dts};
     // A program without PCRs is timed by the stream's time line, and has no PTS-PCR.
@@ -221,6 +289,11 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
         Judge(stamp, program);
     } else {
         program.stamps.push_back(stamp);
+        // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
+        // rings are fetched meanwhile.
+        __builtin_prefetch(&stream.repetition.head, 1);
+        __builtin_prefetch(&stream.lead.ptsPcr.head, 1);
+        __builtin_prefetch(&stream.lead.dtsPcr.head, 1);
     }
 }
 
@@ -233,17 +306,18 @@ void TimingHistories::JudgeStamps(Program& program) {
 
 void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
     Stream& stream = *stamp.stream;
+    StreamWatch& watch = watches_[stream.index];
     const ProgramClock& clock = program.clock;
     const bool onProgramClock = clock.HasPcr();
     const StreamTime time =
         onProgramClock ? StreamTime{clock.TicksAt(stamp.at), clock.Epoch()} : clock_->At(stamp.at);
-    if (std::exchange(stream.onProgramClock, onProgramClock) != onProgramClock) stream.absence = {};
+    if (std::exchange(watch.onProgramClock, onProgramClock) != onProgramClock) watch.absence = {};
     std::optional<int64_t> interval;
-    if (stream.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
-        RaiseStampsDue(stream, program, time.ticks, stamp.at);
-        interval = ElapsedTicks(stream.absence.last, time);
+    if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
+        RaiseStampsDue(stream.index, program, time.ticks, stamp.at);
+        interval = ElapsedTicks(watch.absence.last, time);
     }
-    const Absence absence = std::exchange(stream.absence, {time});
+    const Absence absence = std::exchange(watch.absence, {time});
     if (interval) {
         stream.repetition.Add(WholeMs(*interval));
         if (absence.raised == 0 || absence.IsLate(*interval, TicksOfMs(monitor_.PtsLimitMs())))
@@ -274,12 +348,13 @@ void TimingHistories::RaisePcrsDue(size_t index, int64_t now, int64_t end) {
         });
 }
 
-void TimingHistories::RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end) {
-    stream.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
-        const int64_t at = stream.onProgramClock && program.clock.HasPcr()
+void TimingHistories::RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end) {
+    StreamWatch& watch = watches_[stream];
+    watch.absence.RaiseDue(TicksOfMs(monitor_.PtsLimitMs()), now, [&](int64_t elapsed, int64_t due) {
+        const int64_t at = watch.onProgramClock && program.clock.HasPcr()
                                ? program.clock.FirstOffsetAt(due, end)
                                : clock_->FirstOffsetAt(due, end);
-        monitor_.CheckPtsRepetition(stream.index, elapsed, clock_->PositionAt(at));
+        monitor_.CheckPtsRepetition(stream, elapsed, clock_->PositionAt(at));
     });
 }
 
@@ -295,15 +370,15 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             JudgeStamps(program);
         }
     }
-    for (const auto& stream : streams_) {
-        if (!stream->isJudged) continue;
-        const Program& program = *programs_[stream->program];
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        const StreamWatch& watch = watches_[i];
+        if (!watch.isJudged) continue;
+        const Program& program = *programs_[watch.program];
         const ProgramClock& clock = program.clock;
-        if (!stream->onProgramClock || !clock.HasPcr()) {
-            if (stream->absence.last.epoch == now.epoch) RaiseStampsDue(*stream, program, now.ticks, end);
-        } else if (stream->absence.last.epoch == clock.Epoch()) {
-            RaiseStampsDue(*stream, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(),
-                           end);
+        if (!watch.onProgramClock || !clock.HasPcr()) {
+            if (watch.absence.last.epoch == now.epoch) RaiseStampsDue(i, program, now.ticks, end);
+        } else if (watch.absence.last.epoch == clock.Epoch()) {
+            RaiseStampsDue(i, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(), end);
         }
     }
     for (const auto& program : programs_) {
@@ -320,6 +395,7 @@ void TimingHistories::EndInput() {
 }
 
 void TimingHistories::ClearExtremes() {
+    Settle();
     for (const auto& program : programs_) {
         program->repetition.ClearExtremes();
         program->accuracy.ClearExtremes();

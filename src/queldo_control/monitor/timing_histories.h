@@ -16,6 +16,8 @@ namespace strevan {
 // of its own program, between the PCRs of its PCR_PID that bracket it: it waits for the next of them.
 class TimingHistories {
 public:
+    static constexpr size_t kCacheLine = 64;
+
     struct Stream;
     // A PES header that waits for the next PCR of its program.
     struct Stamp {
@@ -25,13 +27,28 @@ public:
         int64_t pts;
         std::optional<int64_t> dts;
     };
-    struct Program {
-        ProgramInfo info;
-        // What each PCR looks at lies together, ahead of the long histories.
+    // What the PCRs of a pass measured, for the histories, which take it when the pass has been timed: each
+    // PCR writes beside the rest of what it looks at, and does not reach into both ends of two long rings.
+    struct Measured {
+        static constexpr size_t kRoom = 16;
+
+        uint8_t intervals = 0;
+        uint8_t accuracies = 0;
+        std::array<uint32_t, kRoom> intervalsMs{};
+        std::array<int32_t, kRoom> accuraciesNs{};
+
+        bool IsEmpty() const { return intervals == 0 && accuracies == 0; }
+    };
+    // What each PCR looks at lies together, ahead of the long histories, and on as few cache lines as it
+    // fills: a multiplex of many programs leaves little of each in the cache from one of its PCRs to the
+    // next.
+    struct alignas(kCacheLine) Program {
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
-        PcrAccuracy line;
         std::vector<Stamp> stamps;
+        Measured measured;  // not yet in the histories
+        alignas(kCacheLine) PcrAccuracy line;
+        ProgramInfo info;
         _PCR_HISTORY_REPETITION_t_ repetition;
         _PCR_HISTORY_ACCURACY_t_ accuracy;
     };
@@ -41,10 +58,6 @@ public:
         ProgramInfo::Stream info;
         _PTS_HISTORY_REPETITION_t_ repetition;
         _PCR_PTS_HISTORY_REPETITION_t_ lead;
-        // On the clock of the program, whose epoch it carries, or without one on the stream's time line.
-        Absence absence;
-        bool onProgramClock = false;
-        bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
 
     explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) {}
@@ -79,7 +92,20 @@ private:
     void JudgeStamps(Program& program);
     void Judge(const Stamp& stamp, const Program& program);
     void RaisePcrsDue(size_t index, int64_t now, int64_t end);
-    void RaiseStampsDue(Stream& stream, const Program& program, int64_t now, int64_t end);
+    // The histories of the programs take what their PCRs measured.
+    void Settle();
+    void Settle(Program& program);
+    void RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end);
+
+    // When a stream's time stamps last came. Each pass looks at every stream for what stays away, and the
+    // streams, with their long histories, lie far apart: this lies together, in the order of the list.
+    struct StreamWatch {
+        // On the clock of the program, whose epoch it carries, or without one on the stream's time line.
+        Absence absence;
+        uint32_t program = 0;
+        bool onProgramClock = false;
+        bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
+    };
 
     // For each PID, the indexes of what it carries, in the order of the lists: `first[pid]` to
     // `first[pid + 1]` in `indexes`. A PID may be the PCR PID of several programs, and a stream of several.
@@ -99,7 +125,9 @@ private:
     // Apart, so that a change of the tables moves them rather than copies their histories.
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<std::unique_ptr<Stream>> streams_;
+    std::vector<StreamWatch> watches_;  // of streams_
     PidIndex pcrPrograms_;
+    std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;
 };
 

@@ -1,5 +1,6 @@
 #include "queldo_control/monitor/tr_monitor.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "common/table_id.h"
@@ -9,10 +10,6 @@ namespace {
 
 bool AllOn(auto... switches) {
     return ((switches == 1) && ...);
-}
-
-bool Exceeds(uint32_t value, int32_t limit) {
-    return value > static_cast<uint32_t>(limit);
 }
 
 // More than N ms is more than N ms on the 27 MHz clock, not in whole milliseconds.
@@ -140,6 +137,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
     tr_.pcrs = std::move(pcrs);
     tr_.pcrAccuracies = std::move(accuracies);
+    pcrsPassed_.assign(tr_.pcrs.size(), 0);
     tr_.ptsStreams = std::move(ptsStreams);
     etc_.ptsPcrStreams = std::move(ptsPcrStreams);
     programs_.assign(programs.begin(), programs.end());
@@ -300,6 +298,7 @@ void TrMonitor::ClearAlarms() {
     if (tr_.syncLoss.state != TrState::NotSeen && sync_ == SyncState::Lost)
         tr_.syncLoss.state = TrState::Error;
     tr_.overall = TrState::NotSeen;
+    std::ranges::fill(pcrsPassed_, 0);
     etc_.rfHistory.merDb.ClearExtremes();
     etc_.rfHistory.powerDbm.ClearExtremes();
 }
@@ -407,30 +406,17 @@ void TrMonitor::CheckSubTableInterval(const SectionPlace& place, int64_t interva
     Judge(*check, !ExceedsMs(intervalTicks, config_.*check->minimumMs), place, ShownMs(intervalTicks));
 }
 
-void TrMonitor::CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
-    if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_1)) return;
-    TrPcrEntry& pcr = tr_.pcrs[program];
-    if (!ExceedsMs(intervalTicks, config_.s4_Ms_2_3_1))
-        return PassEach(pcr.repetition, pcr.summary, tr_.pcrSummary);
+void TrMonitor::RaisePcrRepetition(TrPcrEntry& pcr, int64_t intervalTicks, int64_t position) {
     Raise({TR_PCR_REPETITION, position, pcr.pid, pcr.programNumber, ShownMs(intervalTicks)},
           {&pcr.repetition, &pcr.summary, &tr_.pcrSummary});
 }
 
-// ETSI TR 101 290, 5.2.2: a difference below 0 or above the limit without discontinuity_indicator; a step
-// back is shown as negative.
-void TrMonitor::CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
-    if (!AllOn(config_.s4_Chk_2_3, config_.s4_Chk_2_3_2)) return;
-    TrPcrEntry& pcr = tr_.pcrs[program];
-    if (signalled || (stepTicks >= 0 && !ExceedsMs(stepTicks, config_.s4_Ms_2_3_2)))
-        return PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
+void TrMonitor::RaisePcrStep(TrPcrEntry& pcr, int64_t stepTicks, int64_t position) {
     Raise({TR_PCR_DISCONTINUITY, position, pcr.pid, pcr.programNumber, ShownMs(stepTicks)},
           {&pcr.discontinuity, &pcr.summary, &tr_.pcrSummary});
 }
 
-void TrMonitor::CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
-    if (!AllOn(config_.s4_Chk_2_4)) return;
-    TrPcrAccuracyEntry& pcr = tr_.pcrAccuracies[program];
-    if (!Exceeds(std::abs(accuracyNs), config_.s4_Ns_2_4)) return PassEach(pcr.item, tr_.pcrAccuracySummary);
+void TrMonitor::RaisePcrAccuracy(TrPcrAccuracyEntry& pcr, int32_t accuracyNs, int64_t position) {
     Raise({TR_PCR_ACCURACY, position, pcr.pid, pcr.programNumber, accuracyNs},
           {&pcr.item, &tr_.pcrAccuracySummary});
 }
@@ -487,11 +473,18 @@ void TrMonitor::JudgeOn(const TableCheck& check, bool failed, const SectionPlace
 
 void TrMonitor::Raise(const Error& error, Items items) {
     TrItem raised = Describe(error);
+    // Each item's count is written after the item: were it written into `raised` first, the copy would read
+    // the few bytes just stored as part of a wider load, which the processor cannot pass on, and waits.
+    // The log takes the count of the last item.
+    std::optional<int32_t> lastCount;
     for (TrItem* item : items) {
         if (item == nullptr) continue;
-        raised.count = item->count + (item->count < INT32_MAX ? 1 : 0);
+        const int32_t count = item->count + (item->count < INT32_MAX ? 1 : 0);
         *item = raised;
+        item->count = count;
+        lastCount = count;
     }
+    if (lastCount) raised.count = *lastCount;
     if (tr_.overall != TrState::Error) SetOverall(TrState::Error);
     alarm_ = true;
     log_.LogCheck(raised);

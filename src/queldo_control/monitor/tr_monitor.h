@@ -1,6 +1,7 @@
 // Judges what the stages measure, by ETSI TR 101 290 and ATSC A/78, and keeps the state of every check.
 #pragma once
 
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -125,9 +126,35 @@ public:
     // The interval since the section before of its sub-table: that is where a minimum applies (EN 300 468,
     // 5.1.4), for the sub-tables of different services may follow each other closely.
     void CheckSubTableInterval(const SectionPlace& place, int64_t intervalTicks);
-    void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position);
-    void CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position);
-    void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position);
+    // Inline, as they are made for every PCR, which nearly always passes.
+    void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
+        if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_1 != 1) return;
+        if (intervalTicks > int64_t{config_.s4_Ms_2_3_1} * kTicksPerMs)
+            return RaisePcrRepetition(tr_.pcrs[program], intervalTicks, position);
+        if (HasPassed(program, kRepetitionPassed)) return PassEach(tr_.pcrSummary);
+        TrPcrEntry& pcr = tr_.pcrs[program];
+        PassEach(pcr.repetition, pcr.summary, tr_.pcrSummary);
+        pcrsPassed_[program] |= kRepetitionPassed;
+    }
+    // ETSI TR 101 290, 5.2.2: a difference below 0 or above the limit without discontinuity_indicator; a step
+    // back is shown as negative.
+    void CheckPcrStep(size_t program, int64_t stepTicks, bool signalled, int64_t position) {
+        if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_2 != 1) return;
+        if (!signalled && (stepTicks < 0 || stepTicks > int64_t{config_.s4_Ms_2_3_2} * kTicksPerMs))
+            return RaisePcrStep(tr_.pcrs[program], stepTicks, position);
+        if (HasPassed(program, kStepPassed)) return PassEach(tr_.pcrSummary);
+        TrPcrEntry& pcr = tr_.pcrs[program];
+        PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
+        pcrsPassed_[program] |= kStepPassed;
+    }
+    void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
+        if (config_.s4_Chk_2_4 != 1) return;
+        if (static_cast<uint32_t>(std::abs(accuracyNs)) > static_cast<uint32_t>(config_.s4_Ns_2_4))
+            return RaisePcrAccuracy(tr_.pcrAccuracies[program], accuracyNs, position);
+        if (HasPassed(program, kAccuracyPassed)) return PassEach(tr_.pcrAccuracySummary);
+        PassEach(tr_.pcrAccuracies[program].item, tr_.pcrAccuracySummary);
+        pcrsPassed_[program] |= kAccuracyPassed;
+    }
     void CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position);
     void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
 
@@ -170,6 +197,9 @@ private:
                          int64_t intervalTicks);
     const TableCheck* RepetitionCheckOf(const SectionPlace& place) const;
     void Raise(const Error& error, Items items);
+    void RaisePcrRepetition(TrPcrEntry& pcr, int64_t intervalTicks, int64_t position);
+    void RaisePcrStep(TrPcrEntry& pcr, int64_t stepTicks, int64_t position);
+    void RaisePcrAccuracy(TrPcrAccuracyEntry& pcr, int32_t accuracyNs, int64_t position);
     void Pass(Items items) {
         for (TrItem* item : items) {
             if (item != nullptr) item->state = std::max(item->state, TrState::Ok);
@@ -183,6 +213,12 @@ private:
         ((items.state = std::max(items.state, TrState::Ok)), ...);
         if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
     }
+    // The checks of a program's PCRs whose own items stand at Ok or above, which a pass leaves as they are.
+    // Their states only rise, until the alarms are cleared or the programs change: then these are forgotten.
+    static constexpr uint8_t kRepetitionPassed = 1;
+    static constexpr uint8_t kStepPassed = 2;
+    static constexpr uint8_t kAccuracyPassed = 4;
+    bool HasPassed(size_t program, uint8_t check) const { return (pcrsPassed_[program] & check) != 0; }
     TrItem Describe(const Error& error) const;
     void SetOverall(TrState state);
     TrPmtEntry* FindPmt(const SectionPlace& place);
@@ -215,6 +251,7 @@ private:
     bool alarm_ = false;
     LocalTime now_;
     std::vector<ProgramInfo> programs_;
+    std::vector<uint8_t> pcrsPassed_;  // by program, as tr_.pcrs
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
     std::unordered_map<uint64_t, size_t, KeyHash> watchIndexes_;

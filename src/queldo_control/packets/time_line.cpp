@@ -146,7 +146,7 @@ void TimeLine::Release() {
     horizon_ = std::max(horizon_, end_);
 }
 
-StreamTime TimeLine::At(int64_t offset) const {
+StreamTime TimeLine::Find(int64_t offset) const {
     if (anchors_.empty()) return {};
     // Mostly asked in the order of the packets: the segment of the call before, or the next, comes first.
     const size_t size = anchors_.size();
@@ -169,8 +169,7 @@ StreamTime TimeLine::At(int64_t offset) const {
     const TimeAnchor& from = *(next - 1);
     if (next == anchors_.end())
         return {from.ticks + Rounded(static_cast<double>(offset - from.at) * rate_), epoch_};
-    const double share = static_cast<double>(offset - from.at) / static_cast<double>(next->at - from.at);
-    return {from.ticks + Rounded(static_cast<double>(next->ticks - from.ticks) * share), epoch_};
+    return Between(from, *next, offset);
 }
 
 int64_t TimeLine::FirstOffsetAt(int64_t ticks, int64_t limit) const {

@@ -43,7 +43,14 @@ public:
     // What waits is timed at the last rate: the input goes on elsewhere.
     void Release();
 
-    StreamTime At(int64_t offset) const;
+    StreamTime At(int64_t offset) const {
+        // Mostly asked in the order of the packets, between the two anchors of the call before: inline.
+        const size_t next = cursor_;
+        if (next > 0 && next < anchors_.size() && anchors_[next - 1].at <= offset &&
+            anchors_[next].at > offset)
+            return Between(anchors_[next - 1], anchors_[next], offset);
+        return Find(offset);
+    }
     // Times are final up to this offset (the packet that starts there included), and only guessed beyond.
     int64_t Horizon() const { return horizon_; }
     // Whether the times of the last pass come from PCRs.
@@ -63,6 +70,11 @@ private:
         int64_t filePacketSize;
     };
 
+    StreamTime Between(const TimeAnchor& from, const TimeAnchor& next, int64_t offset) const {
+        const double share = static_cast<double>(offset - from.at) / static_cast<double>(next.at - from.at);
+        return {from.ticks + NearestWhole(static_cast<double>(next.ticks - from.ticks) * share), epoch_};
+    }
+    StreamTime Find(int64_t offset) const;
     void Take(const PcrSample& pcr, int64_t at);
     void FollowArrival(const BufferOrigin& origin, int64_t start, int64_t length);
     void Drop();
