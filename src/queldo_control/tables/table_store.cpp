@@ -117,6 +117,11 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     parsed.damaged = !CheckCrc(key, parsed, isRepetition);
     if (key.tableId == TableId::Pat && parsed.IsInForce())
         context_.monitor.SetTransportStreamId(parsed.extension);
+    // A repetition has its slot and changes nothing in it: only its arrival counts.
+    if (isRepetition) {
+        NoteArrival(key, parsed, slot);
+        return std::nullopt;
+    }
     // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
     const bool isStray = parsed.damaged && slot == nullptr && FindOn(key.pid, [&](const SlotKey& other) {
                                                                   return other.tableId == key.tableId;
