@@ -16,7 +16,10 @@ TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHi
 }
 
 void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
-    for (const PacketRecord& packet : pass.packets) {
+    const std::span<const PacketRecord> packets = pass.packets;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        if (i + kFetchAhead < packets.size()) FetchSections(packets[i + kFetchAhead]);
+        const PacketRecord& packet = packets[i];
         const Route route = routes_[packet.pid];
         // The section that a damaged packet belongs to has lost bytes, though the counters go on.
         if (route == Route::Sections && packet.TransportError()) assemblers_[packet.pid]->Reset();
@@ -29,6 +32,15 @@ void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
         }
     }
     psi_.Settle();
+}
+
+void TableStage::FetchSections(const PacketRecord& packet) const {
+    if (routes_[packet.pid] != Route::Sections) return;
+    constexpr size_t kLine = 64;
+    for (size_t offset = 0; offset < kPacketSize; offset += kLine) {
+        __builtin_prefetch(packet.bytes + offset);
+    }
+    __builtin_prefetch(packet.bytes + kPacketSize - 1);
 }
 
 void TableStage::Take(const Section& section) {

@@ -30,6 +30,10 @@ public:
 private:
     enum class Route : uint8_t { None, Sections, Mip };
 
+    // The packetizer read the bytes of a packet, but a buffer outgrows the cache before its sections are
+    // looked at: those of a packet this far ahead are fetched while the one before them is taken.
+    static constexpr size_t kFetchAhead = 4;
+    void FetchSections(const PacketRecord& packet) const;
     void Take(const Section& section);
     // After the tables announced have changed.
     void Reroute();
