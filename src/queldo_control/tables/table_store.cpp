@@ -112,6 +112,11 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
     Slot* slot = FindSlot(key);
+    if (slot != nullptr && parsed.number == 0) {
+        for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
+            __builtin_prefetch(line);
+        }
+    }
     // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
     const bool isRepetition = slot != nullptr && slot->versions.Repeats(parsed);
     parsed.damaged = !CheckCrc(key, parsed, isRepetition);
@@ -281,14 +286,16 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
 
 void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slot* slot) {
     const Section& section = parsed.section;
+    RepetitionUnits& units = slot != nullptr ? slot->units : strayUnits_;
     if (parsed.number == 0 && key.tableId != kMipTableId) {
         const bool isKeyed = key.tableId == TableId::Pmt ||
                              (key.tableId >= TableId::Nit && key.tableId <= TableId::EitScheduleOtherLast);
-        context_.tableRepetitions.Arrive(key.pid, key.tableId, isKeyed ? parsed.extension : 0, section.time);
+        context_.tableRepetitions.Arrive(units.table, key.pid, key.tableId, isKeyed ? parsed.extension : 0,
+                                         section.time);
     }
     const SectionPlace place = PlaceOf(key, section.position);
-    const auto interval =
-        context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
+    const auto interval = context_.sectionRepetitions.Arrive(units.section, key.pid, key.tableId,
+                                                             place.programNumber, section.time);
     context_.monitor.TakeArrival(place, section.time, interval);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
     if (check == nullptr || check->minimumMs == nullptr || slot == nullptr) return;

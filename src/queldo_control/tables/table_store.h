@@ -72,10 +72,16 @@ public:
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
 
 private:
+    // Where the intervals of a table's sections, and of its first sections, are kept.
+    struct RepetitionUnits {
+        RepetitionHistories::Handle table;
+        RepetitionHistories::Handle section;
+    };
     // A table of the store, with the arrivals that it measures.
     struct Slot {
         Slot(const SlotKey& key, SectionPool& pool) : versions(key.pid, key.tableId, key.extension, pool) {}
 
+        RepetitionUnits units;
         TableVersions versions;
         // Of the sub-tables that have a minimum interval, by table_id_extension: they go with the slot.
         std::unordered_map<uint16_t, StreamTime> arrivals;
@@ -127,6 +133,8 @@ private:
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
     }
     uint32_t revision_ = 0;
+    // For the arrivals of sections that no slot takes.
+    RepetitionUnits strayUnits_;
     std::unordered_set<uint64_t, KeyHash> refused_;
     uint32_t nextSweepSerial_ = 0;
 };
