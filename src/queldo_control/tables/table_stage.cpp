@@ -91,7 +91,7 @@ TableStage::Route TableStage::RouteOf(uint16_t pid) const {
     if (pid == kNullPid) return Route::None;
     const bool isFixed = pid == kPatPid || pid == kCatPid || pid == kTsdtPid ||
                          (mode_ == Mode::Atsc && pid == kPsipBasePid) ||
-                         (mode_ == Mode::Dvb && std::ranges::count(SiManager::kSectionPids, pid) != 0);
+                         (mode_ == Mode::Dvb && SiManager::IsSectionPid(pid));
     if (isFixed || psi_.Store().Follows(pid) || psip_.Store().Follows(pid) || si_.Store().Follows(pid))
         return Route::Sections;
     return mode_ == Mode::Dvb && pid == kMipPid ? Route::Mip : Route::None;
