@@ -54,6 +54,7 @@ TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
         ++revision_;
+        ++layout_;
     }
     return slot->second;
 }
@@ -81,6 +82,7 @@ void TableStore::Close(const SlotKey& key) {
     slots_.erase(found);
     --slotsOn_[key.pid];
     ++revision_;
+    ++layout_;
 }
 
 void TableStore::Announce(const SlotKey& key) {
@@ -112,9 +114,12 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
     Slot* slot = FindSlot(key);
-    if (slot != nullptr && parsed.number == 0) {
-        for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
-            __builtin_prefetch(line);
+    if (slot != nullptr) {
+        FetchSuccessor(*slot);
+        if (parsed.number == 0) {
+            for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
+                __builtin_prefetch(line);
+            }
         }
     }
     // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
@@ -148,10 +153,22 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
 TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     LastSlot& last = lastSlots_[key.pid];
     if (last.slot != nullptr && last.key == key) return last.slot;
-    const auto found = slotIndex_.find(IndexKey(key));
-    if (found == slotIndex_.end()) return nullptr;
-    last = {key, found->second};
-    return last.slot;
+    Slot* found = nullptr;
+    if (last.slot != nullptr && last.slot->next.layout == layout_ && last.slot->next.key == key) {
+        found = last.slot->next.slot;
+    } else if (const auto indexed = slotIndex_.find(IndexKey(key)); indexed != slotIndex_.end()) {
+        found = indexed->second;
+        if (last.slot != nullptr) last.slot->next = {key, found, layout_};
+    }
+    if (found == nullptr) return nullptr;
+    last = {key, found};
+    return found;
+}
+
+void TableStore::FetchSuccessor(const Slot& slot) const {
+    if (slot.next.layout != layout_) return;
+    __builtin_prefetch(&slot.next.slot->units);
+    __builtin_prefetch(&slot.next.slot->versions);
 }
 
 bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
