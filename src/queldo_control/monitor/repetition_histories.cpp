@@ -16,8 +16,7 @@ RepetitionHistories::Unit* RepetitionHistories::FindOrAdd(uint64_t key, uint16_t
             units_.emplace(key, Unit{{{}, pid, tableId, extension}, {}, nextSerial_++}).first->second;
         found = index_.emplace(key, &added).first;
     }
-    lastKey_ = key;
-    return last_ = found->second;
+    return found->second;
 }
 
 const _TABLE_REPETITION_Unit_t_* RepetitionHistories::Find(uint16_t pid, uint8_t tableId,

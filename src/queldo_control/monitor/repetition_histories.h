@@ -1,6 +1,7 @@
 // The intervals at which tables, or sections, of each kind arrive.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -13,18 +14,41 @@
 namespace strevan {
 
 class RepetitionHistories {
+    struct Unit;
+
 public:
+    // The unit of an arrival, kept for the next of its kind by whoever sends them; good until a unit is
+    // forgotten.
+    class Handle {
+        friend class RepetitionHistories;
+        uint64_t key_ = 0;
+        Unit* unit_ = nullptr;
+        uint32_t generation_ = 0;
+    };
+
     // Returns the interval in 27 MHz ticks, if the arrival before lies on the same time line.
     // Inline, as it is called for every section.
-    std::optional<int64_t> Arrive(uint16_t pid, uint8_t tableId, uint32_t extension, StreamTime time) {
+    std::optional<int64_t> Arrive(Handle& handle, uint16_t pid, uint8_t tableId, uint32_t extension,
+                                  StreamTime time) {
         const uint64_t key = KeyOf(pid, tableId, extension);
-        Unit* unit = last_ != nullptr && lastKey_ == key ? last_ : FindOrAdd(key, pid, tableId, extension);
+        if (handle.unit_ == nullptr || handle.key_ != key || handle.generation_ != generation_) {
+            handle.key_ = key;
+            handle.unit_ = FindOrAdd(key, pid, tableId, extension);
+            handle.generation_ = generation_;
+        }
+        Unit* unit = handle.unit_;
         if (unit == nullptr) return std::nullopt;
         const StreamTime before = std::exchange(unit->last, time);
         if (time.epoch == StreamTime::kNoEpoch || before.epoch != time.epoch) return std::nullopt;
         const int64_t interval = std::max<int64_t>(time.ticks - before.ticks, 0);
         unit->history.Add(WholeMs(interval));
         return interval;
+    }
+    // What the next arrival through the handle will read, to be fetched while other work is done; null
+    // while the handle is not good.
+    std::array<const void*, 2> LinesOf(const Handle& handle) const {
+        if (handle.unit_ == nullptr || handle.generation_ != generation_) return {};
+        return {&handle.unit_->last, &handle.unit_->history.head};
     }
 
     // Without an extension, the oldest of that PID and table_id.
@@ -34,12 +58,12 @@ public:
     void Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
         units_.erase(KeyOf(pid, tableId, extension));
         index_.erase(KeyOf(pid, tableId, extension));
-        last_ = nullptr;
+        ++generation_;
     }
     void Clear() {
         units_.clear();
         index_.clear();
-        last_ = nullptr;
+        ++generation_;
     }
     void ClearExtremes();
 
@@ -60,10 +84,9 @@ private:
     std::map<uint64_t, Unit> units_;
     // The same units, for the arrivals, which need no order.
     std::unordered_map<uint64_t, Unit*, KeyHash> index_;
-    // The unit of the last arrival: the sections of one kind mostly come in a row.
-    uint64_t lastKey_ = 0;
-    Unit* last_ = nullptr;
     uint64_t nextSerial_ = 0;
+    // Changes whenever a unit goes, which the handles then no longer point to.
+    uint32_t generation_ = 1;
 };
 
 }  // namespace strevan

@@ -37,11 +37,6 @@ constexpr RequiredTable kAtscTables[] = {{0x0000, TableId::Pat},
                                          {kPsipBasePid, TableId::Tvct},
                                          {kPsipBasePid, TableId::Stt}};
 
-// A terrestrial and a cable VCT stand for each other.
-uint8_t WatchedTableId(uint8_t tableId) {
-    return tableId == TableId::Cvct ? TableId::Tvct : tableId;
-}
-
 }  // namespace
 
 bool IsTimedAlike(const ProgramInfo& a, const ProgramInfo& b) {
@@ -166,20 +161,12 @@ void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
     }
 }
 
-TrMonitor::Watch& TrMonitor::WatchFor(const SectionPlace& place) {
-    const uint8_t tableId = WatchedTableId(place.tableId);
-    // The sections of one table mostly come in a row. A watch is known by its place, so one that moved is
-    // not mistaken for another.
-    if (lastWatch_ < watches_.size()) {
-        Watch& last = watches_[lastWatch_];
-        if (last.pid == place.pid && last.tableId == tableId && last.programNumber == place.programNumber)
-            return last;
-    }
+TrMonitor::Watch& TrMonitor::FindWatch(uint16_t pid, uint8_t tableId, uint16_t programNumber) {
     const auto [found, isNew] =
-        watchIndexes_.try_emplace(WatchKey(place.pid, tableId, place.programNumber), watches_.size());
+        watchIndexes_.try_emplace(WatchKey(pid, tableId, programNumber), watches_.size());
     lastWatch_ = found->second;
     if (!isNew) return watches_[found->second];
-    return watches_.emplace_back(Watch{place.pid, tableId, place.programNumber, {}});
+    return watches_.emplace_back(Watch{pid, tableId, programNumber, {}});
 }
 
 void TrMonitor::IndexWatches() {

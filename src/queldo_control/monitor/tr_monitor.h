@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "common/key_hash.h"
+#include "common/table_id.h"
 #include "queldo_control/monitor/table_checks.h"
 #include "queldo_control/output/event_logger.h"
 #include "queldo_control/packets/time_line.h"
@@ -228,7 +229,20 @@ private:
     // As LimitMs, but the setting itself, or null: a returned optional is written in parts and read back
     // whole, which stalls the processor once a section.
     const int32_t* LimitSetting(const SectionPlace& place);
-    Watch& WatchFor(const SectionPlace& place);
+    // Inline, as it is asked for every section: the sections of one table mostly come in a row. A watch is
+    // known by its place, so one that moved is not mistaken for another.
+    Watch& WatchFor(const SectionPlace& place) {
+        // A terrestrial and a cable VCT stand for each other.
+        const uint8_t tableId = place.tableId == TableId::Cvct ? TableId::Tvct : place.tableId;
+        if (lastWatch_ < watches_.size()) {
+            Watch& last = watches_[lastWatch_];
+            if (last.pid == place.pid && last.tableId == tableId && last.programNumber == place.programNumber)
+                return last;
+        }
+        return FindWatch(place.pid, tableId, place.programNumber);
+    }
+    // Adds the watch if there is none.
+    Watch& FindWatch(uint16_t pid, uint8_t tableId, uint16_t programNumber);
     void IndexWatches();
     // Raises what `watch` missed before `now`, up to offset `end`.
     void RaiseDue(Watch& watch, int32_t limitMs, StreamTime now, int64_t end);

@@ -24,8 +24,7 @@ void SiManager::Take(const Section& section) {
     if (section.bytes.empty() || (section.pid == kEitPid && section.scrambling != 0)) return;
     const uint8_t tableId = section.bytes.front();
     const TableTraits* traits = FindTraits(tableId);
-    if (traits != nullptr && traits->pid == section.pid &&
-        std::ranges::count(kSectionPids, section.pid) != 0) {
+    if (traits != nullptr && traits->pid == section.pid && IsSectionPid(section.pid)) {
         if (IsOfOtherStream(tableId) && context_.config.display.s4_AnalyzeOtherSI != 1) return;
         const auto extension =
             static_cast<int32_t>(traits->extension.Of(section.bytes, SlotKey::kAnyExtension));

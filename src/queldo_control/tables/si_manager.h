@@ -9,6 +9,21 @@ class SiManager {
 public:
     static constexpr uint16_t kSectionPids[] = {kNitPid, kSdtPid, kEitPid, kRstPid,
                                                 kTdtPid, kRntPid, kDitPid, kSitPid};
+    // Asked for every section: the PIDs lie between 0x0010 and 0x001F, one bit each.
+    static constexpr bool IsSectionPid(uint16_t pid) {
+        constexpr uint16_t kFirst = kNitPid;
+        constexpr uint32_t kMask = [] {
+            uint32_t mask = 0;
+            for (const uint16_t sectionPid : kSectionPids) {
+                mask |= 1U << (sectionPid - kFirst);
+            }
+            return mask;
+        }();
+        static_assert(std::ranges::all_of(kSectionPids, [](uint16_t sectionPid) {
+            return sectionPid >= kFirst && sectionPid - kFirst < 32;
+        }));
+        return pid >= kFirst && pid - kFirst < 32 && (kMask >> (pid - kFirst) & 1) != 0;
+    }
 
     explicit SiManager(const TableContext& context) : context_(context), store_(context) {}
 

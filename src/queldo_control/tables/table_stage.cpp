@@ -16,8 +16,16 @@ TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHi
 }
 
 void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
-    for (const PacketRecord& packet : pass.packets) {
+    const std::span<const PacketRecord> packets = pass.packets;
+    // The packets of sections up to `fetched` have been fetched: some way ahead of those that are taken.
+    size_t fetched = 0;
+    for (size_t ahead = 0; ahead < kFetchAhead; ++ahead) {
+        fetched = FetchNextSection(packets, fetched);
+    }
+    for (size_t i = 0; i < packets.size(); ++i) {
+        const PacketRecord& packet = packets[i];
         const Route route = routes_[packet.pid];
+        if (route == Route::Sections) fetched = FetchNextSection(packets, std::max(fetched, i + 1));
         // The section that a damaged packet belongs to has lost bytes, though the counters go on.
         if (route == Route::Sections && packet.TransportError()) assemblers_[packet.pid]->Reset();
         if (route == Route::None || !packet.IsNews()) continue;
@@ -29,6 +37,20 @@ void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
         }
     }
     psi_.Settle();
+}
+
+size_t TableStage::FetchNextSection(std::span<const PacketRecord> packets, size_t from) const {
+    while (from < packets.size() && routes_[packets[from].pid] != Route::Sections) {
+        ++from;
+    }
+    if (from == packets.size()) return from;
+    constexpr size_t kLine = 64;
+    const uint8_t* bytes = packets[from].bytes;
+    for (size_t offset = 0; offset < kPacketSize; offset += kLine) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + kPacketSize - 1);
+    return from + 1;
 }
 
 void TableStage::Take(const Section& section) {
@@ -69,7 +91,7 @@ TableStage::Route TableStage::RouteOf(uint16_t pid) const {
     if (pid == kNullPid) return Route::None;
     const bool isFixed = pid == kPatPid || pid == kCatPid || pid == kTsdtPid ||
                          (mode_ == Mode::Atsc && pid == kPsipBasePid) ||
-                         (mode_ == Mode::Dvb && std::ranges::count(SiManager::kSectionPids, pid) != 0);
+                         (mode_ == Mode::Dvb && SiManager::IsSectionPid(pid));
     if (isFixed || psi_.Store().Follows(pid) || psip_.Store().Follows(pid) || si_.Store().Follows(pid))
         return Route::Sections;
     return mode_ == Mode::Dvb && pid == kMipPid ? Route::Mip : Route::None;

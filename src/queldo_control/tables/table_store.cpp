@@ -54,6 +54,7 @@ TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
         ++revision_;
+        ++layout_;
     }
     return slot->second;
 }
@@ -81,6 +82,7 @@ void TableStore::Close(const SlotKey& key) {
     slots_.erase(found);
     --slotsOn_[key.pid];
     ++revision_;
+    ++layout_;
 }
 
 void TableStore::Announce(const SlotKey& key) {
@@ -112,11 +114,24 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
     Slot* slot = FindSlot(key);
+    if (slot != nullptr) {
+        FetchSuccessor(*slot);
+        if (parsed.number == 0) {
+            for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
+                __builtin_prefetch(line);
+            }
+        }
+    }
     // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
     const bool isRepetition = slot != nullptr && slot->versions.Repeats(parsed);
     parsed.damaged = !CheckCrc(key, parsed, isRepetition);
     if (key.tableId == TableId::Pat && parsed.IsInForce())
         context_.monitor.SetTransportStreamId(parsed.extension);
+    // A repetition has its slot and changes nothing in it: only its arrival counts.
+    if (isRepetition) {
+        NoteArrival(key, parsed, slot);
+        return std::nullopt;
+    }
     // The extension of a damaged section may be anything: it opens no slot beside those of its table_id.
     const bool isStray = parsed.damaged && slot == nullptr && FindOn(key.pid, [&](const SlotKey& other) {
                                                                   return other.tableId == key.tableId;
@@ -138,10 +153,22 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
 TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     LastSlot& last = lastSlots_[key.pid];
     if (last.slot != nullptr && last.key == key) return last.slot;
-    const auto found = slotIndex_.find(IndexKey(key));
-    if (found == slotIndex_.end()) return nullptr;
-    last = {key, found->second};
-    return last.slot;
+    Slot* found = nullptr;
+    if (last.slot != nullptr && last.slot->next.layout == layout_ && last.slot->next.key == key) {
+        found = last.slot->next.slot;
+    } else if (const auto indexed = slotIndex_.find(IndexKey(key)); indexed != slotIndex_.end()) {
+        found = indexed->second;
+        if (last.slot != nullptr) last.slot->next = {key, found, layout_};
+    }
+    if (found == nullptr) return nullptr;
+    last = {key, found};
+    return found;
+}
+
+void TableStore::FetchSuccessor(const Slot& slot) const {
+    if (slot.next.layout != layout_) return;
+    __builtin_prefetch(&slot.next.slot->units);
+    __builtin_prefetch(&slot.next.slot->versions);
 }
 
 bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {
@@ -276,14 +303,16 @@ void TableStore::NoteArrival(const SlotKey& key, const Section& section) {
 
 void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slot* slot) {
     const Section& section = parsed.section;
+    RepetitionUnits& units = slot != nullptr ? slot->units : strayUnits_;
     if (parsed.number == 0 && key.tableId != kMipTableId) {
         const bool isKeyed = key.tableId == TableId::Pmt ||
                              (key.tableId >= TableId::Nit && key.tableId <= TableId::EitScheduleOtherLast);
-        context_.tableRepetitions.Arrive(key.pid, key.tableId, isKeyed ? parsed.extension : 0, section.time);
+        context_.tableRepetitions.Arrive(units.table, key.pid, key.tableId, isKeyed ? parsed.extension : 0,
+                                         section.time);
     }
     const SectionPlace place = PlaceOf(key, section.position);
-    const auto interval =
-        context_.sectionRepetitions.Arrive(key.pid, key.tableId, place.programNumber, section.time);
+    const auto interval = context_.sectionRepetitions.Arrive(units.section, key.pid, key.tableId,
+                                                             place.programNumber, section.time);
     context_.monitor.TakeArrival(place, section.time, interval);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
     if (check == nullptr || check->minimumMs == nullptr || slot == nullptr) return;

@@ -72,10 +72,25 @@ public:
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
 
 private:
-    // A table of the store, with the arrivals that it measures.
+    // Where the intervals of a table's sections, and of its first sections, are kept.
+    struct RepetitionUnits {
+        RepetitionHistories::Handle table;
+        RepetitionHistories::Handle section;
+    };
+    struct Slot;
+    // The slot that took the section after one of this slot's last time, as a carousel sends its tables in
+    // the same order each round; good while no slot has been opened or closed since.
+    struct Successor {
+        SlotKey key;
+        Slot* slot = nullptr;
+        uint64_t layout = 0;
+    };
+    // A table of the store, with the arrivals that it measures. What a repetition reads comes first.
     struct Slot {
         Slot(const SlotKey& key, SectionPool& pool) : versions(key.pid, key.tableId, key.extension, pool) {}
 
+        RepetitionUnits units;
+        Successor next;
         TableVersions versions;
         // Of the sub-tables that have a minimum interval, by table_id_extension: they go with the slot.
         std::unordered_map<uint16_t, StreamTime> arrivals;
@@ -87,7 +102,10 @@ private:
     // `isKnown`: the section is one whose CRC was found right before.
     bool CheckCrc(const SlotKey& key, const TableSection& section, bool isKnown);
     Slot& OpenSlot(const SlotKey& key);
+    // Found by the successor of the slot that the section before on its PID went to, where that tells.
     Slot* FindSlot(const SlotKey& key);
+    // Fetches the successor of the slot while its sections are taken, so that the next round finds it.
+    void FetchSuccessor(const Slot& slot) const;
     std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
     // `slot`: the table's, if the store keeps it.
     void NoteArrival(const SlotKey& key, const TableSection& section, Slot* slot);
@@ -127,6 +145,10 @@ private:
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
     }
     uint32_t revision_ = 0;
+    // Changes when a slot is opened or closed, and never comes back to a value.
+    uint64_t layout_ = 1;
+    // For the arrivals of sections that no slot takes.
+    RepetitionUnits strayUnits_;
     std::unordered_set<uint64_t, KeyHash> refused_;
     uint32_t nextSweepSerial_ = 0;
 };

@@ -56,6 +56,17 @@ constexpr TableTraits kTraits[] = {
     {TableId::Dccsct, TableId::Dccsct, Long, kPsipBasePid, ParseDccsct, kExtension, kExtension},
 };
 
+// Each table_id leads straight to its row, the first that holds it.
+constexpr auto kTraitsByTableId = [] {
+    std::array<const TableTraits*, 256> rows{};
+    for (const TableTraits& traits : kTraits | std::views::reverse) {
+        for (unsigned id = traits.firstTableId; id <= traits.lastTableId; ++id) {
+            rows.at(id) = &traits;
+        }
+    }
+    return rows;
+}();
+
 }  // namespace
 
 size_t TableTraits::HeaderSize() const {
@@ -67,18 +78,9 @@ ByteSpan TableTraits::BodyOf(ByteSpan section) const {
     return section.subspan(HeaderSize(), section.size() - MinimumSize());
 }
 
-// Asked for every section: each table_id leads straight to its row, the first that holds it.
+// Asked for every section: built when the library is, so that no guard is looked at.
 const TableTraits* FindTraits(uint8_t tableId) {
-    static const auto kByTableId = [] {
-        std::array<const TableTraits*, 256> rows{};
-        for (const TableTraits& traits : kTraits | std::views::reverse) {
-            for (unsigned id = traits.firstTableId; id <= traits.lastTableId; ++id) {
-                rows.at(id) = &traits;
-            }
-        }
-        return rows;
-    }();
-    return kByTableId[tableId];
+    return kTraitsByTableId[tableId];
 }
 
 }  // namespace strevan

@@ -31,6 +31,15 @@ bool Holds(const TableVersion& version, const TableSection& section) {
     return std::ranges::equal(*entry->bytes, section.section.bytes);
 }
 
+// The first lines of the bytes; the processor's own prefetch follows a compare that reads on.
+void Prefetch(ByteSpan bytes) {
+    constexpr size_t kCacheLine = 64;
+    constexpr size_t kLines = 4;
+    for (size_t offset = 0; offset < std::min(bytes.size(), kCacheLine * kLines); offset += kCacheLine) {
+        __builtin_prefetch(bytes.data() + offset);
+    }
+}
+
 bool IsDamaged(const TableVersion& version) {
     return std::ranges::any_of(version.sections, &SectionEntry::crcError);
 }
@@ -75,8 +84,17 @@ TableVersions::Outcome TableVersions::Take(const TableSection& section) {
 bool TableVersions::Repeats(const TableSection& section) const {
     if (section.traits.form == SectionForm::Mip || section.version.currentNext == 0) return false;
     const auto known = subTables_.find(section.subTable);
-    return known != subTables_.end() && known->second.extension == section.extension &&
-           IsSameVersion(known->second.collected, section.version) && Holds(known->second.collected, section);
+    if (known == subTables_.end()) return false;
+    const SubTable& subTable = known->second;
+    const std::span<const ByteSpan> kept = subTable.kept;
+    if (subTable.extension != section.extension || !IsSameVersion(subTable.collected, section.version) ||
+        section.number >= kept.size()) {
+        return false;
+    }
+    const ByteSpan& bytes = kept[section.number];
+    // A carousel sends the sections of a sub-table in a row: the next one's bytes are fetched meanwhile.
+    if (section.number + 1U < kept.size()) Prefetch(kept[section.number + 1]);
+    return std::ranges::equal(bytes, section.section.bytes);
 }
 
 TableVersions::Outcome TableVersions::TakeInForce(const TableSection& section) {
@@ -96,6 +114,10 @@ TableVersions::Outcome TableVersions::TakeInForce(const TableSection& section) {
     TableVersion& version = kept != history_.versions.end() ? *kept : Append(subTable.collected, section);
     Put(version, section);
     subTable.collected = version;
+    subTable.kept.clear();
+    for (const SectionEntry& entry : version.sections) {
+        subTable.kept.push_back(entry.bytes ? ByteSpan(*entry.bytes) : ByteSpan());
+    }
     return Outcome::Stored;
 }
 

@@ -41,6 +41,9 @@ public:
         uint16_t extension = kNoExtension;
         SectionList parsed;
         std::optional<uint32_t> unitKey;  // once it has a unit
+        // The bytes of each section of `collected`, empty where none came: most sections repeat one of
+        // them, and are compared with it without a look at the shared buffer that holds it.
+        std::vector<ByteSpan> kept;
     };
 
     enum class Outcome { Repetition, Stored, PoolFull };
