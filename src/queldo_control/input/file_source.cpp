@@ -84,42 +84,43 @@ void FileSource::Read(InputSlot& slot) {
     slot.endPosition = position_ += static_cast<int64_t>(used);
 }
 
-// Reads `room` piece by piece, and looks at the sync bytes of the packets that reach `amount` while they
-// are still in the cache. `inStep` is the bytes of those packets when all are whole and in sync, else 0.
+// Reads `room` in pieces of `piece` bytes, and hands `look` the bytes read so far after each, while the last
+// piece is still in the cache.
+std::span<uint8_t> FileSource::ReadInPieces(std::span<uint8_t> room, size_t piece,
+                                            const std::function<void(size_t filled)>& look) const {
+    size_t filled = 0;
+    while (filled < room.size()) {
+        const size_t asked = std::min(piece, room.size() - filled);
+        const size_t got =
+            file_.ReadAt(position_ + static_cast<int64_t>(filled), room.subspan(filled, asked)).size();
+        filled += got;
+        look(filled);
+        if (got < asked) break;
+    }
+    return room.first(filled);
+}
+
+// Looks at the sync bytes of the packets that reach `amount` as they are read. `inStep` is the bytes of
+// those packets when all are whole and in sync, else 0.
 std::span<uint8_t> FileSource::ReadInStep(std::span<uint8_t> room, size_t amount, size_t& inStep) const {
     constexpr size_t kPiece = 512 << 10;
     const size_t stride = format_.packetSize;
     const size_t count = (std::min(amount, room.size()) + stride - 1) / stride;
     bool isInStep = count * stride <= room.size();
-    size_t filled = 0;
     size_t checked = 0;
-    while (filled < room.size()) {
-        const size_t asked = std::min(kPiece, room.size() - filled);
-        const size_t got =
-            file_.ReadAt(position_ + static_cast<int64_t>(filled), room.subspan(filled, asked)).size();
-        filled += got;
+    const std::span<uint8_t> bytes = ReadInPieces(room, kPiece, [&](size_t filled) {
         for (; isInStep && checked < count && checked * stride < filled; ++checked) {
             isInStep = room[checked * stride] == kSyncByte;
         }
-        if (got < asked) break;
-    }
-    inStep = isInStep && checked == count && count * stride <= filled ? count * stride : 0;
-    return room.first(filled);
+    });
+    inStep = isInStep && checked == count && count * stride <= bytes.size() ? count * stride : 0;
+    return bytes;
 }
 
-// Reads `room` piece by piece, and finds the packets of each piece while it is still in the cache.
+// Finds the packets of each piece as it is read.
 std::span<uint8_t> FileSource::ReadFinding(std::span<uint8_t> room, InputSlot& slot) const {
     constexpr size_t kPiece = 128 << 10;
-    size_t filled = 0;
-    while (filled < room.size()) {
-        const size_t asked = std::min(kPiece, room.size() - filled);
-        const size_t got =
-            file_.ReadAt(position_ + static_cast<int64_t>(filled), room.subspan(filled, asked)).size();
-        filled += got;
-        slot.FindPackets(filled);
-        if (got < asked) break;
-    }
-    return room.first(filled);
+    return ReadInPieces(room, kPiece, [&slot](size_t filled) { slot.FindPackets(filled); });
 }
 
 // Keeps 188 bytes of each packet, in place, and returns how many bytes that used up. What lies between two

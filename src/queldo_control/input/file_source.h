@@ -2,6 +2,8 @@
 // way nothing is lost when the analysis falls behind: the reading waits for it.
 #pragma once
 
+#include <functional>
+
 #include "queldo_control/input/file_probe.h"
 #include "queldo_control/input/front_end.h"
 #include "queldo_control/input/source.h"
@@ -28,6 +30,8 @@ protected:
     void CloseUpAtOnce() { leavesCloseUp_ = false; }
 
 private:
+    std::span<uint8_t> ReadInPieces(std::span<uint8_t> room, size_t piece,
+                                    const std::function<void(size_t filled)>& look) const;
     std::span<uint8_t> ReadFinding(std::span<uint8_t> room, InputSlot& slot) const;
     std::span<uint8_t> ReadInStep(std::span<uint8_t> room, size_t amount, size_t& inStep) const;
     size_t StripPackets(std::span<uint8_t> bytes, size_t amount, InputSlot& slot);
