@@ -158,14 +158,7 @@ void Packetizer::Digest(ByteSpan buffer) {
     errors_.clear();
     pcrs_.clear();
     followed_.clear();
-    // The bytes of a PCR lie past those that finding the packet read, and have gone from the cache since.
-    constexpr size_t kPcrLookAhead = 16;
-    constexpr size_t kPcrStart = kPacketHeaderSize + 2;
-    for (size_t i = 0; i < packets_.size(); ++i) {
-        if (i + kPcrLookAhead < packets_.size() && packets_[i + kPcrLookAhead].HasPcr()) {
-            __builtin_prefetch(packets_[i + kPcrLookAhead].bytes + kPcrStart);
-        }
-        PacketRecord& packet = packets_[i];
+    for (PacketRecord& packet : packets_) {
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
             // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
