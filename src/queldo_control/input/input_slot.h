@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstring>
-#include <memory>
 
+#include "queldo_control/input/slot_memory.h"
 #include "queldo_control/packets/packetizer.h"
 
 namespace strevan {
@@ -15,14 +15,14 @@ public:
     static constexpr size_t kRoom = 2 * kCapacity;
 
     // The first `size` bytes, up to kRoom, to write to.
-    std::span<uint8_t> Room(size_t size) { return std::span(&storage_[kHeadroom], kRoom).first(size); }
+    std::span<uint8_t> Room(size_t size) { return std::span(&storage_.Data()[kHeadroom], kRoom).first(size); }
     void SetSize(size_t size) { size_ = size; }
     size_t Size() const { return size_; }
-    ByteSpan Data() const { return {&storage_[kHeadroom], size_}; }
+    ByteSpan Data() const { return {&storage_.Data()[kHeadroom], size_}; }
 
     // The data behind what the last pass left over: only that is copied.
     ByteSpan DataAfter(ByteSpan leftover) {
-        const std::span whole(&storage_[kHeadroom - leftover.size()], leftover.size() + size_);
+        const std::span whole(&storage_.Data()[kHeadroom - leftover.size()], leftover.size() + size_);
         std::ranges::copy(leftover, whole.begin());
         return whole;
     }
@@ -31,7 +31,7 @@ public:
     // read them, so that the copy is made on the analysis thread rather than on its own.
     void CloseUp() {
         if (stride == kPacketSize) return;
-        const std::span bytes(&storage_[kHeadroom], size_);
+        const std::span bytes(&storage_.Data()[kHeadroom], size_);
         size_t to = 0;
         for (size_t from = 0; from < size_; from += stride) {
             const size_t kept = std::min(kPacketSize, size_ - from);
@@ -57,7 +57,7 @@ public:
     // with more bytes, it goes on where it stopped; a bad sync byte ends it.
     void FindPackets(size_t size) {
         if (findEnded_ || stride != kPacketSize || size < 2 * kPacketSize) return;
-        const uint8_t* const data = &storage_[kHeadroom];
+        const uint8_t* const data = &storage_.Data()[kHeadroom];
         if (found.empty() && findFrom_ == 0) {
             while (findFrom_ < kPacketSize &&
                    (data[findFrom_] != kSyncByte || data[findFrom_ + kPacketSize] != kSyncByte)) {
@@ -88,7 +88,7 @@ private:
     static_assert(kHeadroom >= Packetizer::kLeftoverLimit);
 
     // Not cleared, so it takes memory only as far as it is used.
-    std::unique_ptr<uint8_t[]> storage_ = std::make_unique_for_overwrite<uint8_t[]>(kHeadroom + kRoom);
+    SlotMemory storage_{kHeadroom + kRoom};
     size_t size_ = 0;
     size_t findFrom_ = 0;
     bool findEnded_ = false;
