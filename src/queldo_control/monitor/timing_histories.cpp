@@ -168,11 +168,11 @@ void TimingHistories::Update(const Pass& pass) {
                 const int64_t offset = pass.OffsetOf(packet);
                 const int64_t at = pass.start + offset;
                 const int64_t value = read != nullptr && read->offset == offset ? read->value : packet.Pcr();
-                const PcrArrival arrival{{at, value, packet.pid, packet.Discontinuity()},
-                                         pass.clock->At(at),
-                                         pass.PositionAt(offset)};
+                const PcrSample pcr{at, value, packet.pid, packet.Discontinuity()};
+                const StreamTime time = pass.clock->At(at);
+                const int64_t position = pass.PositionAt(offset);
                 for (const uint32_t i : programs) {
-                    TakePcr(i, arrival);
+                    TakePcr(i, pcr, time, position);
                 }
             }
         }
@@ -231,12 +231,9 @@ void TimingHistories::Restart() {
 
 // ETSI TR 101 290, 5.2.2: the PCRs repeat on their own values, which a jump of the time base, or the end of a
 // long outage, leaves for the stream's time line.
-void TimingHistories::TakePcr(size_t index, const PcrArrival& arrival) {
+void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime time, int64_t position) {
     Program& program = *programs_[index];
-    const PcrSample& pcr = arrival.pcr;
     const int64_t at = pcr.offset;
-    const StreamTime time = arrival.time;
-    const int64_t position = arrival.position;
     // Seldom due: the limit is looked at here, and what is due raised apart.
     const int64_t limit = TicksOfMs(monitor_.PcrLimitMs());
     if (program.pcrAbsence.last.epoch != StreamTime::kNoEpoch && limit > 0 &&
