@@ -44,12 +44,9 @@ size_t TableStage::FetchNextSection(std::span<const PacketRecord> packets, size_
         ++from;
     }
     if (from == packets.size()) return from;
-    constexpr size_t kLine = 64;
-    const uint8_t* bytes = packets[from].bytes;
-    for (size_t offset = 0; offset < kPacketSize; offset += kLine) {
-        __builtin_prefetch(bytes + offset);
-    }
-    __builtin_prefetch(bytes + kPacketSize - 1);
+    // Where its payload begins, which is what the assembler reads first; a fetch of each line of the packet
+    // would have more lines under way than the core keeps track of, and those over are dropped.
+    __builtin_prefetch(packets[from].Payload().data());
     return from + 1;
 }
 

@@ -30,9 +30,9 @@ public:
 private:
     enum class Route : uint8_t { None, Sections, Mip };
 
-    // The packetizer read the bytes of a packet, but a buffer outgrows the cache before its sections are
-    // looked at: the packets of sections this many ahead are fetched while one is taken, however many
-    // other packets lie between them.
+    // The reader found the packets, or the packetizer read their headers, but a buffer outgrows the cache
+    // before its sections are looked at: the packets of sections this many ahead are fetched while one is
+    // taken, however many other packets lie between them.
     static constexpr size_t kFetchAhead = 16;
     // Fetches the first packet of sections from `from` on; returns the index after it.
     size_t FetchNextSection(std::span<const PacketRecord> packets, size_t from) const;
