@@ -127,6 +127,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
     tr_.pmts = std::move(pmts);
     pmtIndexes_.clear();
+    lastPmt_ = {};
     for (size_t i = 0; i < tr_.pmts.size(); ++i) {
         pmtIndexes_.emplace(PmtKey(tr_.pmts[i].pid, tr_.pmts[i].programNumber), i);
     }
@@ -498,8 +499,12 @@ void TrMonitor::SetOverall(TrState state) {
 // Null too while the PMT checks as a whole are off.
 TrPmtEntry* TrMonitor::FindPmt(const SectionPlace& place) {
     if (place.tableId != TableId::Pmt || !AllOn(config_.s4_Chk_1_5)) return nullptr;
-    const auto found = pmtIndexes_.find(PmtKey(place.pid, place.programNumber));
-    return found != pmtIndexes_.end() ? &tr_.pmts[found->second] : nullptr;
+    const uint32_t key = PmtKey(place.pid, place.programNumber);
+    if (!lastPmt_.isKnown || lastPmt_.key != key) {
+        const auto found = pmtIndexes_.find(key);
+        lastPmt_ = {true, key, found != pmtIndexes_.end() ? found->second : kNoPmt};
+    }
+    return lastPmt_.index != kNoPmt ? &tr_.pmts[lastPmt_.index] : nullptr;
 }
 
 const TableCheck* TrMonitor::RepetitionCheckOf(const SectionPlace& place) const {

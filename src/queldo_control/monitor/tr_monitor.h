@@ -260,6 +260,13 @@ private:
     _TR_101290_t tr_;
     // Where the first entry of each PMT stands in tr_.pmts, by PmtKey.
     std::unordered_map<uint32_t, size_t, KeyHash> pmtIndexes_;
+    // What FindPmt found last, as the checks of one section ask for its PMT in turn; kNoPmt for none.
+    static constexpr size_t kNoPmt = SIZE_MAX;
+    struct LastPmt {
+        bool isKnown = false;
+        uint32_t key = 0;
+        size_t index = kNoPmt;
+    } lastPmt_;
     _TR_101290_ETC_t etc_;
     SyncState sync_ = SyncState::Locked;
     bool alarm_ = false;
