@@ -15,6 +15,9 @@ constexpr size_t kPidCount = 8192;
 constexpr size_t kSectionHeaderSize = 3;
 constexpr size_t kSectionCrcSize = 4;
 constexpr size_t kMaxSectionSize = 4096;
+// ISO/IEC 13818-1, 2.4.3.4: the PCR field follows the adaptation field's length and flags.
+constexpr size_t kPcrFieldOffset = kPacketHeaderSize + 2;
+constexpr size_t kPcrFieldSize = 6;
 
 constexpr int64_t kPcrHz = 27'000'000;
 constexpr int64_t kPtsHz = 90'000;

@@ -10,9 +10,6 @@ namespace strevan {
 
 // ISO/IEC 13818-1, 2.4.3.2 and 2.4.3.4
 struct PacketHeader {
-    static constexpr size_t kPcrOffset = kPacketHeaderSize + 2;
-    static constexpr size_t kPcrSize = 6;
-
     explicit PacketHeader(ByteSpan packet) {
         BitReader in(packet);
         valid = in.Read<uint8_t>() == kSyncByte;
@@ -29,7 +26,7 @@ struct PacketHeader {
         const size_t length = in.Read<uint8_t>();
         payloadOffset = std::min(kPacketHeaderSize + 1 + length, kPacketSize);
         in.SkipBits(3);
-        if (length <= kPcrSize || !in.ReadFlag()) return;
+        if (length <= kPcrFieldSize || !in.ReadFlag()) return;
         in.SkipBits(4);
         const auto base = in.Read<int64_t>(33);
         in.SkipBits(6);

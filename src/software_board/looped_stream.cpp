@@ -44,7 +44,7 @@ void WriteCrc(std::span<uint8_t> covered) {
 void WritePcr(std::span<uint8_t> packet, int64_t pcr) {
     BitWriter out;
     out.Put(33, pcr / kPcrTicksPerPtsTick).Reserved(6).Put(9, pcr % kPcrTicksPerPtsTick);
-    std::ranges::copy(out.Data(), packet.begin() + PacketHeader::kPcrOffset);
+    std::ranges::copy(out.Data(), packet.begin() + kPcrFieldOffset);
 }
 
 // ISO/IEC 13818-1, 2.4.3.6: 33 bits in three pieces, each followed by a marker bit.

@@ -13,7 +13,6 @@ namespace {
 constexpr uint8_t kHasAdaptationField = 0x20;
 constexpr uint8_t kHasPayload = 0x10;
 constexpr uint8_t kHasPcr = 0x10;
-constexpr size_t kPcrOffset = 6;
 
 }  // namespace
 
@@ -48,7 +47,7 @@ ByteSpan PayloadOf(ByteSpan packet) {
 
 std::optional<int64_t> PcrOf(ByteSpan packet) {
     if (!(packet[3] & kHasAdaptationField) || packet[4] == 0 || !(packet[5] & kHasPcr)) return std::nullopt;
-    BitReader in(packet.subspan(kPcrOffset));
+    BitReader in(packet.subspan(kPcrFieldOffset));
     const auto base = in.Read<int64_t>(33);
     in.SkipBits(6);
     return base * kPcrTicksPerPtsTick + in.Read<int64_t>(9);
@@ -59,7 +58,7 @@ void SetPcr(Packet packet, int64_t pcr) {
     packet[5] |= kHasPcr;
     BitWriter field;
     field.Put(33, pcr / kPcrTicksPerPtsTick).Reserved(6).Put(9, pcr % kPcrTicksPerPtsTick);
-    std::ranges::copy(field.Data(), packet.begin() + kPcrOffset);
+    std::ranges::copy(field.Data(), packet.begin() + kPcrFieldOffset);
 }
 
 void MakeNull(Packet packet) {

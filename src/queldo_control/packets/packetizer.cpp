@@ -9,17 +9,16 @@ constexpr int kStarvedBuffersForSyncLoss = 5;
 constexpr auto kPacketStride = static_cast<int64_t>(kPacketSize);
 // Another core wrote the buffer, and the stride of the headers outruns the processor's own prefetch.
 constexpr size_t kPrefetchDistance = 24 * kPacketSize;
-// In packets; the field of a PCR (ISO/IEC 13818-1, 2.4.3.4) follows the adaptation field's length and flags.
+// In packets.
 constexpr size_t kPcrFetchAhead = 16;
-constexpr size_t kPcrOffset = kPacketHeaderSize + 2;
 
 // ISO/IEC 13818-1, 2.4.3.3: a duplicate repeats every byte of the packet before but the PCR, which holds a
 // valid value of its own.
 bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
-    constexpr size_t kPcrEnd = kPcrOffset + 6;
+    constexpr size_t kPcrEnd = kPcrFieldOffset + kPcrFieldSize;
     const uint8_t* bytes = packet.bytes;
     if (!packet.HasPcr()) return std::memcmp(bytes, before, kPacketSize) == 0;
-    return std::memcmp(bytes, before, kPcrOffset) == 0 &&
+    return std::memcmp(bytes, before, kPcrFieldOffset) == 0 &&
            std::memcmp(bytes + kPcrEnd, before + kPcrEnd, kPacketSize - kPcrEnd) == 0;
 }
 
@@ -160,16 +159,14 @@ void Packetizer::Digest(ByteSpan buffer) {
     errors_.clear();
     pcrs_.clear();
     followed_.clear();
-    // The PCRs are read here, from packets that the reader may have found on another core: those some way
-    // ahead are fetched meanwhile.
-    const auto fetchPcr = [this](size_t i) {
-        if (i < packets_.size() && packets_[i].HasPcr()) __builtin_prefetch(packets_[i].bytes + kPcrOffset);
-    };
-    for (size_t i = 0; i < kPcrFetchAhead; ++i) {
-        fetchPcr(i);
+    // The PCRs are read here, from packets that the reader found on another core or whose headers the
+    // search read a whole buffer ago, which has outgrown the cache since: those some way ahead are fetched.
+    for (size_t i = 0; i < std::min(kPcrFetchAhead, packets_.size()); ++i) {
+        if (packets_[i].HasPcr()) __builtin_prefetch(packets_[i].bytes + kPcrFieldOffset);
     }
     for (size_t i = 0; i < packets_.size(); ++i) {
-        fetchPcr(i + kPcrFetchAhead);
+        if (i + kPcrFetchAhead < packets_.size() && packets_[i + kPcrFetchAhead].HasPcr())
+            __builtin_prefetch(packets_[i + kPcrFetchAhead].bytes + kPcrFieldOffset);
         PacketRecord& packet = packets_[i];
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {

@@ -41,7 +41,7 @@ struct PacketRecord {
     ByteSpan Payload() const { return {bytes + payloadOffset, kPacketSize - payloadOffset}; }
     // Needs HasPcr(). ISO/IEC 13818-1, 2.4.3.4: a 33-bit base, 6 reserved bits and a 9-bit extension.
     int64_t Pcr() const {
-        const uint8_t* field = bytes + kPacketHeaderSize + 2;
+        const uint8_t* field = bytes + kPcrFieldOffset;
         const int64_t base = int64_t{field[0]} << 25 | int64_t{field[1]} << 17 | int64_t{field[2]} << 9 |
                              int64_t{field[3]} << 1 | field[4] >> 7;
         return base * kPcrTicksPerPtsTick + ((field[4] & 0x01) << 8 | field[5]);
