@@ -31,15 +31,6 @@ bool Holds(const TableVersion& version, const TableSection& section) {
     return std::ranges::equal(*entry->bytes, section.section.bytes);
 }
 
-// The first lines of the bytes; the processor's own prefetch follows a compare that reads on.
-void Prefetch(ByteSpan bytes) {
-    constexpr size_t kCacheLine = 64;
-    constexpr size_t kLines = 4;
-    for (size_t offset = 0; offset < std::min(bytes.size(), kCacheLine * kLines); offset += kCacheLine) {
-        __builtin_prefetch(bytes.data() + offset);
-    }
-}
-
 bool IsDamaged(const TableVersion& version) {
     return std::ranges::any_of(version.sections, &SectionEntry::crcError);
 }
@@ -92,8 +83,15 @@ bool TableVersions::Repeats(const TableSection& section) const {
         return false;
     }
     const ByteSpan& bytes = kept[section.number];
-    // A carousel sends the sections of a sub-table in a row: the next one's bytes are fetched meanwhile.
-    if (section.number + 1U < kept.size()) Prefetch(kept[section.number + 1]);
+    // A carousel sends the sections of a sub-table in a row: the first lines of the next one's bytes are
+    // fetched meanwhile, and the processor's own prefetch follows a compare that reads on. Written here: a
+    // function that only fetches is dropped by the compiler as doing nothing.
+    if (section.number + 1U < kept.size()) {
+        constexpr size_t kCacheLine = 64;
+        const ByteSpan next = kept[section.number + 1];
+        __builtin_prefetch(next.data());
+        if (next.size() > kCacheLine) __builtin_prefetch(next.data() + kCacheLine);
+    }
     return std::ranges::equal(bytes, section.section.bytes);
 }
 
