@@ -150,12 +150,16 @@ private:
     }
 
     void SkipToTheNewestKeyFrame() {
-        const size_t skipped = videoPackets_.DropBeforeLast(
+        const std::vector<PacketHandle> skipped = videoPackets_.TakeBeforeLast(
             [](const PacketHandle& packet) { return (packet->flags & AV_PKT_FLAG_KEY) != 0; });
-        if (skipped == 0) return;
+        if (skipped.empty()) return;
+        // The pictures go, their captions do not.
+        for (const PacketHandle& packet : skipped) {
+            captions_->Read(*packet);
+        }
         video_->Restart();
         const std::lock_guard lock(player_.mutex_);
-        player_.statistics_.droppedPictures += skipped;
+        player_.statistics_.droppedPictures += skipped.size();
     }
 
     std::optional<double> SoundTime() const { return audio_ ? output_->GetAudioClock() : std::nullopt; }

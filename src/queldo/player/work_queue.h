@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 namespace strevan {
 
@@ -37,21 +38,23 @@ public:
         return std::move(entry.item);
     }
 
-    // Drops every item before the last one that `wanted` accepts, and returns how many it dropped.
+    // Takes every item before the last one that `wanted` accepts out of the queue, and returns them in order.
     template <class Predicate>
-    size_t DropBeforeLast(Predicate wanted) {
+    std::vector<Item> TakeBeforeLast(Predicate wanted) {
         const std::lock_guard lock(mutex_);
         const auto last = std::find_if(entries_.rbegin(), entries_.rend(),
                                        [&](const Entry& entry) { return wanted(entry.item); });
-        if (last == entries_.rend()) return 0;
+        if (last == entries_.rend()) return {};
         const auto end = last.base() - 1;
+        std::vector<Item> taken;
+        taken.reserve(static_cast<size_t>(end - entries_.begin()));
         for (auto entry = entries_.begin(); entry != end; ++entry) {
             load_ -= entry->weight;
+            taken.push_back(std::move(entry->item));
         }
-        const auto count = static_cast<size_t>(end - entries_.begin());
         entries_.erase(entries_.begin(), end);
         changed_.notify_all();
-        return count;
+        return taken;
     }
 
     size_t Size() const {

@@ -404,9 +404,8 @@ std::set<std::string> ExpectedLines(const std::filesystem::path& file) {
     return lines;
 }
 
-bool IsPartOfOne(std::string_view line, const std::set<std::string>& lines) {
-    return std::ranges::any_of(
-        lines, [&](const std::string& whole) { return whole.find(line) != std::string::npos; });
+bool IsPrefixOfOne(std::string_view line, const std::set<std::string>& lines) {
+    return std::ranges::any_of(lines, [&](const std::string& whole) { return whole.starts_with(line); });
 }
 
 // Known faults of the independent decoding of CC3: it takes the special character 0x11 0x33 (the inverted
@@ -498,10 +497,10 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
             if (lines.contains(line)) {
                 whole.insert(line);
             } else if (!passing.contains(line)) {
-                // The rest are lines on their way to being whole, or the end of one whose first bytes went
-                // with pictures that a busy machine could not decode in time; none runs on into the next
-                // caption where the file starts again.
-                EXPECT_TRUE(IsPartOfOne(line, lines)) << entry << " shows \"" << line << '"';
+                // The rest are lines on their way to being whole, even where a busy machine skipped the
+                // pictures of their first bytes; none runs on into the next caption where the file starts
+                // again.
+                EXPECT_TRUE(IsPrefixOfOne(line, lines)) << entry << " shows \"" << line << '"';
             }
         }
         for (const std::string& line : lines) {
