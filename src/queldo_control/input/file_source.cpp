@@ -38,7 +38,9 @@ FileSource::FileSource(InputFile file, FileFormat format, int64_t position)
       format_(format),
       position_(std::max<int64_t>(position, 0)),
       end_(file_.Length()) {
-    SetAmount(format.bitRate / kBitsPerSecondPerTickByte);
+    // Whole packets, so that a buffer in sync leaves no piece of one to the next, and its packets found
+    // ahead of time are all of them.
+    SetAmount(format.bitRate / kBitsPerSecondPerTickByte / format.packetSize * format.packetSize);
 }
 
 void FileSource::SetAmount(size_t fileBytes) {

@@ -39,7 +39,7 @@ Packetizer::Packetizer(EventLogger& log, TrMonitor& monitor) : log_(log), monito
 }
 
 const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin,
-                                  std::span<const PacketRecord> found) {
+                                  std::vector<PacketRecord>& found) {
     pass_.buffer = buffer.data();
     pass_.stride = kPacketStride;
     pass_.origin = origin;
@@ -52,9 +52,10 @@ const Pass& Packetizer::Packetize(ByteSpan buffer, size_t carried, const BufferO
     starvedBuffers_ = starved ? std::min(starvedBuffers_ + 1, kStarvedBuffersForSyncLoss) : 0;
     if (starvedBuffers_ == kStarvedBuffersForSyncLoss) Enter(SyncState::Lost, 0);
 
-    found_ = found;
+    found_ = &found;
     FindPackets(buffer);
-    found_ = {};
+    found.clear();
+    found_ = nullptr;
     Digest(buffer);
     FollowTime();
     Publish();
@@ -116,15 +117,23 @@ size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
     const uint8_t* packet = buffer.data() + offset;
     // Those found ahead of time are taken as they are, once this run reaches the first of them: from
     // there on the search would find what they hold.
-    if (!found_.empty()) {
-        const uint8_t* const from = found_.front().bytes;
+    if (found_ != nullptr && !found_->empty()) {
+        std::vector<PacketRecord>& found = *found_;
+        const uint8_t* const from = found.front().bytes;
         if (std::less_equal()(packet, from) && std::less()(from, end) &&
             (from - packet) % static_cast<ptrdiff_t>(kPacketSize) == 0) {
             packet = FindRun(packet, from, packets_);
             if (packet == from) {
-                packets_.insert(packets_.end(), found_.begin(), found_.end());
-                packet = found_.back().bytes + kPacketSize;
-                found_ = {};
+                packet = found.back().bytes + kPacketSize;
+                // Most often they are all the packets of the buffer: the lists trade places, and what
+                // this list held goes back to be found into.
+                if (packets_.empty()) {
+                    packets_.swap(found);
+                } else {
+                    packets_.insert(packets_.end(), found.begin(), found.end());
+                }
+                found.clear();
+                found_ = nullptr;
             }
         }
     }

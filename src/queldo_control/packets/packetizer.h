@@ -22,9 +22,14 @@ public:
 
     // `buffer` starts with the `carried` bytes that the call before left over. The result points into it.
     // The buffer of the call before stays as it is until this call returns. `found` may hold what FindRun
-    // gives from a packet of `buffer` on, found ahead of time: it is taken where the search reaches it.
+    // gives from a packet of `buffer` on, found ahead of time: it is taken where the search reaches it,
+    // and is left empty.
     const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin,
-                          std::span<const PacketRecord> found = {});
+                          std::vector<PacketRecord>& found);
+    const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
+        std::vector<PacketRecord> none;
+        return Packetize(buffer, carried, origin, none);
+    }
     // `buffer` holds whole packets of `stride` bytes, each with its sync byte, and nothing is carried;
     // only while the packetizer is locked. The same holds for the buffer before.
     const Pass& PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin);
@@ -75,7 +80,7 @@ private:
     Pass pass_;
     TimeLine clock_;
     bool endsInput_ = false;
-    std::span<const PacketRecord> found_;
+    std::vector<PacketRecord>* found_ = nullptr;
     // What pass_ shows.
     std::vector<PacketRecord> packets_;
     std::vector<PidTally> tallies_;
