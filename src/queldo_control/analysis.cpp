@@ -65,6 +65,7 @@ void Analysis::Examine(const Pass& pass, const std::function<void()>& pause) {
     pauseIfAny();
     JudgeTimes(!waits);
     if (endsInput_) timing.EndInput();
+    CopyWaiting();
     if (waits ? pass.length > 0 : untimed < pass.packets.size()) Wait(pass, untimed);
 }
 
@@ -111,26 +112,16 @@ void Analysis::Wait(const Pass& pass, size_t first) {
     if (waitingCount_ == waiting_.size()) waiting_.emplace_back();
     Waiting& waiting = waiting_[waitingCount_++];
     const uint8_t* from = first < pass.packets.size() ? pass.packets[first].bytes : pass.buffer;
-    const int64_t bytesToEnd =
-        pass.stride == kPacketSize ? pass.length : pass.length / kPacketSize * pass.stride;
-    const uint8_t* to = pass.buffer + bytesToEnd;
-    waiting.bytes.assign(from, to);
-    const ptrdiff_t shift = waiting.bytes.data() - from;
-    const auto rebased = [shift](PacketRecord packet) {
-        packet.bytes += shift;
-        return packet;
-    };
-    waiting.packets.resize(pass.packets.size() - first);
-    std::ranges::transform(pass.packets.subspan(first), waiting.packets.begin(), rebased);
+    waiting.isCopied = false;
+    waiting.packets.assign(pass.packets.begin() + static_cast<ptrdiff_t>(first), pass.packets.end());
     const auto kept = std::ranges::lower_bound(pass.landmarks, from, {}, &PacketRecord::bytes);
-    waiting.landmarks.resize(static_cast<size_t>(pass.landmarks.end() - kept));
-    std::transform(kept, pass.landmarks.end(), waiting.landmarks.begin(), rebased);
+    waiting.landmarks.assign(kept, pass.landmarks.end());
 
     const int64_t offset =
         pass.stride == kPacketSize ? from - pass.buffer : (from - pass.buffer) / pass.stride * kPacketSize;
     Pass& view = waiting.view;
     view = pass;
-    view.buffer = waiting.bytes.data();
+    view.buffer = from;
     view.origin.position = pass.PositionAt(offset);
     view.origin.restarts = false;
     view.start = pass.start + offset;
@@ -140,6 +131,25 @@ void Analysis::Wait(const Pass& pass, size_t first) {
     view.tallies = {};
     view.errors = {};
     view.pcrs = {};
+}
+
+void Analysis::CopyWaiting() {
+    for (size_t i = 0; i < waitingCount_; ++i) {
+        Waiting& waiting = waiting_[i];
+        if (waiting.isCopied) continue;
+        Pass& view = waiting.view;
+        const int64_t bytesToEnd =
+            view.stride == kPacketSize ? view.length : view.length / kPacketSize * view.stride;
+        waiting.bytes.assign(view.buffer, view.buffer + bytesToEnd);
+        const ptrdiff_t shift = waiting.bytes.data() - view.buffer;
+        for (std::vector<PacketRecord>* records : {&waiting.packets, &waiting.landmarks}) {
+            for (PacketRecord& packet : *records) {
+                packet.bytes += shift;
+            }
+        }
+        view.buffer = waiting.bytes.data();
+        waiting.isCopied = true;
+    }
 }
 
 void Analysis::ClearAlarms() {

@@ -31,16 +31,20 @@ public:
     PidTable pids;
 
 private:
-    // Packets whose time is not known yet, with their bytes, copied from their pass.
+    // Packets whose time is not known yet. Their bytes stay in the buffer of their pass, which the reader
+    // keeps as it stands until the next pass is done, and are copied only if they wait longer.
     struct Waiting {
-        Bytes bytes;
+        Bytes bytes;  // once copied
         std::vector<PacketRecord> packets;
         std::vector<PacketRecord> landmarks;
         Pass view;
+        bool isCopied = false;
     };
 
-    // Keeps the packets of `pass` from `first` on, and its bytes from there to its end.
+    // Keeps the packets of `pass` from `first` on, with its bytes from there to its end.
     void Wait(const Pass& pass, size_t first);
+    // The bytes of what waited since the pass before go with it: that pass's buffer is given back.
+    void CopyWaiting();
     void TakeViews(const Pass* pass, size_t untimed);
     void JudgeTables(const std::function<void()>& pause = {});
     // `advanced` when the time line has: then what stays away is raised.

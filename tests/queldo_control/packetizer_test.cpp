@@ -1,6 +1,8 @@
-// The packets that a reader finds ahead of the analysis: a pass that takes them is the pass that would
-// have been, whatever the bytes.
+// The packets that a reader finds ahead of the analysis, and those that wait for a PCR: a pass that takes
+// them is the pass that would have been, whatever the bytes and however the buffers are cut.
 #include <gmock/gmock.h>
+
+#include <deque>
 
 #include "queldo_control/analysis.h"
 #include "queldo_control/config/defaults.h"
@@ -49,19 +51,24 @@ PassFacts FactsOf(const Pass& pass) {
 
 constexpr size_t kPieceSize = 1'000;
 
+// How many times each group of checks failed.
+using ErrorCounts = std::vector<int32_t>;
+
 // Cuts `stream` into slots of `slotSize` bytes and packetizes each, with the packets found ahead or
-// without them; `alter` may change what was found.
+// without them; `alter` may change what was found. The slots take turns, as the reader keeps only the one
+// before as it stands; with `freshSlots` each buffer has a slot of its own.
 std::vector<PassFacts> Packetize(ByteSpan stream, size_t slotSize, bool findsAhead,
-                                 const std::function<void(InputSlot&)>& alter = {}) {
+                                 const std::function<void(InputSlot&)>& alter = {}, bool freshSlots = false,
+                                 ErrorCounts* errors = nullptr) {
     _QUELDO_CONFIG_t config = DefaultConfig();
     _QUELDO_STATUS_t status;
     EventLogger log(config, status);
     const auto analysis = std::make_unique<Analysis>(config, log);
-    // The packetizer reads the slot before too, as the reader keeps it.
-    std::array<InputSlot, 2> slots;
+    std::deque<InputSlot> slots(freshSlots ? 0 : 2);
     std::vector<PassFacts> passes;
     for (size_t from = 0; from < stream.size(); from += slotSize) {
-        InputSlot& slot = slots[passes.size() % slots.size()];
+        if (freshSlots) slots.emplace_back();
+        InputSlot& slot = freshSlots ? slots.back() : slots[passes.size() % slots.size()];
         const ByteSpan bytes = stream.subspan(from, std::min(slotSize, stream.size() - from));
         std::ranges::copy(bytes, slot.Room(bytes.size()).begin());
         slot.SetSize(bytes.size());
@@ -75,6 +82,12 @@ std::vector<PassFacts> Packetize(ByteSpan stream, size_t slotSize, bool findsAhe
         const Pass& pass = analysis->Packetize(slot);
         passes.push_back(FactsOf(pass));
         analysis->Examine(pass);
+    }
+    if (errors != nullptr) {
+        const _TR_101290_t& tr = analysis->monitor.Records();
+        *errors = {tr.continuity.count, tr.patSummary.count,     tr.pmtSummary.count, tr.crc.count,
+                   tr.pcrSummary.count, tr.ptsSummary.count,     tr.sdtSummary.count, tr.eitPfSummary.count,
+                   tr.siSummary.count,  tr.unreferencedPid.count};
     }
     return passes;
 }
@@ -157,6 +170,30 @@ TEST(FoundAhead, IsTakenWhereTheSearchReachesIt) {
         }
     };
     EXPECT_EQ(Packetize(stream, kSlotSize, true, shift), Packetize(stream, kSlotSize, false));
+}
+
+// Packets wait for the next PCR in the buffer that brought them, and go with the verdicts of a later pass:
+// however many buffers come meanwhile, their bytes are what the stream held.
+TEST(WaitingPackets, KeepTheirBytesWhileTheBuffersMoveOn) {
+    Bytes stream = Multiplex{.length = 4s}.Build();
+    const std::vector<size_t> pcrPackets = FindPcrPackets(stream, 0x101);
+    ASSERT_GT(pcrPackets.size(), 40U);
+    // The PCRs stay away for most of a second, which the time line waits for.
+    for (const size_t index : std::span(pcrPackets).subspan(20, 18)) {
+        const Packet packet = PacketAt(stream, index);
+        if ((packet[3] & 0x10) != 0) {
+            packet[5] &= ~0x10;
+        } else {
+            MakeNull(packet);
+        }
+    }
+    constexpr size_t kSlotSize = 30 * kPacketSize;
+    ErrorCounts kept;
+    ErrorCounts fresh;
+    Packetize(stream, kSlotSize, false, {}, false, &kept);
+    Packetize(stream, kSlotSize, false, {}, true, &fresh);
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(fresh[3], 0) << "CRC errors";
 }
 
 }  // namespace
