@@ -56,8 +56,8 @@ TEST_F(HistoryPanelTest, ANewVersionGreysTheOldOneAndKeepsTheSelection) {
     ShowSection("PMT", old);
     TreeView& history = Tree("sectionHistory");
     ASSERT_THAT(ChildTexts(history, {"Program"}), ElementsAre("[Current] Version : 0x03"));
-    ProcessEvents();
-    EXPECT_FALSE(IsCut(Tree("sectionSyntax"), FindRow(Tree("sectionSyntax"), {"PMT - Transport"})));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !IsCut(Tree("sectionSyntax"), FindRow(Tree("sectionSyntax"), {"PMT - Transport"})); }));
     const uint32_t latestColor = history.SelectedRow()->label[0].style.color;
 
     WaitForStop();
@@ -159,8 +159,7 @@ TEST_F(HistoryPanelTest, TheNamesOfTheTablesAreNotCut) {
     const QModelIndex schedule =
         FindRow(list, {Frame().Context().names.GetTableShortName(TableId::EitScheduleOtherFirst)});
     ASSERT_TRUE(schedule.isValid());
-    ProcessEvents();
-    EXPECT_FALSE(IsCut(list, schedule));
+    EXPECT_TRUE(WaitUntil([&] { return !IsCut(list, schedule); }));
 }
 
 TEST_F(HistoryPanelTest, ATableThatIsOnlyAnnouncedHasNothingToOpen) {

@@ -193,8 +193,8 @@ TEST_F(MonitoringTest, TheRowsOfAProgramWithALongNameAreNotCut) {
     tree.ExpandAll();
     const QModelIndex stream = FindRow(tree, {"TR101290 Priority 2", "2.5 PTS Error", "PID"});
     tree.scrollTo(stream);
-    ProcessEvents();
-    EXPECT_FALSE(IsCut(tree, stream));
+    // The column is fitted to the rows in view once the scroll has been handled.
+    EXPECT_TRUE(WaitUntil([&] { return !IsCut(tree, stream); }));
 }
 
 TEST_F(MonitoringTest, AConstantRateFillsTheListsAndBothGraphs) {
@@ -207,8 +207,7 @@ TEST_F(MonitoringTest, AConstantRateFillsTheListsAndBothGraphs) {
     const std::vector<std::string> rows = ChildTexts(services);
     EXPECT_THAT(rows.front(), StartsWith("Program | Test 1 with a name as long as the longest in a real "
                                          "multiplex (Program : 0x0001) | "));
-    ProcessEvents();
-    EXPECT_FALSE(IsCut(services, services.model()->index(0, 1)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsCut(services, services.model()->index(0, 1)); }));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0101 | "), HasSubstr(" / PCR | "))));
     EXPECT_THAT(rows, Contains(AllOf(StartsWith("0x0103 | "), EndsWith(" | 0.0 | 0 | 0 | 0 | 0 | 0"))));
     EXPECT_THAT(rows, Not(Contains(HasSubstr("4,294,967"))));
