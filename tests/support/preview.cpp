@@ -37,6 +37,7 @@ RecordingSink::Record RecordingSink::Get() const {
 }
 
 void RecordingSink::OnPicture(Picture picture) {
+    if (pictureTime_ > Duration::zero()) SleepFor(pictureTime_);
     const std::lock_guard lock(mutex_);
     ++record_.pictureCount;
     record_.picture = std::move(picture);

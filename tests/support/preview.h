@@ -43,7 +43,10 @@ public:
         std::vector<Bytes> captions;
     };
 
-    explicit RecordingSink(PixelSize view = {320, 180}) : view_(view) {}
+    // With `pictureTime`, it takes that long over each picture that it is shown, which holds the decoder
+    // back as a slow one would be.
+    explicit RecordingSink(PixelSize view = {320, 180}, Duration pictureTime = {})
+        : view_(view), pictureTime_(pictureTime) {}
 
     Record Get() const;
 
@@ -55,6 +58,7 @@ public:
 
 private:
     const PixelSize view_;
+    const Duration pictureTime_;
     mutable std::mutex mutex_;
     Record record_;
 };

@@ -132,7 +132,6 @@ size_t Packetizer::TakeRun(ByteSpan buffer, size_t offset) {
                 } else {
                     packets_.insert(packets_.end(), found.begin(), found.end());
                 }
-                found.clear();
                 found_ = nullptr;
             }
         }

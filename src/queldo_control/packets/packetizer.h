@@ -26,10 +26,6 @@ public:
     // and is left empty.
     const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin,
                           std::vector<PacketRecord>& found);
-    const Pass& Packetize(ByteSpan buffer, size_t carried, const BufferOrigin& origin) {
-        std::vector<PacketRecord> none;
-        return Packetize(buffer, carried, origin, none);
-    }
     // `buffer` holds whole packets of `stride` bytes, each with its sync byte, and nothing is carried;
     // only while the packetizer is locked. The same holds for the buffer before.
     const Pass& PacketizeAtStride(ByteSpan buffer, size_t stride, const BufferOrigin& origin);

@@ -150,34 +150,12 @@ TEST_F(PlayerTest, StaysNearTheLiveInputWhenTheSoundDevicePlaysSlow) {
     EXPECT_GT(statistics.droppedSoundSeconds, 4);
 }
 
-// Takes its time over each picture that it shows, which holds the decoder back as a slow one would be.
-class SlowSink final : public PlayerSink {
-public:
-    PixelSize ViewSize() override { return {176, 144}; }
-    void OnPicture(Picture /*picture*/) override { SleepFor(400ms); }
-    void OnWave(Wave /*wave*/) override {}
-    void OnCaptionData(ByteSpan triplets, uint64_t /*pts*/) override {
-        const std::lock_guard lock(mutex_);
-        captions_.emplace_back(triplets.begin(), triplets.end());
-    }
-    void OnEnd() override {}
-
-    std::vector<Bytes> Captions() const {
-        const std::lock_guard lock(mutex_);
-        return captions_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Bytes> captions_;
-};
-
 TEST_F(PlayerTest, PicturesThatDecodeSlowerThanTheStreamSkipAheadToAKeyFrameAndKeepTheirCaptions) {
     // Longer than the test, so that no time stamp goes back.
     const VideoOptions video{.width = 176, .height = 144, .captions = RollUpCaptions({"One"}, 360)};
     const Bytes stream = ProgramOf({VideoTrack(kVideoPid, 12s, video), AudioTrack(kAudioPid, 12s)}, 12s);
     StreamSource live(stream, kDefaultBitRate);
-    SlowSink slow;
+    RecordingSink slow({176, 144}, 400ms);
     const Player player(live, slow, {}, {});
     std::vector<double> leads;
     std::vector<double> behind;
@@ -191,7 +169,7 @@ TEST_F(PlayerTest, PicturesThatDecodeSlowerThanTheStreamSkipAheadToAKeyFrameAndK
     EXPECT_GT(player.GetStatistics().droppedPictures, 100U);
     EXPECT_LT(Median(behind), 1) << "seconds behind the input";
     // Those of the pictures that were skipped too, in their order.
-    const std::vector<Bytes> captions = slow.Captions();
+    const std::vector<Bytes> captions = slow.Get().captions;
     ASSERT_GT(captions.size(), 150U);
     EXPECT_TRUE(std::ranges::equal(captions, std::span(video.captions).first(captions.size())));
 }
