@@ -1,4 +1,6 @@
 // Bit rates, the histories of PCRs and time stamps, and the probe of a file.
+#include <thread>
+
 #include "queldo_control/engine_driver.h"
 
 namespace strevan::test {
@@ -78,6 +80,12 @@ TEST(Histories, ThePcrChecksPassAgainOnceTheAlarmsAreCleared) {
     engine.Choose(Multiplex{.length = 6s}.Build(), Speed::RealTime);
     ASSERT_EQ(engine.api->Play(), 0U);
     engine.PlayFor(2s);
+    // The clock stands, and the analysis takes in what was read before it: then no pass comes between the
+    // clearing and the look.
+    for (size_t passes = ~size_t{0}; passes != engine.host.Count(EV_DATA_PARSED);) {
+        passes = engine.host.Count(EV_DATA_PARSED);
+        std::this_thread::sleep_for(300ms);
+    }
     engine.api->ClearAlarms();
     const _TR_101290_t& tr = *engine.api->Get_TR_data();
     ASSERT_EQ(tr.pcrs.at(0).repetition.state, TrState::NotSeen);
