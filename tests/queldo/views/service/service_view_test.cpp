@@ -13,8 +13,10 @@
 #include <sstream>
 
 #include "platform/program_folder.h"
+#include "queldo/captions/caption_manager.h"
 #include "queldo/views/monitoring/check_rows.h"
 #include "queldo/views/monitoring/graph_widget.h"
+#include "queldo/views/service/caption_page.h"
 #include "support/caption_data.h"
 #include "support/media.h"
 #include "support/preview.h"
@@ -29,6 +31,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
 using testing::Not;
+using testing::Pair;
 using testing::StartsWith;
 
 using Mode = _QUELDO_ANALYZE_MODE_e;
@@ -408,13 +411,6 @@ bool IsPrefixOfOne(std::string_view line, const std::set<std::string>& lines) {
     return std::ranges::any_of(lines, [&](const std::string& whole) { return whole.starts_with(line); });
 }
 
-// An open fault, seen now and then on a busy machine: the words of the file's first two captions, "- 20."
-// and "20.", run together on one line, as "020." or "-2020.", as if some of their bytes came twice.
-bool IsTheOpenFaultAtTheStart(const std::string& line) {
-    static const std::regex kRunTogether(R"(^(- ?)?(20\.?|0\.?){2,}$)");
-    return std::regex_match(line, kRunTogether);
-}
-
 // Known faults of the independent decoding of CC3: it takes the special character 0x11 0x33 (the inverted
 // question mark) and the extended characters 0x12 0x22 and 0x13 0x22 for preamble address codes, and so
 // breaks their lines. The CEA-708 service 2 of the same words has the characters.
@@ -439,6 +435,49 @@ std::string Plain(QString line) {
     return line.replace(u'’', u'\'').toStdString();
 }
 
+using ShownLines = std::map<std::string, std::set<std::string>>;
+
+// Chooses each entry of the caption list in turn, as a user looks through them, and gives the lines that the
+// page shows for each service, but for the names of the CEA-708 windows.
+ShownLines LookThrough(QComboBox& list, const QPlainTextEdit& text) {
+    ShownLines shown;
+    for (int entry = 0; entry < list.count(); ++entry) {
+        list.setCurrentIndex(entry);
+        // Not the entry's text: while the services appear, a choice can bring the list up to date, and the
+        // service chosen moves down when another joins the list before it.
+        std::set<std::string>& lines = shown[list.currentText().toStdString()];
+        for (const QString& line : text.toPlainText().split('\n')) {
+            if (!line.trimmed().isEmpty() && !line.startsWith("[Window "))
+                lines.insert(Plain(line.trimmed()));
+        }
+    }
+    return shown;
+}
+
+// The services of a broadcast appear one by one, and one that joins the list before the one chosen moves it
+// down. The page keeps to the one chosen.
+TEST_F(ServiceViewTest, TheCaptionPageKeepsToTheChosenServiceWhileOthersJoinTheList) {
+    CaptionManager captions;
+    CServiceView2View1Dlg page(window.Frame().Context(), captions);
+    page.show();
+    auto& list = Child<QComboBox>(page, "captionList");
+    const auto& text = Child<QPlainTextEdit>(page, "captionText");
+    // CEA-608: a resume caption loading names the channel, and two characters follow. CC2 is of the first
+    // field, CC3 of the second.
+    captions.CaptionInput(Hex("FC1C20 FC4332  FD1520 FD4333"), 0);
+    page.OnCaptionUpdate();
+    ASSERT_EQ(list.count(), 2);
+
+    // CC1 comes before the page hears of it, and the choice of CC3 brings the list up to date.
+    captions.CaptionInput(Hex("FC1420 FC4331"), 0);
+    EXPECT_THAT(LookThrough(list, text), ElementsAre(Pair("CEA-608 CC #2", ElementsAre("C2")),
+                                                     Pair("CEA-608 CC #3", ElementsAre("C3"))));
+    EXPECT_EQ(list.itemText(0).toStdString(), "CEA-608 CC #1");
+    EXPECT_EQ(list.currentText().toStdString(), "CEA-608 CC #3");
+    test::Choose(list, "CEA-608 CC #1");
+    EXPECT_EQ(text.toPlainText().toStdString(), "C1");
+}
+
 TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsThem) {
     SKIP_WITHOUT_CAPTURES();
     // Null packets bring the rate up to where the feed has no long pauses.
@@ -458,22 +497,16 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
     // Every line that each channel shows while the file plays twice, and those of the first time.
     auto& list = Find<QComboBox>("captionList");
     const auto& text = Find<QPlainTextEdit>("captionText");
-    std::map<std::string, std::set<std::string>> shown;
-    std::map<std::string, std::set<std::string>> shownFirst;
+    ShownLines shown;
+    ShownLines shownFirst;
     int64_t position = 0;
     bool isFirstPass = true;
     const auto look = [&] {
         const int64_t now = window.Api().Get_Status()->s8_FilePos;
         isFirstPass = isFirstPass && now >= std::exchange(position, now);
-        for (int entry = 0; entry < list.count(); ++entry) {
-            list.setCurrentIndex(entry);
-            for (const QString& line : text.toPlainText().split('\n')) {
-                if (!line.trimmed().isEmpty() && !line.startsWith("[Window ")) {
-                    const std::string name = list.itemText(entry).toStdString();
-                    shown[name].insert(Plain(line.trimmed()));
-                    if (isFirstPass) shownFirst[name].insert(Plain(line.trimmed()));
-                }
-            }
+        for (const auto& [name, lines] : LookThrough(list, text)) {
+            shown[name].insert(lines.begin(), lines.end());
+            if (isFirstPass) shownFirst[name].insert(lines.begin(), lines.end());
         }
         return false;
     };
@@ -503,7 +536,7 @@ TEST_F(ServiceViewTest, ShowsTheCaptionsOfABroadcastAsAnIndependentDecoderReadsT
         for (const std::string& line : shown[entry]) {
             if (lines.contains(line)) {
                 whole.insert(line);
-            } else if (!passing.contains(line) && !IsTheOpenFaultAtTheStart(line)) {
+            } else if (!passing.contains(line)) {
                 // The rest are lines on their way to being whole, even where a busy machine skipped the
                 // pictures of their first bytes; none runs on into the next caption where the file starts
                 // again.
