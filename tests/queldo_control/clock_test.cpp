@@ -124,6 +124,33 @@ TEST(PcrJumps, AreRaisedAndMeasuredThrough) {
     }
 }
 
+// A PCR that repeats the value before it tells no rate, and a program's first two PCRs tell none of their own
+// yet: a step of hours after either is a jump, and the time lines do not run on by hours, raising everything
+// that stays away as they would.
+TEST(PcrJumps, AfterARepeatedValueOrAtTheFirstStep) {
+    constexpr int64_t kHours = int64_t{6} * 3600 * kPcrHz;
+    for (const size_t jump : {size_t{1}, size_t{40}}) {
+        SCOPED_TRACE(jump);
+        Multiplex mux{.length = 3s, .bitRate = kRoomyRate};
+        Bytes stream = mux.Build();
+        const auto indexes = FindPcrPackets(stream, kVideoPid);
+        if (jump > 1) {
+            const auto pcrs = ReadPcrs(stream, kVideoPid);
+            ShiftTimeBase(stream, indexes[jump - 1], pcrs[jump - 2].value - pcrs[jump - 1].value);
+        }
+        ShiftTimeBase(stream, indexes[jump], kHours);
+        ShiftTimeBase(stream, indexes[jump + 1], -kHours);
+
+        EngineDriver engine;
+        engine.Analyse(stream);
+        const auto expected = PcrErrorsOf(stream, kVideoPid, 1);
+        // The two jumps, and nothing that stays away.
+        ASSERT_EQ(expected.size(), 2U);
+        EXPECT_THAT(expected, Each(HasSubstr("PCR Discontinuity Indicator Error")));
+        EXPECT_THAT(engine.ErrorLines(), ElementsAreArray(expected));
+    }
+}
+
 // A jump in the middle of an absence: the absence goes on counting in the time that elapsed.
 TEST(Absences, CountAcrossAJump) {
     Multiplex mux{.length = 14s, .bitRate = kRoomyRate};

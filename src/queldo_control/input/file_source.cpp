@@ -44,7 +44,8 @@ FileSource::FileSource(InputFile file, FileFormat format, int64_t position)
 }
 
 void FileSource::SetAmount(size_t fileBytes) {
-    amount_ = std::clamp(fileBytes, 2 * format_.packetSize, InputSlot::kCapacity);
+    const size_t most = InputSlot::kCapacity / format_.packetSize * format_.packetSize;
+    amount_ = std::clamp(fileBytes, 2 * format_.packetSize, most);
 }
 
 void FileSource::Rewind() {

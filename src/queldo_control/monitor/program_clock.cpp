@@ -16,12 +16,17 @@ namespace strevan {
     }
     const Point& last = points_.back();
     const int64_t bytes = at - last.at;
-    const PcrStep step = StepBetween(last.value, pcr, bytes, rate_);
     const auto waited = ElapsedTicks(lastTime_, time);
+    // Until the program's own PCRs have measured a rate, the stream's time line tells how long the bytes
+    // between took; without one, a step of any length would pass for the time between.
+    const double rate = rate_ > 0 || !waited || bytes <= 0
+                            ? rate_
+                            : static_cast<double>(*waited) / static_cast<double>(bytes);
+    const PcrStep step = StepBetween(last.value, pcr, bytes, rate);
     const bool waitedTooLong = released_ || !waited || *waited > kLongestWait;
     if (step.isContinuous && !waitedTooLong) {
         points_.push_back({at, last.ticks + step.ticks, pcr.value});
-        if (bytes > 0) {
+        if (bytes > 0 && step.ticks > 0) {
             rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
             rateIsMeasured_ = true;
         }

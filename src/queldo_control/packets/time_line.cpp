@@ -86,7 +86,8 @@ void TimeLine::Take(const PcrSample& pcr, int64_t at) {
             !following_ || bytes > kMostWaiting || (rate_ > 0 && guessed > kLongestWait);
         if (step.isContinuous && !waitedTooLong) {
             anchors_.push_back({at, anchors_.back().ticks + step.ticks});
-            if (bytes > 0) {
+            // A PCR that repeats the value before measures no rate: the next step would pass for any length.
+            if (bytes > 0 && step.ticks > 0) {
                 rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
                 rateIsMeasured_ = true;
             }
