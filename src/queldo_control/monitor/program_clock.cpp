@@ -17,11 +17,11 @@ namespace strevan {
     const Point& last = points_.back();
     const int64_t bytes = at - last.at;
     const auto waited = ElapsedTicks(lastTime_, time);
-    // Until the program's own PCRs have measured a rate, the stream's time line tells how long the bytes
-    // between took; without one, a step of any length would pass for the time between.
-    const double rate = rate_ > 0 || !waited || bytes <= 0
-                            ? rate_
-                            : static_cast<double>(*waited) / static_cast<double>(bytes);
+    // The stream's time line tells how long the bytes between took. By the program's own rate, a first step
+    // of any length would pass for the time between, and a run of steps each four times the one before would
+    // carry the clock away by years.
+    const double rate =
+        waited && bytes > 0 ? static_cast<double>(*waited) / static_cast<double>(bytes) : rate_;
     const PcrStep step = StepBetween(last.value, pcr, bytes, rate);
     const bool waitedTooLong = released_ || !waited || *waited > kLongestWait;
     if (step.isContinuous && !waitedTooLong) {
