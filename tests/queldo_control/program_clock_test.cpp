@@ -28,5 +28,19 @@ TEST(ProgramClock, KeepsToTheStreamsTimeThroughStepsThatEachExplainTheNext) {
     EXPECT_LT(clock.LastTicks(), 10 * 4 * kElapsed);
 }
 
+// Where the stream's line stood still between two PCRs of the program, as it does where its own PCRs repeat a
+// value, a step of hours is a jump all the same.
+TEST(ProgramClock, TakesAStepOfHoursWhereTheStreamsLineStoodStillForAJump) {
+    constexpr int64_t kBytes = 100 * kPacketSize;
+    constexpr int64_t kHours = int64_t{6} * 3600 * kPcrHz;
+    ProgramClock clock;
+    clock.Take({0, 0, 0x101, false}, 0, {0, 1});
+    EXPECT_TRUE(
+        clock.Take({kBytes, 30 * kTicksPerMs, 0x101, false}, kBytes, {30 * kTicksPerMs, 1}).isContinuous);
+    const auto taken = clock.Take({2 * kBytes, kHours, 0x101, false}, 2 * kBytes, {30 * kTicksPerMs, 1});
+    EXPECT_FALSE(taken.isContinuous);
+    EXPECT_LT(clock.LastTicks(), 100 * kTicksPerMs);
+}
+
 }  // namespace
 }  // namespace strevan

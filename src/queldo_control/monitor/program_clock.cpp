@@ -20,8 +20,10 @@ namespace strevan {
     // The stream's time line tells how long the bytes between took. By the program's own rate, a first step
     // of any length would pass for the time between, and a run of steps each four times the one before would
     // carry the clock away by years.
-    const double rate =
-        waited && bytes > 0 ? static_cast<double>(*waited) / static_cast<double>(bytes) : rate_;
+    // A line that stood still still says that little passed: a rate of 0 would say that nothing is known.
+    const double rate = waited && bytes > 0
+                            ? static_cast<double>(std::max<int64_t>(*waited, 1)) / static_cast<double>(bytes)
+                            : rate_;
     const PcrStep step = StepBetween(last.value, pcr, bytes, rate);
     const bool waitedTooLong = released_ || !waited || *waited > kLongestWait;
     if (step.isContinuous && !waitedTooLong) {
