@@ -129,8 +129,11 @@ TEST(PcrJumps, AreRaisedAndMeasuredThrough) {
 // that stays away as they would.
 TEST(PcrJumps, AfterARepeatedValueOrAtTheFirstStep) {
     constexpr int64_t kHours = int64_t{6} * 3600 * kPcrHz;
-    for (const size_t jump : {size_t{1}, size_t{40}}) {
-        SCOPED_TRACE(jump);
+    // At a varying rate only the first step: after a repeated value the time across the jump comes from the
+    // bytes at the rate before it, a guess that the bytes of a varying rate can make ten times too long.
+    for (const auto [jump, isVariable] :
+         {std::pair{size_t{1}, false}, std::pair{size_t{40}, false}, std::pair{size_t{1}, true}}) {
+        SCOPED_TRACE(testing::Message() << jump << (isVariable ? " variable" : " constant"));
         Multiplex mux{.length = 3s, .bitRate = kRoomyRate};
         Bytes stream = mux.Build();
         const auto indexes = FindPcrPackets(stream, kVideoPid);
@@ -140,6 +143,7 @@ TEST(PcrJumps, AfterARepeatedValueOrAtTheFirstStep) {
         }
         ShiftTimeBase(stream, indexes[jump], kHours);
         ShiftTimeBase(stream, indexes[jump + 1], -kHours);
+        if (isVariable) stream = ThinNullPackets(stream, kVideoPid, kThinning);
 
         EngineDriver engine;
         engine.Analyse(stream);
