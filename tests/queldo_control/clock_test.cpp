@@ -131,7 +131,7 @@ TEST(PcrJumps, AfterARepeatedValueOrAtTheFirstStep) {
     constexpr int64_t kHours = int64_t{6} * 3600 * kPcrHz;
     // At a varying rate only the first step: after a repeated value the time across the jump comes from the
     // bytes at the rate before it, a guess that the bytes of a varying rate can make ten times too long.
-    for (const auto [jump, isVariable] :
+    for (const auto& [jump, isVariable] :
          {std::pair{size_t{1}, false}, std::pair{size_t{40}, false}, std::pair{size_t{1}, true}}) {
         SCOPED_TRACE(testing::Message() << jump << (isVariable ? " variable" : " constant"));
         Multiplex mux{.length = 3s, .bitRate = kRoomyRate};
