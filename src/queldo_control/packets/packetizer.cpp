@@ -179,7 +179,7 @@ void Packetizer::Digest(ByteSpan buffer) {
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
             // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
-            if (packet.pid != kNullPid) FollowCounter(state, packet);
+            if (packet.pid != kNullPid) Write(packet, FollowCounter(state, packet));
             errors_.push_back(packet);
             continue;
         }
@@ -192,18 +192,17 @@ void Packetizer::Digest(ByteSpan buffer) {
         ++state.count;
         if (packet.pid == kNullPid || IsDiscarded(packet)) continue;
 
-        // Followed in a copy, which is what the lists take: read back from the record, the fields just
+        // The lists take their copies before the record is written: read back at once, the fields just
         // written would stall the copy.
-        PacketRecord followed = packet;
-        FollowCounter(state, followed);
-        packet = followed;
-        if (followed.continuity == Continuity::Broken) errors_.push_back(followed);
-        if (!(followed.UnitStart() || followed.HasPcr()) || !followed.IsNews()) continue;
-        landmarks_.push_back(followed);
-        if (followed.HasPcr()) {
-            pcrs_.push_back(
-                {pass_.OffsetOf(followed), followed.Pcr(), followed.pid, followed.Discontinuity()});
+        const Followed followed = FollowCounter(state, packet);
+        if (followed.continuity == Continuity::Broken) Write(errors_.emplace_back(packet), followed);
+        // A landmark is news: it has no transport error, and is no duplicate.
+        if ((packet.UnitStart() || packet.HasPcr()) && followed.continuity != Continuity::Duplicate) {
+            Write(landmarks_.emplace_back(packet), followed);
+            if (packet.HasPcr())
+                pcrs_.push_back({pass_.OffsetOf(packet), packet.Pcr(), packet.pid, packet.Discontinuity()});
         }
+        Write(packet, followed);
     }
     // In the order of their first packets.
     for (const uint16_t pid : followed_) {
@@ -221,30 +220,28 @@ void Packetizer::Digest(ByteSpan buffer) {
 }
 
 // ISO/IEC 13818-1, 2.4.3.3. The packet before is compared only when the counter repeats, which is rare.
-inline void Packetizer::FollowCounter(PidState& state, PacketRecord& packet) const {
-    packet.previousCounter = state.counter;
+inline Packetizer::Followed Packetizer::FollowCounter(PidState& state, const PacketRecord& packet) const {
+    Followed followed{Continuity::InOrder, state.counter};
     // A decoder discards it, counter and all.
-    if (IsDiscarded(packet)) {
-        packet.continuity = Continuity::InOrder;
-        return;
-    }
+    if (IsDiscarded(packet)) return followed;
     const uint8_t expected = (state.counter + (packet.HasPayload() ? 1 : 0)) & 0x0F;
 
     if (state.seen && packet.Counter() == expected) {
-        packet.continuity = Continuity::InOrder;
+        followed.continuity = Continuity::InOrder;
     } else if (state.mayRepeat && packet.Counter() == state.counter &&
                IsCopy(packet, state.lastBytes != nullptr ? state.lastBytes : copies_[packet.pid].data())) {
-        packet.continuity = Continuity::Duplicate;
+        followed.continuity = Continuity::Duplicate;
     } else {
-        packet.continuity =
+        followed.continuity =
             !state.seen || packet.Discontinuity() ? Continuity::Restarted : Continuity::Broken;
     }
     const bool repeats =
-        packet.continuity != Continuity::InOrder && state.seen && packet.Counter() == state.counter;
+        followed.continuity != Continuity::InOrder && state.seen && packet.Counter() == state.counter;
     state.lastBytes = packet.bytes;
     state.counter = packet.Counter();
     state.seen = true;
     state.mayRepeat = packet.HasPayload() && !repeats;
+    return followed;
 }
 
 // The buffer before goes once this one is digested: the next packet of a PID that this one did not follow

@@ -61,7 +61,16 @@ private:
     size_t TakeRun(ByteSpan buffer, size_t offset);
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
     void Digest(ByteSpan buffer);
-    void FollowCounter(PidState& state, PacketRecord& packet) const;
+    // How a packet follows the one before on its PID.
+    struct Followed {
+        Continuity continuity;
+        uint8_t previousCounter;
+    };
+    Followed FollowCounter(PidState& state, const PacketRecord& packet) const;
+    static void Write(PacketRecord& packet, Followed followed) {
+        packet.continuity = followed.continuity;
+        packet.previousCounter = followed.previousCounter;
+    }
     void KeepCopies(ByteSpan buffer);
     // ISO/IEC 13818-1, 2.4.3.3: adaptation_field_control '00' is reserved, and a decoder discards the packet.
     static bool IsDiscarded(const PacketRecord& packet) {

@@ -1,6 +1,8 @@
 // The packets of one buffer, as every stage of the analysis sees them.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <span>
 
 #include "common/bytes.h"
@@ -39,12 +41,17 @@ struct PacketRecord {
     // Neither damaged nor seen before.
     bool IsNews() const { return !TransportError() && continuity != Continuity::Duplicate; }
     ByteSpan Payload() const { return {bytes + payloadOffset, kPacketSize - payloadOffset}; }
-    // Needs HasPcr(). ISO/IEC 13818-1, 2.4.3.4: a 33-bit base, 6 reserved bits and a 9-bit extension.
+    // Needs HasPcr(). ISO/IEC 13818-1, 2.4.3.4: a 33-bit base, 6 reserved bits and a 9-bit extension. Read as
+    // one word, the field and the two bytes after it, which the packet always has.
     int64_t Pcr() const {
-        const uint8_t* field = bytes + kPcrFieldOffset;
-        const int64_t base = int64_t{field[0]} << 25 | int64_t{field[1]} << 17 | int64_t{field[2]} << 9 |
-                             int64_t{field[3]} << 1 | field[4] >> 7;
-        return base * kPcrTicksPerPtsTick + ((field[4] & 0x01) << 8 | field[5]);
+        static_assert(kPcrFieldOffset + sizeof(uint64_t) <= kPacketSize);
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + kPcrFieldOffset, sizeof(word));
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        constexpr int kBaseShift = 64 - 33;
+        constexpr int kExtensionShift = 64 - 48;
+        const auto base = static_cast<int64_t>(word >> kBaseShift);
+        return base * kPcrTicksPerPtsTick + static_cast<int64_t>((word >> kExtensionShift) & 0x1FF);
     }
 };
 
