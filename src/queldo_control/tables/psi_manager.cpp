@@ -126,12 +126,29 @@ void PsiManager::Settle(bool programsChanged) {
     timing_.SetPrograms(programs_);
 }
 
-// A section of a foreign table_id goes to the table that it stands in for, whose check then fails.
-std::optional<SlotKey> PsiManager::SlotFor(const Section& section) const {
+std::optional<SlotKey> PsiManager::SlotFor(const Section& section) {
     if (section.pid < std::size(kFixedSlots)) return kFixedSlots[section.pid];
     if (!store_.HasAnyOn(section.pid)) return std::nullopt;
     const bool isLost = section.bytes.empty();
+    const uint8_t tableId = isLost ? 0 : section.bytes.front();
     const auto programNumber = static_cast<int32_t>(FindTraits(TableId::Pmt)->extension.Of(section.bytes));
+    FoundSlot& found = foundSlots_[section.pid];
+    const uint32_t revision = store_.Revision() + 1;
+    if (found.revision == revision && found.isLost == isLost && found.tableId == tableId &&
+        found.programNumber == programNumber)
+        return found.key;
+    bool isFinal = true;
+    const auto key = SeekSlotFor(section, programNumber, isFinal);
+    if (isFinal) found = {revision, programNumber, tableId, isLost, key};
+    return key;
+}
+
+// A section of a foreign table_id goes to the table that it stands in for, whose check then fails. What it
+// finds depends on the section's table_id, its program_number and the slots alone, and is final, unless it
+// looked at the CRC.
+std::optional<SlotKey> PsiManager::SeekSlotFor(const Section& section, int32_t programNumber,
+                                               bool& isFinal) const {
+    const bool isLost = section.bytes.empty();
     const auto canTake = [&](const SlotKey& key) {
         if (key.tableId == TableId::Pmt) return isLost || key.extension == programNumber;
         return key.tableId != kEcmTableId && key.tableId != kEmmTableId;
@@ -143,6 +160,7 @@ std::optional<SlotKey> PsiManager::SlotFor(const Section& section) const {
     // The damage may lie in the program_number itself.
     if (key == nullptr && !isLost && section.bytes.front() == TableId::Pmt) {
         key = store_.FindOn(section.pid, [](const SlotKey& own) { return own.tableId == TableId::Pmt; });
+        isFinal = key == nullptr;
         if (key != nullptr && Crc32Mpeg2(section.bytes) == 0) return std::nullopt;
     }
     return key != nullptr ? std::optional(*key) : std::nullopt;

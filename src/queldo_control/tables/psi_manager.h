@@ -36,7 +36,8 @@ private:
     template <class Key>
     using Listings = std::vector<std::map<Key, uint8_t>>;
 
-    std::optional<SlotKey> SlotFor(const Section& section) const;
+    std::optional<SlotKey> SlotFor(const Section& section);
+    std::optional<SlotKey> SeekSlotFor(const Section& section, int32_t programNumber, bool& isFinal) const;
     bool Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit);
     void ApplyPat(const PatRecord& pat);
     void ApplyPmt(const PmtRecord& pmt);
@@ -53,6 +54,16 @@ private:
     EsManager& streams_;
     TimingHistories& timing_;
     TableStore store_;
+    // What SlotFor found for the last section on each PID, and for what: the sections of a PID mostly go to
+    // one table, and the search walks the store's tree of slots. Good while no slot opens or closes.
+    struct FoundSlot {
+        uint32_t revision = 0;  // of the store, plus one; 0 for nothing found
+        int32_t programNumber = 0;
+        uint8_t tableId = 0;
+        bool isLost = false;
+        std::optional<SlotKey> key;
+    };
+    std::vector<FoundSlot> foundSlots_ = std::vector<FoundSlot>(kPidCount);
 
     std::vector<ProgramInfo> programs_;
     bool timingIsDue_ = false;
