@@ -183,25 +183,31 @@ void PcrAccuracy::Add(Point point) {
 // inaccurate PCRs tilt it hardly at all.
 bool PcrAccuracy::Fit(double spread) {
     sinceFit_ = 0;
+    // Nearly every fit has a full window: its loops then have a known length.
+    return count_ == kWindow ? FitWindow<true>(spread) : FitWindow<false>(spread);
+}
+
+template <bool IsFull>
+bool PcrAccuracy::FitWindow(double spread) {
+    const size_t count = IsFull ? kWindow : count_;
     // Oldest first.
-    std::array<Point, kWindow> points;
-    for (size_t age = 0; age < kWindow; ++age) {
-        points[age] = window_[(head_ + age) % kWindow];
-    }
+    const auto point = [this](size_t age) -> const Point& { return window_[(head_ + age) % kWindow]; };
     static_assert(kWindow == kMedianRoom);
     std::array<double, kWindow> scratch;
-    const size_t half = count_ / 2;
-    for (size_t i = 0; i + half < count_; ++i) {
-        scratch[i] = (points[i + half].y - points[i].y) / (points[i + half].x - points[i].x);
+    const size_t half = count / 2;
+    for (size_t i = 0; i + half < count; ++i) {
+        const Point& from = point(i);
+        const Point& to = point(i + half);
+        scratch[i] = (to.y - from.y) / (to.x - from.x);
     }
-    const double slope = MedianOf(scratch, count_ - half);
-    for (size_t i = 0; i < count_; ++i) {
-        scratch[i] = points[i].y - slope * points[i].x;
+    const double slope = IsFull ? SelectMiddle<kWindow / 2>(scratch) : MedianOf(scratch, count - half);
+    for (size_t i = 0; i < count; ++i) {
+        scratch[i] = point(i).y - slope * point(i).x;
     }
-    const double intercept = MedianOf(scratch, count_);
+    const double intercept = IsFull ? SelectMiddle<kWindow>(scratch) : MedianOf(scratch, count);
     // Nothing strays further than no spread at all.
-    for (size_t i = 0; spread != INFINITY && i < count_; ++i) {
-        if (std::abs(points[i].y - (intercept + slope * points[i].x)) > spread) return false;
+    for (size_t i = 0; spread != INFINITY && i < count; ++i) {
+        if (std::abs(point(i).y - (intercept + slope * point(i).x)) > spread) return false;
     }
     slope_ = slope;
     intercept_ = intercept;

@@ -36,6 +36,8 @@ private:
     void Add(Point point);
     // Fits the line to the window; whether every PCR of it lies within `spread` of it.
     bool Fit(double spread);
+    template <bool IsFull>
+    bool FitWindow(double spread);
 
     int64_t firstAt_ = 0;
     int64_t lastValue_ = 0;
