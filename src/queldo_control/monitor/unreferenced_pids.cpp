@@ -80,8 +80,7 @@ void UnreferencedPids::Take(const Pass& view, const std::function<void()>& pause
 }
 
 void UnreferencedPids::Scan(const Pass& view, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-        const PacketRecord& packet = view.packets[i];
+    for (const PacketRecord& packet : view.packets.subspan(from, to - from)) {
         const State state = states_[packet.pid];
         if (state == State::Quiet || packet.TransportError()) continue;
         Watch& watch = watches_[packet.pid];

@@ -169,13 +169,15 @@ void Packetizer::Digest(ByteSpan buffer) {
     followed_.clear();
     // The PCRs are read here, from packets that the reader found on another core or whose headers the
     // search read a whole buffer ago, which has outgrown the cache since: those some way ahead are fetched.
-    for (size_t i = 0; i < std::min(kPcrFetchAhead, packets_.size()); ++i) {
-        if (packets_[i].HasPcr()) __builtin_prefetch(packets_[i].bytes + kPcrFieldOffset);
+    // Held apart from the list, whose ends the stores to the other lists would make the compiler read again.
+    const std::span<PacketRecord> packets(packets_);
+    for (size_t i = 0; i < std::min(kPcrFetchAhead, packets.size()); ++i) {
+        if (packets[i].HasPcr()) __builtin_prefetch(packets[i].bytes + kPcrFieldOffset);
     }
-    for (size_t i = 0; i < packets_.size(); ++i) {
-        if (i + kPcrFetchAhead < packets_.size() && packets_[i + kPcrFetchAhead].HasPcr())
-            __builtin_prefetch(packets_[i + kPcrFetchAhead].bytes + kPcrFieldOffset);
-        PacketRecord& packet = packets_[i];
+    for (size_t i = 0; i < packets.size(); ++i) {
+        if (i + kPcrFetchAhead < packets.size() && packets[i + kPcrFetchAhead].HasPcr())
+            __builtin_prefetch(packets[i + kPcrFetchAhead].bytes + kPcrFieldOffset);
+        PacketRecord& packet = packets[i];
         PidState& state = pids_[packet.pid];
         if (packet.TransportError()) {
             // Its counter is the one that the next packet follows; it is itself judged by its damage alone.
