@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cmath>
 #include <map>
 #include <ranges>
 
@@ -149,7 +148,8 @@ void PidTable::Measure(Meter& meter, BitrateFigures& figures, double ticks) cons
     const uint64_t packets = meter.packets;
     const double rate = static_cast<double>(packets * kPacketBits) * kPcrHz / ticks;
     figures.packets = meter.packets;
-    figures.bitrate = static_cast<uint32_t>(std::min<double>(std::round(rate), UINT32_MAX));
+    // Rounded half away from zero, and held to what the figure can show, as std::round would, but inline.
+    figures.bitrate = rate < UINT32_MAX ? static_cast<uint32_t>(NearestWhole(rate)) : UINT32_MAX;
     figures.minimum = std::min(figures.minimum, figures.bitrate);
     figures.maximum = std::max(figures.maximum, figures.bitrate);
     figures.average = (uint64_t{figures.average} * meter.averaged + figures.bitrate) / (meter.averaged + 1);
