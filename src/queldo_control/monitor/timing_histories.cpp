@@ -189,20 +189,15 @@ void TimingHistories::Update(const Pass& pass) {
 }
 
 void TimingHistories::Settle() {
-    // The rings of the programs lie far apart, and were last written a pass ago: while one program is
-    // settled, the ends of the rings of the one after the next are fetched, and where the next one's values
-    // go.
-    constexpr size_t kAhead = 2;
+    // The rings of the programs lie far apart, and were last written a pass ago: where their ends are was
+    // fetched at the first PCR of each program, and while one program is settled, where the values of one a
+    // few after it go is fetched.
+    constexpr size_t kAhead = 3;
     for (size_t k = 0; k < unsettled_.size(); ++k) {
         if (k + kAhead < unsettled_.size()) {
             const Program& later = *programs_[unsettled_[k + kAhead]];
-            __builtin_prefetch(&later.repetition.head, 1);
-            __builtin_prefetch(&later.accuracy.head, 1);
-        }
-        if (k + 1 < unsettled_.size()) {
-            const Program& next = *programs_[unsettled_[k + 1]];
-            PrefetchFree(next.repetition);
-            PrefetchFree(next.accuracy);
+            PrefetchFree(later.repetition);
+            PrefetchFree(later.accuracy);
         }
         Settle(*programs_[unsettled_[k]]);
     }
@@ -258,7 +253,13 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     const PcrStep step = program.clock.Take(pcr, at, time);
     const int64_t interval = step.isContinuous ? step.ticks : waited.value_or(0);
     Measured& measured = program.measured;
-    if (measured.IsEmpty()) unsettled_.push_back(static_cast<uint32_t>(index));
+    if (measured.IsEmpty()) {
+        unsettled_.push_back(static_cast<uint32_t>(index));
+        // The histories take it at the end of the pass, from rings that lie far apart: where their ends are
+        // is fetched now, so that the settling finds it and fetches only the free places.
+        __builtin_prefetch(&program.repetition.head, 1);
+        __builtin_prefetch(&program.accuracy.head, 1);
+    }
     if (measured.intervals == Measured::kRoom || measured.accuracies == Measured::kRoom) Settle(program);
     measured.intervalsMs[measured.intervals++] = WholeMs(interval);
     if (absence.raised == 0 || absence.IsLate(interval, limit))
