@@ -154,6 +154,19 @@ void TimingHistories::PidIndex::Build(const std::vector<Entry>& entries, PidOf p
     }
 }
 
+// The programs of a multiplex send their PCRs in turn, and a round of them is more than the cache keeps: the
+// lines that a PCR looks at first are fetched some PCRs ahead, for the first program that it times.
+inline void TimingHistories::FetchAhead(std::span<const PcrSample> pcrs, size_t next) const {
+    constexpr size_t kAhead = 8;
+    if (next + kAhead >= pcrs.size()) return;
+    const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kAhead].pid);
+    if (programs.empty()) return;
+    const Program& later = *programs_[programs.front()];
+    __builtin_prefetch(&later.clock, 1);
+    __builtin_prefetch(&later.pcrAbsence, 1);
+    __builtin_prefetch(&later.line, 1);
+}
+
 void TimingHistories::Update(const Pass& pass) {
     if (pass.origin.restarts) Restart();
     // The packetizer read the PCRs of the pass, in the order of its landmarks, and their packets are seldom
@@ -161,6 +174,7 @@ void TimingHistories::Update(const Pass& pass) {
     size_t nextPcr = 0;
     for (const PacketRecord& packet : pass.landmarks) {
         if (packet.HasPcr()) {
+            FetchAhead(pass.pcrs, nextPcr);
             const PcrSample* read = nextPcr < pass.pcrs.size() ? &pass.pcrs[nextPcr++] : nullptr;
             const std::span<const uint32_t> programs = pcrPrograms_.Of(packet.pid);
             if (!programs.empty()) {

@@ -79,6 +79,8 @@ public:
 
 private:
     void Restart();
+    // Before the PCR `next` of the pass is taken.
+    void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
     // file. The time comes in registers: built on the stack, it would be read back whole and stall.
     void TakePcr(size_t index, const PcrSample& pcr, StreamTime time, int64_t position);
