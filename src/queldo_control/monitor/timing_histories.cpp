@@ -29,18 +29,24 @@ void PrefetchFree(const Ring& ring) {
 template <class Ring, class Value>
 void AddAll(Ring& ring, std::span<const Value> values) {
     static_assert(TimingHistories::Measured::kRoom < Ring::kCapacity);
+    constexpr size_t kCapacity = Ring::kCapacity;
     if (values.empty()) return;
-    size_t at = (ring.head + ring.count) % Ring::kCapacity;
+    // The head lies within the ring, and the values are fewer than it holds: one turn at most.
+    const auto turned = [](size_t at) { return at < kCapacity ? at : at - kCapacity; };
+    size_t at = turned(size_t{ring.head} + ring.count);
+    Value least = ring.minimum;
+    Value most = ring.maximum;
     for (const Value value : values) {
         ring.values[at] = value;
-        at = at + 1 < Ring::kCapacity ? at + 1 : 0;
+        at = at + 1 < kCapacity ? at + 1 : 0;
+        least = std::min(least, value);
+        most = std::max(most, value);
     }
-    const auto [least, most] = std::ranges::minmax(values);
-    ring.minimum = std::min(ring.minimum, least);
-    ring.maximum = std::max(ring.maximum, most);
-    const size_t count = std::min<size_t>(ring.count + values.size(), Ring::kCapacity);
-    ring.head = static_cast<uint32_t>((ring.head + ring.count + values.size() - count) % Ring::kCapacity);
-    ring.count = static_cast<uint32_t>(count);
+    ring.minimum = least;
+    ring.maximum = most;
+    const size_t total = size_t{ring.count} + values.size();
+    if (total > kCapacity) ring.head = static_cast<uint32_t>(turned(ring.head + total - kCapacity));
+    ring.count = static_cast<uint32_t>(std::min(total, kCapacity));
 }
 
 }  // namespace
