@@ -122,6 +122,8 @@ constexpr AudioSyntax kSyntaxes[] = {
     {StreamType::AacLatm, 11, 0x2B7, false, ReadLatm},
     {StreamType::Ac3, 16, 0x0B77, true, ReadAc3},
 };
+// A search looks for the first byte of the sync word.
+static_assert(std::ranges::all_of(kSyntaxes, [](const AudioSyntax& syntax) { return syntax.syncBits >= 8; }));
 
 }  // namespace
 

@@ -18,6 +18,8 @@ struct AudioSyntax {
     std::optional<EsHeader> (*read)(ByteSpan frame);
 
     bool StartsFrame(ByteSpan bytes) const { return BitReader(bytes).PeekBits(syncBits) == syncWord; }
+    // The sync word fills it: no word is shorter.
+    uint8_t FirstByte() const { return static_cast<uint8_t>(syncWord >> (syncBits - 8)); }
 };
 
 // Null for other stream types.

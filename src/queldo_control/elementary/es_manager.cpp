@@ -1,5 +1,7 @@
 #include "queldo_control/elementary/es_manager.h"
 
+#include <algorithm>
+
 #include "common/stream_type.h"
 #include "queldo_control/elementary/audio_headers.h"
 #include "queldo_control/elementary/video_headers.h"
@@ -63,7 +65,7 @@ std::optional<EsHeader> EsManager::ReadHeader(Stream& stream, const PesHeader& p
     if (!idFits && pes.streamId != kPrivateStream1) return std::nullopt;
     if (audio == nullptr) return ReadVideoHeader(stream.record, pes.data);
 
-    for (ByteSpan data = pes.data; data.size() > kAudioScanMargin; data = data.subspan(1)) {
+    for (ByteSpan data = pes.data; data.size() > kAudioScanMargin;) {
         if (audio->StartsFrame(data)) {
             const auto header = audio->read(data);
             if (!header) break;
@@ -71,6 +73,9 @@ std::optional<EsHeader> EsManager::ReadHeader(Stream& stream, const PesHeader& p
             if (isConfirmed && *header != stream.record.header) return header;
         }
         if (!audio->isSearchedFor) break;
+        // Only a byte like the first of the sync word can start a frame.
+        const auto next = std::find(data.begin() + 1, data.end() - kAudioScanMargin, audio->FirstByte());
+        data = data.subspan(static_cast<size_t>(next - data.begin()));
     }
     return std::nullopt;
 }
