@@ -388,7 +388,12 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             JudgeStamps(program);
         }
     }
+    // Most streams of pictures or sound that stay away are raised again each pass, and the monitor's item of
+    // each lies far from the rest: those of the streams a few ahead are fetched.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < watches_.size(); ++i) {
+        if (i + kAhead < watches_.size() && watches_[i + kAhead].isJudged)
+            monitor_.FetchPtsStream(i + kAhead);
         const StreamWatch& watch = watches_[i];
         if (!watch.isJudged) continue;
         const Program& program = *programs_[watch.program];

@@ -157,6 +157,13 @@ public:
         pcrsPassed_[program] |= kAccuracyPassed;
     }
     void CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position);
+    // Fetches what CheckPtsRepetition of the stream looks at, which lies far from that of the others.
+    void FetchPtsStream(size_t stream) const {
+        if (stream >= tr_.ptsStreams.size()) return;
+        const auto* const entry = reinterpret_cast<const char*>(&tr_.ptsStreams[stream]);
+        __builtin_prefetch(entry, 1);
+        __builtin_prefetch(entry + sizeof(TrStreamEntry) - 1, 1);
+    }
     void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
 
     void AddRfSample(int32_t powerDbm, double merDb);
