@@ -177,8 +177,7 @@ void TrMonitor::IndexWatches() {
     }
 }
 
-void TrMonitor::TakeArrival(const SectionPlace& place, StreamTime time,
-                            const std::optional<int64_t>& interval) {
+void TrMonitor::TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval) {
     hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
     if (place.tableId == TableId::Pat) patArrival_ = time;
     // What judges the section is found once for it.
@@ -327,7 +326,7 @@ void TrMonitor::ReportUnreferenced(uint16_t pid, int64_t position) {
     if (AllOn(config_.s4_Chk_3_4)) Raise({TR_UNREFERENCED_PID, position, pid}, {&tr_.unreferencedPid});
 }
 
-void TrMonitor::CheckTableId(const SectionPlace& place, uint8_t tableIdRead) {
+void TrMonitor::CheckTableId(SectionPlace place, uint8_t tableIdRead) {
     const bool failed = tableIdRead != place.tableId;
     if (const TableCheck* check = FindTableIdCheck(place.tableId)) {
         Judge(*check, failed, place, tableIdRead);
@@ -337,7 +336,7 @@ void TrMonitor::CheckTableId(const SectionPlace& place, uint8_t tableIdRead) {
     }
 }
 
-void TrMonitor::CheckScrambling(const SectionPlace& place, uint8_t scrambling) {
+void TrMonitor::CheckScrambling(SectionPlace place, uint8_t scrambling) {
     if (const TableCheck* check = FindScramblingCheck(place.tableId)) {
         Judge(*check, scrambling != 0, place, scrambling);
     } else if (TrPmtEntry* pmt = FindPmt(place); pmt != nullptr && AllOn(config_.s4_Chk_1_5_3)) {
@@ -388,7 +387,7 @@ void TrMonitor::JudgeRepetition(const TableCheck* check, bool isOn, TrPmtEntry* 
     }
 }
 
-void TrMonitor::CheckSubTableInterval(const SectionPlace& place, int64_t intervalTicks) {
+void TrMonitor::CheckSubTableInterval(SectionPlace place, int64_t intervalTicks) {
     const TableCheck* check = FindRepetitionCheck(place.tableId);
     if (check == nullptr || check->minimumMs == nullptr) return;
     Judge(*check, !ExceedsMs(intervalTicks, config_.*check->minimumMs), place, ShownMs(intervalTicks));

@@ -18,7 +18,9 @@ namespace strevan {
 
 enum class SyncState { Locked, ByteError, Lost };
 
-// The table that a section was taken for, and where it was.
+// The table that a section was taken for, and where it was. The checks that each section passes take it by
+// value, in two registers: built field by field just before the call and read back through a reference, it
+// would stall the wider load that reads its first fields together.
 struct SectionPlace {
     uint16_t pid;
     uint8_t tableId;
@@ -94,8 +96,8 @@ public:
     void PassUnreferenced();
     void ReportUnreferenced(uint16_t pid, int64_t position);
 
-    void CheckTableId(const SectionPlace& place, uint8_t tableIdRead);
-    void CheckScrambling(const SectionPlace& place, uint8_t scrambling);
+    void CheckTableId(SectionPlace place, uint8_t tableIdRead);
+    void CheckScrambling(SectionPlace place, uint8_t scrambling);
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
     // For a section whose CRC is known to be right, which need not be read.
@@ -108,7 +110,7 @@ public:
     void CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position);
     // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
     // line.
-    void TakeArrival(const SectionPlace& place, StreamTime time, const std::optional<int64_t>& interval);
+    void TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
     void CheckAbsence(StreamTime now, int64_t end);
     // Whether `since` has passed the limit once more than the `raised` times before; then counts it.
@@ -126,7 +128,7 @@ public:
     void CheckRepetition(const SectionPlace& place, int64_t intervalTicks);
     // The interval since the section before of its sub-table: that is where a minimum applies (EN 300 468,
     // 5.1.4), for the sub-tables of different services may follow each other closely.
-    void CheckSubTableInterval(const SectionPlace& place, int64_t intervalTicks);
+    void CheckSubTableInterval(SectionPlace place, int64_t intervalTicks);
     // Inline, as they are made for every PCR, which nearly always passes.
     void CheckPcrRepetition(size_t program, int64_t intervalTicks, int64_t position) {
         if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_1 != 1) return;
