@@ -113,9 +113,6 @@ constexpr TableCheck kScramblingChecks[] = {
 };
 // clang-format on
 
-// The check of each table_id, looked up once a section rather than sought.
-using CheckOfTableId = std::array<const TableCheck*, 256>;
-
 constexpr CheckOfTableId IndexByTableId(std::span<const TableCheck> checks) {
     CheckOfTableId index{};
     for (size_t tableId = 0; tableId < index.size(); ++tableId) {
@@ -129,11 +126,11 @@ constexpr CheckOfTableId IndexByTableId(std::span<const TableCheck> checks) {
     return index;
 }
 
+}  // namespace
+
 constexpr CheckOfTableId kRepetitionIndex = IndexByTableId(kRepetitionChecks);
 constexpr CheckOfTableId kTableIdIndex = IndexByTableId(kTableIdChecks);
 constexpr CheckOfTableId kScramblingIndex = IndexByTableId(kScramblingChecks);
-
-}  // namespace
 
 // clang-format off
 const std::array<TableCheck, 4> kAtscEitChecks = {{
@@ -147,17 +144,5 @@ const std::array<TableCheck, 4> kAtscEitChecks = {{
      A78_EIT3_REPETITION, &Tr::eit3Repetition, nullptr, Subject::None, nullptr, &Config::s4_Ms_4_4_4},
 }};
 // clang-format on
-
-const TableCheck* FindRepetitionCheck(uint8_t tableId) {
-    return kRepetitionIndex[tableId];
-}
-
-const TableCheck* FindTableIdCheck(uint8_t tableId) {
-    return kTableIdIndex[tableId];
-}
-
-const TableCheck* FindScramblingCheck(uint8_t tableId) {
-    return kScramblingIndex[tableId];
-}
 
 }  // namespace strevan

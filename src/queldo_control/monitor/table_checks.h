@@ -27,10 +27,23 @@ struct TableCheck {
     TrSetting maximumMs = nullptr;
 };
 
-// Null for a table without that check. The PMT's checks are by program and are not among these.
-const TableCheck* FindRepetitionCheck(uint8_t tableId);
-const TableCheck* FindTableIdCheck(uint8_t tableId);
-const TableCheck* FindScramblingCheck(uint8_t tableId);
+// The check of each table_id, looked up once a section rather than sought; built when the library is.
+using CheckOfTableId = std::array<const TableCheck*, 256>;
+extern const CheckOfTableId kRepetitionIndex;
+extern const CheckOfTableId kTableIdIndex;
+extern const CheckOfTableId kScramblingIndex;
+
+// Null for a table without that check. The PMT's checks are by program and are not among these. Inline, as
+// each section asks for them.
+inline const TableCheck* FindRepetitionCheck(uint8_t tableId) {
+    return kRepetitionIndex[tableId];
+}
+inline const TableCheck* FindTableIdCheck(uint8_t tableId) {
+    return kTableIdIndex[tableId];
+}
+inline const TableCheck* FindScramblingCheck(uint8_t tableId) {
+    return kScramblingIndex[tableId];
+}
 
 // The repetition of ATSC's EIT-0 to EIT-3.
 extern const std::array<TableCheck, 4> kAtscEitChecks;

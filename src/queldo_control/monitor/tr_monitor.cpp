@@ -12,11 +12,6 @@ bool AllOn(auto... switches) {
     return ((switches == 1) && ...);
 }
 
-// More than N ms is more than N ms on the 27 MHz clock, not in whole milliseconds.
-bool ExceedsMs(int64_t ticks, int32_t limitMs) {
-    return ticks > int64_t{limitMs} * kTicksPerMs;
-}
-
 // As texts show it.
 int64_t ShownMs(int64_t ticks) {
     return ticks / kTicksPerMs;
@@ -326,7 +321,7 @@ void TrMonitor::ReportUnreferenced(uint16_t pid, int64_t position) {
     if (AllOn(config_.s4_Chk_3_4)) Raise({TR_UNREFERENCED_PID, position, pid}, {&tr_.unreferencedPid});
 }
 
-void TrMonitor::CheckTableId(SectionPlace place, uint8_t tableIdRead) {
+void TrMonitor::JudgeTableId(const SectionPlace& place, uint8_t tableIdRead) {
     const bool failed = tableIdRead != place.tableId;
     if (const TableCheck* check = FindTableIdCheck(place.tableId)) {
         Judge(*check, failed, place, tableIdRead);
@@ -336,7 +331,7 @@ void TrMonitor::CheckTableId(SectionPlace place, uint8_t tableIdRead) {
     }
 }
 
-void TrMonitor::CheckScrambling(SectionPlace place, uint8_t scrambling) {
+void TrMonitor::JudgeScrambling(const SectionPlace& place, uint8_t scrambling) {
     if (const TableCheck* check = FindScramblingCheck(place.tableId)) {
         Judge(*check, scrambling != 0, place, scrambling);
     } else if (TrPmtEntry* pmt = FindPmt(place); pmt != nullptr && AllOn(config_.s4_Chk_1_5_3)) {
@@ -349,10 +344,6 @@ void TrMonitor::CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t 
     if (!AllOn(config_.s4_Chk_2_2)) return;
     if (computed == read) return Pass({&tr_.crc});
     Raise({TR_CRC, place.position, place.pid, place.tableId, sectionNumber, computed, read}, {&tr_.crc});
-}
-
-void TrMonitor::PassCrc() {
-    if (AllOn(config_.s4_Chk_2_2)) Pass({&tr_.crc});
 }
 
 void TrMonitor::CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position) {
@@ -372,8 +363,8 @@ void TrMonitor::CheckRepetition(const SectionPlace& place, int64_t intervalTicks
     JudgeRepetition(check, check != nullptr && IsOn(*check), pmt, place, intervalTicks);
 }
 
-void TrMonitor::JudgeRepetition(const TableCheck* check, bool isOn, TrPmtEntry* pmt,
-                                const SectionPlace& place, int64_t intervalTicks) {
+void TrMonitor::JudgeRepetitionAside(const TableCheck* check, bool isOn, TrPmtEntry* pmt,
+                                     const SectionPlace& place, int64_t intervalTicks) {
     const int64_t shown = ShownMs(intervalTicks);
     if (check != nullptr) {
         if (!isOn) return;
@@ -506,20 +497,11 @@ TrPmtEntry* TrMonitor::FindPmt(const SectionPlace& place) {
     return lastPmt_.index != kNoPmt ? &tr_.pmts[lastPmt_.index] : nullptr;
 }
 
-const TableCheck* TrMonitor::RepetitionCheckOf(const SectionPlace& place) const {
-    return place.tableId == TableId::AtscEit ? FindEitCheck(place.pid) : FindRepetitionCheck(place.tableId);
-}
-
 const TableCheck* TrMonitor::FindEitCheck(uint16_t pid) const {
     for (size_t i = 0; i < kAtscEitChecks.size(); ++i) {
         if (tr_.eitPids[i] == pid && IsOn(kAtscEitChecks[i])) return &kAtscEitChecks[i];
     }
     return nullptr;
-}
-
-bool TrMonitor::IsOn(const TableCheck& check) const {
-    return std::ranges::all_of(
-        check.switches, [this](TrSetting setting) { return setting == nullptr || config_.*setting == 1; });
 }
 
 }  // namespace strevan

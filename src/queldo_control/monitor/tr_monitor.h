@@ -1,6 +1,7 @@
 // Judges what the stages measure, by ETSI TR 101 290 and ATSC A/78, and keeps the state of every check.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -96,12 +97,26 @@ public:
     void PassUnreferenced();
     void ReportUnreferenced(uint16_t pid, int64_t position);
 
-    void CheckTableId(SectionPlace place, uint8_t tableIdRead);
-    void CheckScrambling(SectionPlace place, uint8_t scrambling);
+    // Inline, as they are made for every section, which nearly always passes or has no such check. Only a
+    // PMT's are judged by its program.
+    void CheckTableId(SectionPlace place, uint8_t tableIdRead) {
+        const TableCheck* check = FindTableIdCheck(place.tableId);
+        if (check == nullptr ? place.tableId == TableId::Pmt : tableIdRead != place.tableId)
+            return JudgeTableId(place, tableIdRead);
+        if (check != nullptr && IsOn(*check)) PassCheck(*check);
+    }
+    void CheckScrambling(SectionPlace place, uint8_t scrambling) {
+        const TableCheck* check = FindScramblingCheck(place.tableId);
+        if (check == nullptr ? place.tableId == TableId::Pmt : scrambling != 0)
+            return JudgeScrambling(place, scrambling);
+        if (check != nullptr && IsOn(*check)) PassCheck(*check);
+    }
     // `sectionNumber` is -1 for a table without one.
     void CheckCrc(const SectionPlace& place, int sectionNumber, uint32_t computed, uint32_t read);
     // For a section whose CRC is known to be right, which need not be read.
-    void PassCrc();
+    void PassCrc() {
+        if (config_.s4_Chk_2_2 == 1) PassEach(tr_.crc);
+    }
     // ETSI TR 101 290, 5.2.2, 2.6: scrambled packets of a stream, at `time`, need a CAT. Until one has
     // arrived, they are raised when kCatAwaitedMs have passed since the first of them, and again each time it
     // passes.
@@ -202,10 +217,27 @@ private:
     void Judge(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value);
     // For a check that is known to be on.
     void JudgeOn(const TableCheck& check, bool failed, const SectionPlace& place, int64_t value);
-    // `check` is the table's, or null for a PMT's, which is judged by `pmt` if that is not null.
+    // `check` is the table's, or null for a PMT's, which is judged by `pmt` if that is not null. Inline for
+    // the interval that passes, as nearly every one does.
     void JudgeRepetition(const TableCheck* check, bool isOn, TrPmtEntry* pmt, const SectionPlace& place,
-                         int64_t intervalTicks);
-    const TableCheck* RepetitionCheckOf(const SectionPlace& place) const;
+                         int64_t intervalTicks) {
+        const bool passes =
+            check != nullptr && isOn &&
+            (check->maximumMs == nullptr || !ExceedsMs(intervalTicks, config_.*check->maximumMs));
+        if (passes) return PassCheck(*check);
+        JudgeRepetitionAside(check, isOn, pmt, place, intervalTicks);
+    }
+    void JudgeRepetitionAside(const TableCheck* check, bool isOn, TrPmtEntry* pmt, const SectionPlace& place,
+                              int64_t intervalTicks);
+    // Where the check that passes or fails is other than one of the table_id's.
+    void JudgeTableId(const SectionPlace& place, uint8_t tableIdRead);
+    void JudgeScrambling(const SectionPlace& place, uint8_t scrambling);
+    const TableCheck* RepetitionCheckOf(const SectionPlace& place) const {
+        return place.tableId == TableId::AtscEit ? FindEitCheck(place.pid)
+                                                 : FindRepetitionCheck(place.tableId);
+    }
+    // More than N ms is more than N ms on the 27 MHz clock, not in whole milliseconds.
+    static bool ExceedsMs(int64_t ticks, int32_t limitMs) { return ticks > int64_t{limitMs} * kTicksPerMs; }
     void Raise(const Error& error, Items items);
     void RaisePcrRepetition(TrPcrEntry& pcr, int64_t intervalTicks, int64_t position);
     void RaisePcrStep(TrPcrEntry& pcr, int64_t stepTicks, int64_t position);
@@ -213,6 +245,16 @@ private:
     void Pass(Items items) {
         for (TrItem* item : items) {
             if (item != nullptr) item->state = std::max(item->state, TrState::Ok);
+        }
+        if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
+    }
+    // As Pass of the check's item and summary.
+    void PassCheck(const TableCheck& check) {
+        TrItem& item = tr_.*check.item;
+        item.state = std::max(item.state, TrState::Ok);
+        if (check.summary != nullptr) {
+            TrItem& summary = tr_.*check.summary;
+            summary.state = std::max(summary.state, TrState::Ok);
         }
         if (tr_.overall == TrState::NotSeen) SetOverall(TrState::Ok);
     }
@@ -233,7 +275,11 @@ private:
     void SetOverall(TrState state);
     TrPmtEntry* FindPmt(const SectionPlace& place);
     const TableCheck* FindEitCheck(uint16_t pid) const;
-    bool IsOn(const TableCheck& check) const;
+    bool IsOn(const TableCheck& check) const {
+        return std::ranges::all_of(check.switches, [this](TrSetting setting) {
+            return setting == nullptr || config_.*setting == 1;
+        });
+    }
     std::optional<int32_t> LimitMs(const SectionPlace& place);
     // As LimitMs, but the setting itself, or null: a returned optional is written in parts and read back
     // whole, which stalls the processor once a section.

@@ -10,6 +10,7 @@ namespace {
 constexpr SlotKey kPatSlot{kPatPid, TableId::Pat};
 constexpr SlotKey kCatSlot{kCatPid, TableId::Cat};
 constexpr SlotKey kFixedSlots[] = {kPatSlot, kCatSlot, {kTsdtPid, TableId::Tsdt}};
+static_assert(std::size(kFixedSlots) == PsiManager::kFixedPids);
 
 constexpr uint8_t kCaptionServiceTag = 0x86;
 // Each stream costs its timing histories, and a PMT of many sections could list 50,000. A PMT is one
@@ -95,9 +96,7 @@ PsiManager::PsiManager(const TableContext& context, EsManager& streams, TimingHi
     store_.Open(kPatSlot);
 }
 
-bool PsiManager::Take(const Section& section) {
-    // Most sections are on PIDs where the PSI has no slot, such as the SI's.
-    if (section.pid >= std::size(kFixedSlots) && !store_.HasAnyOn(section.pid)) return false;
+bool PsiManager::TakeOwn(const Section& section) {
     const auto key = SlotFor(section);
     if (!key) return false;
     const auto change = store_.Take(*key, section);

@@ -9,10 +9,17 @@ namespace strevan {
 
 class PsiManager {
 public:
+    // The PAT, the CAT and the TSDT, whose PIDs are 0 to 2.
+    static constexpr uint16_t kFixedPids = 3;
+
     PsiManager(const TableContext& context, EsManager& streams, TimingHistories& timing);
 
-    // Returns whether the programs, or the PIDs that are announced, may have changed.
-    bool Take(const Section& section);
+    // Returns whether the programs, or the PIDs that are announced, may have changed. Inline for the sections
+    // on PIDs where the PSI has no slot, such as the SI's, which are most.
+    bool Take(const Section& section) {
+        if (section.pid >= kFixedPids && !store_.HasAnyOn(section.pid)) return false;
+        return TakeOwn(section);
+    }
     // After the sections of a pass, before its timing.
     void Settle() { Settle(false); }
     _PID_Property_t_ Classify(uint16_t pid) const;
@@ -36,6 +43,7 @@ private:
     template <class Key>
     using Listings = std::vector<std::map<Key, uint8_t>>;
 
+    bool TakeOwn(const Section& section);
     std::optional<SlotKey> SlotFor(const Section& section);
     std::optional<SlotKey> SeekSlotFor(const Section& section, int32_t programNumber, bool& isFinal) const;
     bool Apply(const SlotKey& key, const _TABLE_ES_Data_Unit_t& unit);

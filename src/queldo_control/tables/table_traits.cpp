@@ -56,8 +56,8 @@ constexpr TableTraits kTraits[] = {
     {TableId::Dccsct, TableId::Dccsct, Long, kPsipBasePid, ParseDccsct, kExtension, kExtension},
 };
 
-// Each table_id leads straight to its row, the first that holds it.
-constexpr auto kTraitsByTableId = [] {
+// The first row that holds it.
+constexpr auto kRows = [] {
     std::array<const TableTraits*, 256> rows{};
     for (const TableTraits& traits : kTraits | std::views::reverse) {
         for (unsigned id = traits.firstTableId; id <= traits.lastTableId; ++id) {
@@ -69,18 +69,10 @@ constexpr auto kTraitsByTableId = [] {
 
 }  // namespace
 
-size_t TableTraits::HeaderSize() const {
-    constexpr size_t kLongHeaderSize = 8;
-    return form == Long ? kLongHeaderSize : form == Mip ? kPacketHeaderSize : kSectionHeaderSize;
-}
+constexpr std::array<const TableTraits*, 256> kTraitsByTableId = kRows;
 
 ByteSpan TableTraits::BodyOf(ByteSpan section) const {
     return section.subspan(HeaderSize(), section.size() - MinimumSize());
-}
-
-// Asked for every section: built when the library is, so that no guard is looked at.
-const TableTraits* FindTraits(uint8_t tableId) {
-    return kTraitsByTableId[tableId];
 }
 
 }  // namespace strevan

@@ -1,6 +1,7 @@
 // What differs between tables by their table_id: form, PID, the fields that identify them, and the parser.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "queldo_control/tables/table_parsers.h"
@@ -42,13 +43,24 @@ struct TableTraits {
     SectionField signature;
 
     bool HasCrc() const { return form != SectionForm::Short; }
-    size_t HeaderSize() const;
+    size_t HeaderSize() const {
+        constexpr size_t kLongHeaderSize = 8;
+        return form == SectionForm::Long  ? kLongHeaderSize
+               : form == SectionForm::Mip ? kPacketHeaderSize
+                                          : kSectionHeaderSize;
+    }
     size_t MinimumSize() const { return HeaderSize() + (HasCrc() ? kSectionCrcSize : 0); }
     // Between the header and the CRC. The section has the minimum size.
     ByteSpan BodyOf(ByteSpan section) const;
 };
 
-// Null for a table that the engine does not know.
-const TableTraits* FindTraits(uint8_t tableId);
+// Each table_id leads straight to its row; null for a table that the engine does not know. Built when the
+// library is, so that no guard is looked at.
+extern const std::array<const TableTraits*, 256> kTraitsByTableId;
+
+// Inline, as it is asked for every section.
+inline const TableTraits* FindTraits(uint8_t tableId) {
+    return kTraitsByTableId[tableId];
+}
 
 }  // namespace strevan
