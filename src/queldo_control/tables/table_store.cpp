@@ -115,7 +115,7 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     TableSection parsed(*FindTraits(key.tableId), section);
     Slot* slot = FindSlot(key);
     if (slot != nullptr) {
-        FetchSuccessor(*slot);
+        FetchSuccessor(*slot, lastSlots_[key.pid].inRow);
         if (parsed.number == 0) {
             for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
                 __builtin_prefetch(line);
@@ -152,7 +152,10 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
 
 TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     LastSlot& last = lastSlots_[key.pid];
-    if (last.slot != nullptr && last.key == key) return last.slot;
+    if (last.slot != nullptr && last.key == key) {
+        ++last.inRow;
+        return last.slot;
+    }
     Slot* found = nullptr;
     if (last.slot != nullptr && last.slot->next.layout == layout_ && last.slot->next.key == key) {
         found = last.slot->next.slot;
@@ -165,10 +168,22 @@ TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     return found;
 }
 
-void TableStore::FetchSuccessor(const Slot& slot) const {
+void TableStore::FetchSuccessor(const Slot& slot, size_t step) const {
     if (slot.next.layout != layout_) return;
-    __builtin_prefetch(&slot.next.slot->units);
-    __builtin_prefetch(&slot.next.slot->versions);
+    const Slot& next = *slot.next.slot;
+    if (step == 0) {
+        __builtin_prefetch(&next.units);
+        __builtin_prefetch(&next.versions);
+    } else if (step == 1) {
+        // Where its first section's arrival goes, which its handles lead to.
+        for (const void* line : context_.tableRepetitions.LinesOf(next.units.table)) {
+            __builtin_prefetch(line);
+        }
+        for (const void* line : context_.sectionRepetitions.LinesOf(next.units.section)) {
+            __builtin_prefetch(line);
+        }
+    }
+    next.versions.FetchFirst(step);
 }
 
 bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {

@@ -74,9 +74,9 @@ TableVersions::Outcome TableVersions::Take(const TableSection& section) {
 
 bool TableVersions::Repeats(const TableSection& section) const {
     if (section.traits.form == SectionForm::Mip || section.version.currentNext == 0) return false;
-    const auto known = subTables_.find(section.subTable);
-    if (known == subTables_.end()) return false;
-    const SubTable& subTable = known->second;
+    const SubTable* found = FindSubTable(section.subTable);
+    if (found == nullptr) return false;
+    const SubTable& subTable = *found;
     const std::span<const ByteSpan> kept = subTable.kept;
     if (subTable.extension != section.extension || !IsSameVersion(subTable.collected, section.version) ||
         section.number >= kept.size()) {
@@ -93,6 +93,15 @@ bool TableVersions::Repeats(const TableSection& section) const {
         if (next.size() > kCacheLine) __builtin_prefetch(next.data() + kCacheLine);
     }
     return std::ranges::equal(bytes, section.section.bytes);
+}
+
+const TableVersions::SubTable* TableVersions::FindSubTable(uint32_t key) const {
+    if (lastFound_ == nullptr || lastFound_->first != key) {
+        const auto known = subTables_.find(key);
+        if (known == subTables_.end()) return nullptr;
+        lastFound_ = &*known;
+    }
+    return &lastFound_->second;
 }
 
 TableVersions::Outcome TableVersions::TakeInForce(const TableSection& section) {
@@ -159,6 +168,7 @@ TableVersion& TableVersions::Append(const TableVersion& version, const TableSect
 // A sub-table that others have pushed out, such as the text of a past event, is no longer in force.
 void TableVersions::DropOldest(const TableSection& cause) {
     const TableVersion& oldest = history_.versions.front();
+    lastFound_ = nullptr;
     std::erase_if(subTables_, [&](const auto& item) {
         const auto& [key, subTable] = item;
         const bool retires =
@@ -192,6 +202,7 @@ void TableVersions::DropVersion(uint32_t serial) {
 bool TableVersions::GiveWay() {
     if (history_.versions.empty()) return false;
     const TableVersion& oldest = history_.versions.front();
+    lastFound_ = nullptr;
     std::erase_if(subTables_, [&](const auto& item) {
         const bool retires = item.second.collected.serial <= oldest.serial;
         if (retires && item.second.unitKey) retiredUnits_.push_back(*item.second.unitKey);

@@ -57,6 +57,27 @@ public:
     Outcome Take(const TableSection& section);
     // Whether the section is in force already, byte for byte; Take would find it a repetition.
     bool Repeats(const TableSection& section) const;
+    // Fetches what Repeats reads for the first section of the first sub-table, a step a call from 0 to 3,
+    // each step reading only what the one before fetched: so that while the sections of another table are
+    // taken, the chain of the table that comes next is walked without waiting for memory.
+    void FetchFirst(size_t step) const {
+        if (step == 0) return __builtin_prefetch(&subTables_);
+        if (lastFound_ == nullptr) return;
+        const SubTable& first = lastFound_->second;
+        constexpr size_t kSpansInLine = 4;
+        if (step == 1) {
+            __builtin_prefetch(lastFound_);
+            __builtin_prefetch(&first.kept);
+        } else if (step == 2) {
+            __builtin_prefetch(first.kept.data());
+            if (first.kept.size() > kSpansInLine) __builtin_prefetch(first.kept.data() + kSpansInLine);
+        } else if (step == 3 && !first.kept.empty()) {
+            constexpr size_t kCacheLine = 64;
+            const ByteSpan bytes = first.kept.front();
+            __builtin_prefetch(bytes.data());
+            if (bytes.size() > kCacheLine) __builtin_prefetch(bytes.data() + kCacheLine);
+        }
+    }
 
     // The sections of a sub-table in force; empty while one is missing.
     SectionList CompleteSections(const SubTable& subTable) const;
@@ -75,6 +96,8 @@ public:
     std::shared_ptr<const TableSlot> Snapshot() const;
 
 private:
+    // Of the last that Repeats found, which the sections of a sub-table ask for in a row.
+    const SubTable* FindSubTable(uint32_t key) const;
     Outcome TakeInForce(const TableSection& section);
     Outcome TakeAside(const TableSection& section);
     bool MakeRoom(const TableSection& section);
@@ -84,6 +107,8 @@ private:
 
     TableSlot history_;
     SectionPool& pool_;
+    // The sub-table that Repeats found last, if it has not been erased since.
+    mutable const std::pair<const uint32_t, SubTable>* lastFound_ = nullptr;
     std::map<uint32_t, SubTable> subTables_;
     std::vector<uint32_t> retiredUnits_;
     mutable std::shared_ptr<const TableSlot> snapshot_;
