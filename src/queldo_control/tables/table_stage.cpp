@@ -17,15 +17,27 @@ TableStage::TableStage(const TableContext& context, EsManager& streams, TimingHi
 
 void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
     const std::span<const PacketRecord> packets = pass.packets;
-    // The packets of sections up to `fetched` have been fetched: some way ahead of those that are taken.
-    size_t fetched = 0;
-    for (size_t ahead = 0; ahead < kFetchAhead; ++ahead) {
-        fetched = FetchNextSection(packets, fetched);
-    }
-    for (size_t i = 0; i < packets.size(); ++i) {
-        const PacketRecord& packet = packets[i];
+    // The packets that the stage takes, found kFetchAhead ahead of the one taken, and fetched when found.
+    // Only they are looked at once found; when the routes change, those after the one taken are found anew.
+    std::array<size_t, kFetchAhead> ahead{};
+    size_t first = 0;
+    size_t count = 0;
+    size_t next = 0;  // where the search goes on
+    uint32_t routesSeen = changes_;
+    const auto findMore = [&] {
+        for (; count < kFetchAhead; ++count) {
+            next = FindRouted(packets, next);
+            if (next == packets.size()) return;
+            ahead[(first + count) % kFetchAhead] = next++;
+        }
+    };
+    findMore();
+    while (count > 0) {
+        const PacketRecord& packet = packets[ahead[first]];
+        first = (first + 1) % kFetchAhead;
+        --count;
+        findMore();
         const Route route = routes_[packet.pid];
-        if (route == Route::Sections) fetched = FetchNextSection(packets, std::max(fetched, i + 1));
         // The section that a damaged packet belongs to has lost bytes, though the counters go on.
         if (route == Route::Sections && packet.TransportError()) assemblers_[packet.pid]->Reset();
         if (route == Route::None || !packet.IsNews()) continue;
@@ -35,19 +47,24 @@ void TableStage::Update(const Pass& pass, const std::function<void()>& pause) {
             assemblers_[packet.pid]->Feed(pass, packet);
             if (pause) pause();
         }
+        if (changes_ != routesSeen) {
+            routesSeen = changes_;
+            next = static_cast<size_t>(&packet - packets.data()) + 1;
+            count = 0;
+            findMore();
+        }
     }
     psi_.Settle();
 }
 
-size_t TableStage::FetchNextSection(std::span<const PacketRecord> packets, size_t from) const {
-    while (from < packets.size() && routes_[packets[from].pid] != Route::Sections) {
+size_t TableStage::FindRouted(std::span<const PacketRecord> packets, size_t from) const {
+    while (from < packets.size() && routes_[packets[from].pid] == Route::None) {
         ++from;
     }
-    if (from == packets.size()) return from;
     // Where its payload begins, which is what the assembler reads first; a fetch of each line of the packet
     // would have more lines under way than the core keeps track of, and those over are dropped.
-    __builtin_prefetch(packets[from].Payload().data());
-    return from + 1;
+    if (from < packets.size()) __builtin_prefetch(packets[from].Payload().data());
+    return from;
 }
 
 void TableStage::Take(const Section& section) {

@@ -34,8 +34,9 @@ private:
     // before its sections are looked at: the packets of sections this many ahead are fetched while one is
     // taken, however many other packets lie between them.
     static constexpr size_t kFetchAhead = 16;
-    // Fetches the first packet of sections from `from` on; returns the index after it.
-    size_t FetchNextSection(std::span<const PacketRecord> packets, size_t from) const;
+    // Finds the first packet from `from` on that has a route, and fetches it; returns its index, or the
+    // number of packets when there is none.
+    size_t FindRouted(std::span<const PacketRecord> packets, size_t from) const;
     void Take(const Section& section);
     // After the tables announced have changed.
     void Reroute();
