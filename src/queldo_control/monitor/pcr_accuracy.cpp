@@ -128,13 +128,13 @@ double MedianOf(std::array<double, kMedianRoom>& values, size_t count) {
 
 }  // namespace
 
-bool PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitNs, int32_t& accuracyNs) {
+bool PcrAccuracy::Take(int64_t at, int64_t stepTicks, bool continues, int32_t limitNs, int32_t& accuracyNs) {
     if (!continues || count_ == 0) {
-        Begin(at, value);
+        Begin(at);
         return false;
     }
     // Unwrapped, from the run's first PCR.
-    lastTicks_ += SignedTicks(value, std::exchange(lastValue_, value));
+    lastTicks_ += stepTicks;
     const Point point{static_cast<double>(at - firstAt_), static_cast<double>(lastTicks_)};
     const double spread = kConstantRateSpread * std::max(limitNs, 1) * kTicksPerNs;
     if (!isFitted_) {
@@ -149,7 +149,7 @@ bool PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitN
     const double strays = point.y - (intercept_ + slope_ * point.x);
     if (std::abs(strays) > spread) {
         // The rate changed: a run begins.
-        Begin(at, value);
+        Begin(at);
         return false;
     }
     Add(point);
@@ -160,9 +160,8 @@ bool PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitN
     return true;
 }
 
-void PcrAccuracy::Begin(int64_t at, int64_t value) {
+void PcrAccuracy::Begin(int64_t at) {
     firstAt_ = at;
-    lastValue_ = value;
     lastTicks_ = 0;
     count_ = 0;
     head_ = 0;
