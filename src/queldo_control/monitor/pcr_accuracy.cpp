@@ -189,8 +189,13 @@ bool PcrAccuracy::Fit(double spread) {
 template <bool IsFull>
 bool PcrAccuracy::FitWindow(double spread) {
     const size_t count = IsFull ? kWindow : count_;
-    // Oldest first.
-    const auto point = [this](size_t age) -> const Point& { return window_[(head_ + age) % kWindow]; };
+    // Oldest first. A full window is read where it lies, without turning the ring: the middle value does not
+    // depend on the order of the values, and the PCRs half the window apart are those of the places half the
+    // ring apart, whichever of them is the older, with the same rate either way round (a rate of 0 may turn
+    // into -0, which no sum that it goes into tells apart).
+    const auto point = [this](size_t age) -> const Point& {
+        return window_[IsFull ? age : (head_ + age) % kWindow];
+    };
     static_assert(kWindow == kMedianRoom);
     std::array<double, kWindow> scratch;
     const size_t half = count / 2;
