@@ -126,6 +126,25 @@ double MedianOf(std::array<double, kMedianRoom>& values, size_t count) {
     return values[count / 2];
 }
 
+// `ticks` in whole ns, half away from zero, as NearestWhole gives the quotient. Each PCR waits for it, and a
+// division takes long: the product with the inverse is off from the quotient by less than 2^-21 below 2^30,
+// and rounds the same unless it lies that close to a half, where the quotient is taken.
+int32_t WholeNs(double ticks) {
+    constexpr double kNsPerTick = 1 / kTicksPerNs;
+    constexpr double kNear = 0x1p-20;
+    const double product = ticks * kNsPerTick;
+    if (std::abs(product) < 0x1p30) {
+        const auto whole = static_cast<int64_t>(product);
+        const double fromHalf = std::abs(product - static_cast<double>(whole)) - 0.5;
+        if (std::abs(fromHalf) > kNear) {
+            const int64_t away = product < 0 ? -1 : 1;
+            return static_cast<int32_t>(whole + (fromHalf > 0 ? away : 0));
+        }
+    }
+    // Clamped to bounds that are whole before it is rounded, which gives the same.
+    return static_cast<int32_t>(NearestWhole(std::clamp<double>(ticks / kTicksPerNs, -INT32_MAX, INT32_MAX)));
+}
+
 }  // namespace
 
 bool PcrAccuracy::Take(int64_t at, int64_t stepTicks, bool continues, int32_t limitNs, int32_t& accuracyNs) {
@@ -154,9 +173,7 @@ bool PcrAccuracy::Take(int64_t at, int64_t stepTicks, bool continues, int32_t li
     }
     Add(point);
     if (++sinceFit_ == kRefitEvery) Fit(INFINITY);
-    // Clamped to bounds that are whole before it is rounded, which gives the same.
-    accuracyNs =
-        static_cast<int32_t>(NearestWhole(std::clamp<double>(strays / kTicksPerNs, -INT32_MAX, INT32_MAX)));
+    accuracyNs = WholeNs(strays);
     return true;
 }
 
