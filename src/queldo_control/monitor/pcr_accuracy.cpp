@@ -126,15 +126,34 @@ double MedianOf(std::array<double, kMedianRoom>& values, size_t count) {
     return values[count / 2];
 }
 
+// `ticks` in whole ns, half away from zero, as NearestWhole gives the quotient. Each PCR waits for it, and a
+// division takes long: the product with the inverse is off from the quotient by less than 2^-21 below 2^30,
+// and rounds the same unless it lies that close to a half, where the quotient is taken.
+int32_t WholeNs(double ticks) {
+    constexpr double kNsPerTick = 1 / kTicksPerNs;
+    constexpr double kNear = 0x1p-20;
+    const double product = ticks * kNsPerTick;
+    if (std::abs(product) < 0x1p30) {
+        const auto whole = static_cast<int64_t>(product);
+        const double fromHalf = std::abs(product - static_cast<double>(whole)) - 0.5;
+        if (std::abs(fromHalf) > kNear) {
+            const int64_t away = product < 0 ? -1 : 1;
+            return static_cast<int32_t>(whole + (fromHalf > 0 ? away : 0));
+        }
+    }
+    // Clamped to bounds that are whole before it is rounded, which gives the same.
+    return static_cast<int32_t>(NearestWhole(std::clamp<double>(ticks / kTicksPerNs, -INT32_MAX, INT32_MAX)));
+}
+
 }  // namespace
 
-bool PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitNs, int32_t& accuracyNs) {
+bool PcrAccuracy::Take(int64_t at, int64_t stepTicks, bool continues, int32_t limitNs, int32_t& accuracyNs) {
     if (!continues || count_ == 0) {
-        Begin(at, value);
+        Begin(at);
         return false;
     }
     // Unwrapped, from the run's first PCR.
-    lastTicks_ += SignedTicks(value, std::exchange(lastValue_, value));
+    lastTicks_ += stepTicks;
     const Point point{static_cast<double>(at - firstAt_), static_cast<double>(lastTicks_)};
     const double spread = kConstantRateSpread * std::max(limitNs, 1) * kTicksPerNs;
     if (!isFitted_) {
@@ -149,20 +168,17 @@ bool PcrAccuracy::Take(int64_t at, int64_t value, bool continues, int32_t limitN
     const double strays = point.y - (intercept_ + slope_ * point.x);
     if (std::abs(strays) > spread) {
         // The rate changed: a run begins.
-        Begin(at, value);
+        Begin(at);
         return false;
     }
     Add(point);
     if (++sinceFit_ == kRefitEvery) Fit(INFINITY);
-    // Clamped to bounds that are whole before it is rounded, which gives the same.
-    accuracyNs =
-        static_cast<int32_t>(NearestWhole(std::clamp<double>(strays / kTicksPerNs, -INT32_MAX, INT32_MAX)));
+    accuracyNs = WholeNs(strays);
     return true;
 }
 
-void PcrAccuracy::Begin(int64_t at, int64_t value) {
+void PcrAccuracy::Begin(int64_t at) {
     firstAt_ = at;
-    lastValue_ = value;
     lastTicks_ = 0;
     count_ = 0;
     head_ = 0;
@@ -190,8 +206,13 @@ bool PcrAccuracy::Fit(double spread) {
 template <bool IsFull>
 bool PcrAccuracy::FitWindow(double spread) {
     const size_t count = IsFull ? kWindow : count_;
-    // Oldest first.
-    const auto point = [this](size_t age) -> const Point& { return window_[(head_ + age) % kWindow]; };
+    // Oldest first. A full window is read where it lies, without turning the ring: the middle value does not
+    // depend on the order of the values, and the PCRs half the window apart are those of the places half the
+    // ring apart, whichever of them is the older, with the same rate either way round (a rate of 0 may turn
+    // into -0, which no sum that it goes into tells apart).
+    const auto point = [this](size_t age) -> const Point& {
+        return window_[IsFull ? age : (head_ + age) % kWindow];
+    };
     static_assert(kWindow == kMedianRoom);
     std::array<double, kWindow> scratch;
     const size_t half = count / 2;

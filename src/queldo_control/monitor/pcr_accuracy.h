@@ -17,10 +17,11 @@ namespace strevan {
 class PcrAccuracy {
 public:
     // Whether the PCR is judged; then `accuracyNs` is the PCR less the value that the constant rate predicts.
-    // `continues` when the PCR is of the time base of the one before and not announced as a discontinuity.
-    bool Take(int64_t at, int64_t value, bool continues, int32_t limitNs, int32_t& accuracyNs);
+    // `continues` when the PCR is of the time base of the one before and not announced as a discontinuity;
+    // then `stepTicks` is its step from the one before, which the program's clock has measured already.
+    bool Take(int64_t at, int64_t stepTicks, bool continues, int32_t limitNs, int32_t& accuracyNs);
     // A run begins at this PCR.
-    void Begin(int64_t at, int64_t value);
+    void Begin(int64_t at);
     void Restart() { count_ = 0; }
 
 private:
@@ -40,7 +41,6 @@ private:
     bool FitWindow(double spread);
 
     int64_t firstAt_ = 0;
-    int64_t lastValue_ = 0;
     int64_t lastTicks_ = 0;
     double slope_ = 0;
     double intercept_ = 0;

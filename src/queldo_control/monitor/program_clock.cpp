@@ -5,6 +5,9 @@
 
 namespace strevan {
 
+// A program's first cache line, which each of its PCRs reads first.
+static_assert(sizeof(ProgramClock) <= 64);
+
 // Made for every PCR: what it calls is made inline, adding a point above all, which the compiler would
 // otherwise call apart.
 [[gnu::flatten]] PcrStep ProgramClock::Take(const PcrSample& pcr, int64_t at, StreamTime time) {
@@ -21,15 +24,18 @@ namespace strevan {
     // of any length would pass for the time between, and a run of steps each four times the one before would
     // carry the clock away by years.
     // A line that stood still still says that little passed: a rate of 0 would say that nothing is known.
-    const double rate = waited && bytes > 0
-                            ? static_cast<double>(std::max<int64_t>(*waited, 1)) / static_cast<double>(bytes)
-                            : rate_;
+    const auto rate = [&] {
+        return waited && bytes > 0
+                   ? static_cast<double>(std::max<int64_t>(*waited, 1)) / static_cast<double>(bytes)
+                   : Rate();
+    };
     const PcrStep step = StepBetween(last.value, pcr, bytes, rate);
     const bool waitedTooLong = released_ || !waited || *waited > kLongestWait;
     if (step.isContinuous && !waitedTooLong) {
         points_.push_back({at, last.ticks + step.ticks, pcr.value});
         if (bytes > 0 && step.ticks > 0) {
-            rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
+            rateTicks_ = step.ticks;
+            rateBytes_ = bytes;
             rateIsMeasured_ = true;
         }
     } else {
@@ -42,7 +48,8 @@ namespace strevan {
 
 void ProgramClock::Restart() {
     points_.clear();
-    rate_ = 0;
+    rateTicks_ = 0;
+    rateBytes_ = 0;
     rateIsMeasured_ = false;
     released_ = false;
     lastTime_ = {};
@@ -62,7 +69,7 @@ int64_t ProgramClock::TicksAt(int64_t at) const {
     const auto next = std::ranges::upper_bound(points_, at, {}, &Point::at);
     const Point& from = next == points_.begin() ? points_.front() : *(next - 1);
     if (next == points_.end() || next == points_.begin()) {
-        return from.ticks + NearestWhole(static_cast<double>(at - from.at) * rate_);
+        return from.ticks + NearestWhole(static_cast<double>(at - from.at) * Rate());
     }
     const double share = static_cast<double>(at - from.at) / static_cast<double>(next->at - from.at);
     return from.ticks + NearestWhole(static_cast<double>(next->ticks - from.ticks) * share);
@@ -80,7 +87,7 @@ int64_t ProgramClock::FirstOffsetAt(int64_t ticks, int64_t limit) const {
     const Point& from = *(after - 1);
     const bool isLast = after == points_.end();
     const double slope =
-        isLast ? rate_
+        isLast ? Rate()
                : static_cast<double>(after->ticks - from.ticks) / static_cast<double>(after->at - from.at);
     if (slope <= 0) return isLast ? limit : after->at;
     const auto at = static_cast<int64_t>(

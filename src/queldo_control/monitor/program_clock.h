@@ -47,12 +47,20 @@ private:
     };
     const Point& PointBefore(int64_t at) const;
 
+    // Ticks per offset after the last point: those of the last step that measured one. Kept as the step,
+    // and divided only where a time beyond the last point is asked for, which few PCRs need.
+    double Rate() const {
+        return rateBytes_ != 0 ? static_cast<double>(rateTicks_) / static_cast<double>(rateBytes_) : 0;
+    }
+
+    // In an order that fills one cache line.
     std::vector<Point> points_;
-    double rate_ = 0;  // ticks per offset after the last point
-    bool rateIsMeasured_ = false;
-    bool released_ = false;
+    int64_t rateTicks_ = 0;
+    int64_t rateBytes_ = 0;
     StreamTime lastTime_;
     uint32_t epoch_ = 1;
+    bool rateIsMeasured_ = false;
+    bool released_ = false;
 };
 
 }  // namespace strevan

@@ -260,7 +260,7 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     program.pcrAbsence.raised = 0;
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
-        program.line.Begin(at, pcr.value);
+        program.line.Begin(at);
         return;
     }
     // The time stamps that waited too long are timed at the last rate.
@@ -287,7 +287,7 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
     if (!program.stamps.empty()) JudgeStamps(program);
     int32_t accuracy = 0;
-    if (program.line.Take(at, pcr.value, step.isContinuous && !pcr.discontinuity,
+    if (program.line.Take(at, step.ticks, step.isContinuous && !pcr.discontinuity,
                           monitor_.PcrAccuracyLimitNs(), accuracy)) {
         measured.accuraciesNs[measured.accuracies++] = accuracy;
         monitor_.CheckPcrAccuracy(index, accuracy, position);

@@ -449,36 +449,10 @@ void TrMonitor::JudgeOn(const TableCheck& check, bool failed, const SectionPlace
     Raise(error, items);
 }
 
-void TrMonitor::Raise(const Error& error, Items items) {
-    TrItem raised = Describe(error);
-    // Each item's count is written after the item: were it written into `raised` first, the copy would read
-    // the few bytes just stored as part of a wider load, which the processor cannot pass on, and waits.
-    // The log takes the count of the last item.
-    std::optional<int32_t> lastCount;
-    for (TrItem* item : items) {
-        if (item == nullptr) continue;
-        const int32_t count = item->count + (item->count < INT32_MAX ? 1 : 0);
-        *item = raised;
-        item->count = count;
-        lastCount = count;
-    }
-    if (lastCount) raised.count = *lastCount;
-    if (tr_.overall != TrState::Error) SetOverall(TrState::Error);
-    alarm_ = true;
-    log_.LogCheck(raised);
-}
-
 TrItem TrMonitor::Describe(const Error& error) const {
-    const auto low = [](int64_t parameter) { return static_cast<int32_t>(parameter); };
-    return {log_.Stamp(error.position, now_),
-            TrState::Error,
-            error.code,
-            0,
-            low(error.p1),
-            low(error.p2),
-            low(error.p3),
-            low(error.p4),
-            low(error.p5)};
+    TrItem item;
+    Describe(error, log_.Stamp(error.position, now_), item);
+    return item;
 }
 
 void TrMonitor::SetOverall(TrState state) {

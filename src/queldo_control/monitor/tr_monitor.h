@@ -238,7 +238,10 @@ private:
     }
     // More than N ms is more than N ms on the 27 MHz clock, not in whole milliseconds.
     static bool ExceedsMs(int64_t ticks, int32_t limitMs) { return ticks > int64_t{limitMs} * kTicksPerMs; }
-    void Raise(const Error& error, Items items);
+    // Made inline where it is called, so that the error stays in registers: built on the stack, it would be
+    // read back in a few wide loads of what was just stored field by field, which the processor cannot pass
+    // on, and waits.
+    [[gnu::always_inline]] void Raise(const Error& error, Items items);
     void RaisePcrRepetition(TrPcrEntry& pcr, int64_t intervalTicks, int64_t position);
     void RaisePcrStep(TrPcrEntry& pcr, int64_t stepTicks, int64_t position);
     void RaisePcrAccuracy(TrPcrAccuracyEntry& pcr, int32_t accuracyNs, int64_t position);
@@ -272,6 +275,8 @@ private:
     static constexpr uint8_t kAccuracyPassed = 4;
     bool HasPassed(size_t program, uint8_t check) const { return (pcrsPassed_[program] & check) != 0; }
     TrItem Describe(const Error& error) const;
+    // All but the count.
+    [[gnu::always_inline]] static void Describe(const Error& error, const EventTime& when, TrItem& item);
     void SetOverall(TrState state);
     TrPmtEntry* FindPmt(const SectionPlace& place);
     const TableCheck* FindEitCheck(uint16_t pid) const;
@@ -341,5 +346,39 @@ private:
     StreamTime patArrival_;
     StreamTime programsKnownSince_;
 };
+
+inline void TrMonitor::Raise(const Error& error, Items items) {
+    // Each item is written field by field: a copy of a record just built on the stack would read the fields
+    // just stored one by one with a few wide loads too. The log takes the last item, with its count.
+    const EventTime when = log_.Stamp(error.position, now_);
+    const TrItem* last = nullptr;
+    for (TrItem* item : items) {
+        if (item == nullptr) continue;
+        item->count += item->count < INT32_MAX ? 1 : 0;
+        Describe(error, when, *item);
+        last = item;
+    }
+    if (tr_.overall != TrState::Error) SetOverall(TrState::Error);
+    alarm_ = true;
+    if (last != nullptr) {
+        log_.LogCheck(*last);
+    } else {
+        log_.LogCheck(Describe(error));
+    }
+}
+
+inline void TrMonitor::Describe(const Error& error, const EventTime& when, TrItem& item) {
+    const auto low = [](int64_t parameter) { return static_cast<int32_t>(parameter); };
+    item.when.localTime = when.localTime;
+    item.when.filePosition = when.filePosition;
+    item.when.fileSeconds = when.fileSeconds;
+    item.state = TrState::Error;
+    item.code = error.code;
+    item.p1 = low(error.p1);
+    item.p2 = low(error.p2);
+    item.p3 = low(error.p3);
+    item.p4 = low(error.p4);
+    item.p5 = low(error.p5);
+}
 
 }  // namespace strevan

@@ -28,12 +28,6 @@ void EventLogger::TellFileError(std::string_view what, const OutputFile& file, s
     Tell(fmt::format("Cannot write the {} {}: {}", what, file.Path().string(), error.message()));
 }
 
-EventTime EventLogger::Stamp(int64_t position, const LocalTime& now) const {
-    if (!config_.IsFileInput()) return {now};
-    const int64_t bytesPerSecond = config_.u4_FileBitrate / 8;
-    return {{}, position, static_cast<uint32_t>(bytesPerSecond != 0 ? position / bytesPerSecond : 0)};
-}
-
 void EventLogger::Flush() {
     if (const std::error_code error = file_.Flush()) TellFileError("log", file_.File(), error);
 }

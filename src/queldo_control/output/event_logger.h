@@ -34,7 +34,11 @@ public:
     // That a file could not be created or written.
     void TellFileError(std::string_view what, const OutputFile& file, std::error_code error);
 
-    EventTime Stamp(int64_t position, const LocalTime& now) const;
+    EventTime Stamp(int64_t position, const LocalTime& now) const {
+        if (!config_.IsFileInput()) return {now};
+        const int64_t bytesPerSecond = config_.u4_FileBitrate / 8;
+        return {{}, position, static_cast<uint32_t>(bytesPerSecond != 0 ? position / bytesPerSecond : 0)};
+    }
     const _EventLogUnit_t& Unit(uint32_t slot) const { return ring_[slot % kRingSize]; }
 
     // Writes out the lines so far.

@@ -25,12 +25,25 @@ bool IsCopy(const PacketRecord& packet, const uint8_t* before) {
 }  // namespace
 
 const uint8_t* FindRun(const uint8_t* packet, const uint8_t* end, std::vector<PacketRecord>& packets) {
-    packets.reserve(packets.size() + static_cast<size_t>(end - packet) / kPacketSize);
-    for (; end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte;
-         packet += kPacketSize) {
-        __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
-        packets.push_back(ReadPacketHeader(packet));
+    // The records are written through a pointer of its own, a block at a time: appended one by one, each
+    // store into the list could change the list's own ends, as far as the compiler knows, which it then read
+    // again and wrote back at every packet. A block is small enough to be in the cache when it is filled.
+    constexpr size_t kBlock = 256;
+    size_t count = packets.size();
+    packets.reserve(count + static_cast<size_t>(end - packet) / kPacketSize);
+    while (end - packet >= static_cast<ptrdiff_t>(kPacketSize) && *packet == kSyncByte) {
+        const size_t block = std::min(kBlock, static_cast<size_t>(end - packet) / kPacketSize);
+        packets.resize(count + block);
+        PacketRecord* const first = packets.data() + count;
+        PacketRecord* record = first;
+        for (const uint8_t* const last = packet + block * kPacketSize; packet != last && *packet == kSyncByte;
+             packet += kPacketSize) {
+            __builtin_prefetch(std::min(packet + kPrefetchDistance, end));
+            *record++ = ReadPacketHeader(packet);
+        }
+        count += static_cast<size_t>(record - first);
     }
+    packets.resize(count);
     return packet;
 }
 

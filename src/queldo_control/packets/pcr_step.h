@@ -1,6 +1,8 @@
 // What one PCR of a PID says of the time since the one before.
 #pragma once
 
+#include <concepts>
+
 #include "queldo_control/packets/stream_time.h"
 
 namespace strevan {
@@ -27,16 +29,24 @@ struct PcrStep {
     bool isContinuous;
 };
 
-// `bytes` lie between the two PCRs, and `ticksPerByte` is the rate before, or 0. A step back, or one of more
-// than 100 ms that the discontinuity_indicator announces, is a jump; so is a longer unannounced step than
-// even a rate that fell to a quarter explains. A gap of missing PCRs keeps the time base.
-inline PcrStep StepBetween(int64_t from, const PcrSample& to, int64_t bytes, double ticksPerByte) {
+// `bytes` lie between the two PCRs, and `rateOf()` gives the rate before, in ticks a byte, or 0: only a long
+// step that nothing announces asks for it, which spares most PCRs the division that makes it. A step back, or
+// one of more than 100 ms that the discontinuity_indicator announces, is a jump; so is a longer unannounced
+// step than even a rate that fell to a quarter explains. A gap of missing PCRs keeps the time base.
+template <std::invocable RateOf>
+PcrStep StepBetween(int64_t from, const PcrSample& to, int64_t bytes, RateOf rateOf) {
     const int64_t step = SignedTicks(to.value, from);
     if (step < 0) return {step, false};
     if (step <= kLongestPcrGap) return {step, true};
     if (to.discontinuity) return {step, false};
+    const double ticksPerByte = rateOf();
     const double expected = static_cast<double>(bytes) * ticksPerByte;
     return {step, ticksPerByte <= 0 || static_cast<double>(step) <= 4 * expected + kLongestPcrGap};
+}
+
+// The same, with the rate at hand.
+inline PcrStep StepBetween(int64_t from, const PcrSample& to, int64_t bytes, double ticksPerByte) {
+    return StepBetween(from, to, bytes, [ticksPerByte] { return ticksPerByte; });
 }
 
 }  // namespace strevan
