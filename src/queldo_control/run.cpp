@@ -53,7 +53,7 @@ void Run::Analyse(const std::stop_token& stop) {
 }
 
 void Run::Process(InputSlot& slot) {
-    auto state = shared_.LockForPass();
+    auto state = shared_.LockForPass(isAtMax_);
     if (slot.endsInput) {
         slot.origin = {.position = state->status.s8_FilePos, .nominalTicks = 0};
     } else if (state->config.IsFileInput()) {

@@ -12,18 +12,20 @@ constexpr Duration kSpinForHost = std::chrono::milliseconds(2);
 constexpr Duration kMostForWaiters = std::chrono::milliseconds(5);
 // How long a pass holds the mutex before it lets the getters that wait in.
 constexpr Duration kLongestHold = std::chrono::milliseconds(5);
+// Longer than the copies of most getters.
+constexpr Duration kSpinForMutex = std::chrono::milliseconds(2);
 
 }  // namespace
 
-SharedState::Access::Access(SharedState& shared, Role role)
-    : shared_(shared), role_(role), lock_(shared.mutex_, std::defer_lock) {
+SharedState::Access::Access(SharedState& shared, Role role, bool spins)
+    : shared_(shared), role_(role), spins_(spins), lock_(shared.mutex_, std::defer_lock) {
     if (role == Role::Pass) {
         shared.LetWaitersIn();
     } else {
         shared.waiters_.fetch_add(1, std::memory_order_relaxed);
         if (role == Role::Getter) shared.waitingGetters_.fetch_add(1, std::memory_order_relaxed);
     }
-    lock_.lock();
+    Take();
     if (role == Role::Getter) shared.waitingGetters_.fetch_sub(1, std::memory_order_relaxed);
     // A command would change what the rest of the pass works on.
     if (role == Role::Command) shared.passEnded_.wait(lock_, [&shared] { return !shared.isPassOpen_; });
@@ -57,8 +59,13 @@ void SharedState::Access::LetGettersIn() {
          shared_.waitingGetters_.load(std::memory_order_relaxed) != 0 && Now() < end;) {
         std::this_thread::yield();
     }
-    lock_.lock();
+    Take();
     since_ = Now();
+}
+
+void SharedState::Access::Take() {
+    if (spins_ && SpinFor(kSpinForMutex, [this] { return lock_.try_lock(); })) return;
+    lock_.lock();
 }
 
 void SharedState::LetWaitersIn() const {

@@ -37,8 +37,9 @@ public:
     class Access {
     public:
         // A pass lets those who wait go first, as the mutex itself is not fair: the analysis, which takes
-        // it again at once, could keep a getter waiting for many passes.
-        Access(SharedState& shared, Role role);
+        // it again at once, could keep a getter waiting for many passes. With `spins` it asks for the mutex
+        // for a while before it sleeps: a getter holds it only for a copy.
+        Access(SharedState& shared, Role role, bool spins = false);
         ~Access();
         Access(const Access&) = delete;
         Access& operator=(const Access&) = delete;
@@ -50,8 +51,11 @@ public:
         void LetGettersIn();
 
     private:
+        void Take();
+
         SharedState& shared_;
         const Role role_;
+        const bool spins_;
         std::unique_lock<std::mutex> lock_;
         // When a pass took the mutex last.
         TimePoint since_{};
@@ -62,7 +66,9 @@ public:
 
     Access Lock() { return {*this, Role::Command}; }
     Access Read() { return {*this, Role::Getter}; }
-    Access LockForPass() { return {*this, Role::Pass}; }
+    // A file at Max is analysed as fast as it can be, and a pass that slept for the mutex would wake later
+    // than the getter that held it has gone, with cold caches: it `spins`.
+    Access LockForPass(bool spins = false) { return {*this, Role::Pass, spins}; }
 
     // The settings and the status as the last command or pass left them, or as they stood where the pass
     // let the getters in. It does not wait for a pass.
