@@ -42,8 +42,6 @@ SlotMemory::SlotMemory(size_t size) {
     if (before > 0) ::munmap(start, before);
     ::munmap(start + before + mapped_, kLargePage - before);
     data_ = start + before;
-    // Without it the memory is used on small pages, as it would be anyway.
-    ::madvise(data_, mapped_, MADV_HUGEPAGE);
 }
 
 SlotMemory::~SlotMemory() {

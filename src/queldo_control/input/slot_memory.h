@@ -1,6 +1,8 @@
-// The memory of a slot: mapped on its own, and on large pages where the system has them. A slot is copied
-// into from the file and then read packet by packet by every stage of the analysis, and on small pages each
-// of those reads costs a look-up of its page as well.
+// The memory of a slot: mapped on its own, on the bounds of large pages, so that a system that backs all
+// memory with them does so for the slots too. A slot is copied into from the file and then read packet by
+// packet by every stage of the analysis, and on small pages each of those reads costs a look-up of its page
+// as well. It does not ask for them: where only what asks gets them, each is made whole at its first write,
+// and on a host that takes back the memory its guests free, that made a run of 1 GB a tenth slower.
 #pragma once
 
 #include <cstddef>
