@@ -260,7 +260,7 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     program.pcrAbsence.raised = 0;
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
-        program.line.Begin(at);
+        program.line.Begin(at, position);
         return;
     }
     // The time stamps that waited too long are timed at the last rate.
@@ -286,11 +286,20 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
         monitor_.CheckPcrRepetition(index, interval, position);
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
     if (!program.stamps.empty()) JudgeStamps(program);
-    int32_t accuracy = 0;
-    if (program.line.Take(at, step.ticks, step.isContinuous && !pcr.discontinuity,
-                          monitor_.PcrAccuracyLimitNs(), accuracy)) {
-        measured.accuraciesNs[measured.accuracies++] = accuracy;
-        monitor_.CheckPcrAccuracy(index, accuracy, position);
+    PcrAccuracy::Verdicts verdicts;
+    program.line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
+                      monitor_.PcrAccuracyLimitNs(), verdicts);
+    TakeAccuracies(index, verdicts);
+}
+
+void TimingHistories::TakeAccuracies(size_t index, const PcrAccuracy::Verdicts& verdicts) {
+    Program& program = *programs_[index];
+    Measured& measured = program.measured;
+    for (const PcrAccuracy::Verdict& verdict : verdicts.Span()) {
+        if (measured.IsEmpty()) unsettled_.push_back(static_cast<uint32_t>(index));
+        if (measured.accuracies == Measured::kRoom) Settle(program);
+        measured.accuraciesNs[measured.accuracies++] = verdict.accuracyNs;
+        monitor_.CheckPcrAccuracy(index, verdict.accuracyNs, verdict.position);
     }
 }
 
@@ -410,6 +419,12 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
 }
 
 void TimingHistories::EndInput() {
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        PcrAccuracy::Verdicts verdicts;
+        programs_[i]->line.Finish(verdicts);
+        TakeAccuracies(i, verdicts);
+    }
+    Settle();
     for (const auto& program : programs_) {
         if (!program->clock.HasPcr() || program->clock.IsReleased()) continue;
         program->clock.Release();

@@ -84,6 +84,7 @@ private:
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
     // file. The time comes in registers: built on the stack, it would be read back whole and stall.
     void TakePcr(size_t index, const PcrSample& pcr, StreamTime time, int64_t position);
+    void TakeAccuracies(size_t index, const PcrAccuracy::Verdicts& verdicts);
     void TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass, const PacketRecord& packet);
     // The time stamps that waited, by the clock of their program as it stands.
     void JudgeStamps(Program& program);
