@@ -8,6 +8,8 @@ namespace strevan {
 namespace {
 
 constexpr double kConstantRateSpread = 20;
+// How far, in the middle distance of the PCRs from their line, those lie that place it.
+constexpr double kScatter = 3;
 constexpr double kTicksPerNs = kPcrHz / 1e9;
 constexpr size_t kMedianRoom = 16;
 
@@ -278,14 +280,19 @@ void PcrAccuracy::FitWindow() {
         scratch[i] = point(i).y - slope * point(i).x;
     }
     const double intercept = IsFull ? SelectMiddle<kWindow>(scratch) : MedianOf(scratch, count);
-    // The medians find the line; the least squares of the PCRs that keep to it within the limit place it
-    // more exactly, as the PCRs scatter about it.
+    // The medians find the line; the least squares of the PCRs that scatter about it as most do place it more
+    // exactly. One further off, even within the limit, is left out, so that it tilts nothing.
+    for (size_t i = 0; i < count; ++i) {
+        scratch[i] = std::abs(point(i).y - (intercept + slope * point(i).x));
+    }
+    const double typical = IsFull ? SelectMiddle<kWindow>(scratch) : MedianOf(scratch, count);
+    const double band = std::min(limitTicks_, std::max(kScatter * typical, 1.0));
     double sumX = 0;
     double sumY = 0;
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         const Point& at = point(i);
-        const bool keeps = std::abs(at.y - (intercept + slope * at.x)) <= limitTicks_;
+        const bool keeps = std::abs(at.y - (intercept + slope * at.x)) <= band;
         scratch[i] = keeps ? 1 : 0;
         sumX += keeps ? at.x : 0;
         sumY += keeps ? at.y : 0;
