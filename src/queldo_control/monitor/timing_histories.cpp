@@ -87,6 +87,8 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {
             kept.push_back(std::make_unique<Program>(Program{.info = program}));
+            // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
+            if (program.pcrPid != kNullPid) kept.back()->pcrAbsence.last = program.pmtSince;
         } else if (programTakenBy[oldIndex] == SIZE_MAX) {
             programTakenBy[oldIndex] = kept.size();
             kept.push_back(std::move(programs_[oldIndex]));
@@ -261,6 +263,10 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
         program.line.Begin(at, position);
+        // Since the PMT, as any absence.
+        const auto since = ElapsedTicks(absence.last, time);
+        if (since && (absence.raised == 0 || absence.IsLate(*since, limit)))
+            monitor_.CheckPcrRepetition(index, *since, position);
         return;
     }
     // The time stamps that waited too long are timed at the last rate.
@@ -429,6 +435,27 @@ void TimingHistories::EndInput() {
         if (!program->clock.HasPcr() || program->clock.IsReleased()) continue;
         program->clock.Release();
         JudgeStamps(*program);
+    }
+}
+
+void TimingHistories::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
+    if (now.epoch == StreamTime::kNoEpoch) return;
+    CheckAbsence(now, end);
+    // Past its last PCR a stream has no time of its own, only a guess from its bytes, which at a varying rate
+    // may be off by more than the 40 ms that PCRs may stay away: their absence is not judged there.
+    const int64_t position = clock_->PositionAt(end);
+    const int64_t ptsLimit = TicksOfMs(monitor_.PtsLimitMs());
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        StreamWatch& watch = watches_[i];
+        if (!watch.isJudged) continue;
+        const ProgramClock& clock = programs_[watch.program]->clock;
+        const auto raise = [&](int64_t elapsed) { monitor_.CheckPtsRepetition(i, elapsed, position); };
+        if (!watch.onProgramClock || !clock.HasPcr()) {
+            if (watch.absence.last.epoch == now.epoch) watch.absence.RaiseAtEnd(ptsLimit, now.ticks, raise);
+        } else if (watch.absence.last.epoch == clock.Epoch()) {
+            watch.absence.RaiseAtEnd(ptsLimit, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(),
+                                     raise);
+        }
     }
 }
 

@@ -72,6 +72,9 @@ public:
     void CheckAbsence(StreamTime now, int64_t end);
     // No more PCRs come: the time stamps that wait for one are timed at the last rate.
     void EndInput();
+    // After EndInput, where a file ends at `now`, at offset `end`: time stamps that have stayed away beyond
+    // their limit are raised once more.
+    void CheckAbsenceAtEnd(StreamTime now, int64_t end);
     void ClearExtremes();
 
     const Program* FindProgram(uint16_t programNumber, uint16_t pcrPid) const;

@@ -224,6 +224,20 @@ void TrMonitor::CheckAbsence(StreamTime now, int64_t end) {
     }
 }
 
+void TrMonitor::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
+    if (now.epoch == StreamTime::kNoEpoch) return;
+    CheckAbsence(now, end);
+    const int64_t position = PositionAt(now.ticks, end);
+    for (Watch& watch : watches_) {
+        if (watch.absence.last.epoch != now.epoch) continue;
+        const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, position};
+        const std::optional<int32_t> limit = LimitMs(place);
+        if (!limit) continue;
+        watch.absence.RaiseAtEnd(int64_t{*limit} * kTicksPerMs, now.ticks,
+                                 [&](int64_t elapsed) { CheckRepetition(place, elapsed); });
+    }
+}
+
 bool TrMonitor::IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised) {
     if (limitMs <= 0) return false;
     const int64_t limit = int64_t{limitMs} * kTicksPerMs;

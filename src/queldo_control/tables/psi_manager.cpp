@@ -101,6 +101,7 @@ bool PsiManager::TakeOwn(const Section& section) {
     if (!key) return false;
     const auto change = store_.Take(*key, section);
     if (!change || key->tableId > TableId::Pmt) return false;
+    sectionTime_ = section.time;
     if (!change->unit || !Apply(*key, *change->unit)) {
         context_.log.Log(EV_TOTAL_INFO_FAILED, section.position, key->tableId, key->extension);
         return false;
@@ -208,6 +209,7 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
 
 void PsiManager::ApplyPmt(const PmtRecord& pmt) {
     ProgramInfo program{pmt.extension, pmt.pid, true, pmt.pcrPid};
+    program.pmtSince = sectionTime_;
     Announcements announced;
     for (const DescriptorLoop loop : pmt.programInfo) {
         AddCaSlots(loop, kEcmTableId, announced.slots);
