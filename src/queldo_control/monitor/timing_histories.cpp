@@ -122,6 +122,18 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             keptWatches.back().program = static_cast<uint32_t>(kept.size() - 1);
         }
     }
+    // What waits for a PCR of a program or a stream that goes is judged by its clock as it stands, while the
+    // items stand as they did: a verdict that was due does not go with them.
+    for (const auto& program : programs_) {
+        if (program) JudgeStamps(*program);
+    }
+    for (const auto& program : kept) {
+        std::erase_if(program->stamps, [&](const Stamp& stamp) {
+            const bool goes = streams_[stamp.stream->index] != nullptr;
+            if (goes) Judge(stamp, *program);
+            return goes;
+        });
+    }
     // The time stamps that wait for a stream that goes go too, and so do those of a copy.
     std::vector<const Stream*> gone;
     for (const auto& stream : streams_) {
@@ -360,14 +372,13 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
     // By the program's system clock at the packet: once the PCRs have shown an interval.
     if (!onProgramClock || !clock.IsMeasured()) return;
     const int64_t value = clock.ValueAt(stamp.at);
-    const auto leadOf = [value](int64_t stamped) {
-        return static_cast<int32_t>(SignedTicks(stamped, value) / kTicksPerMs);
-    };
-    const int32_t ptsLead = leadOf(stamp.pts);
-    const auto dtsLead = stamp.dts ? std::optional(leadOf(*stamp.dts)) : std::nullopt;
-    stream.lead.ptsPcr.Add(ptsLead);
+    // Judged in ticks, kept in whole ms.
+    const int64_t ptsLead = SignedTicks(stamp.pts, value);
+    const auto dtsLead = stamp.dts ? std::optional(SignedTicks(*stamp.dts, value)) : std::nullopt;
+    const auto ms = [](int64_t ticks) { return static_cast<int32_t>(ticks / kTicksPerMs); };
+    stream.lead.ptsPcr.Add(ms(ptsLead));
     if (dtsLead) {
-        stream.lead.dtsPcr.Add(*dtsLead);
+        stream.lead.dtsPcr.Add(ms(*dtsLead));
     } else {
         stream.lead.dtsPcr.Append(_PCR_PTS_HISTORY_REPETITION_t_::kNoDts);
     }

@@ -192,7 +192,8 @@ public:
         __builtin_prefetch(entry, 1);
         __builtin_prefetch(entry + sizeof(TrStreamEntry) - 1, 1);
     }
-    void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
+    // The lead of a time stamp over the program's clock at its packet, in ticks.
+    void CheckPtsPcr(size_t stream, int64_t ptsTicks, std::optional<int64_t> dtsTicks, int64_t position);
 
     void AddRfSample(int32_t powerDbm, double merDb);
 
