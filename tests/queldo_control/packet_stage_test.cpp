@@ -52,24 +52,29 @@ TEST(SyncBytes, EachCorruptedOneIsCountedAndCostsOnlyItsPacket) {
     ASSERT_GT(corrupted, 3'500U);
     ASSERT_GT(besideOne, 10U);
 
-    EngineDriver engine;
-    engine.Configure(
-        [](_QUELDO_CONFIG_t& config) { ASSERT_TRUE(SetFieldText(config.record.sz_TsRecordPath, "cap")); });
-    engine.api->Record();
-    engine.Analyse(stream);
+    // The same in packets of 204 bytes, as a file holds them.
+    for (const size_t packetSize : {188, 204}) {
+        SCOPED_TRACE(packetSize);
+        EngineDriver engine;
+        engine.Configure([](_QUELDO_CONFIG_t& config) {
+            ASSERT_TRUE(SetFieldText(config.record.sz_TsRecordPath, "cap"));
+        });
+        engine.api->Record();
+        engine.Analyse(packetSize == kPacketSize ? stream : WithPacketSize(stream, packetSize));
 
-    const _TR_101290_t& tr = *engine.api->Get_TR_data();
-    EXPECT_EQ(tr.syncByte.count, static_cast<int32_t>(corrupted));
-    const auto lines = engine.ErrorLines();
-    const auto isSyncByteError = [](const std::string& line) {
-        return line.find("\t1.2 \t") != std::string::npos;
-    };
-    EXPECT_EQ(static_cast<size_t>(std::ranges::count_if(lines, isSyncByteError)), corrupted);
-    EXPECT_THAT(lines, Each(Not(HasSubstr("Sync Loss"))));
-    EXPECT_EQ(tr.syncLoss.count, 0);
-    const Bytes recorded = ReadFile("cap" + engine.api->Get_Status()->sz_RecordSuffix);
-    EXPECT_EQ(recorded.size(), good.size());
-    EXPECT_TRUE(recorded == good) << "the recording is not the good packets of the stream";
+        const _TR_101290_t& tr = *engine.api->Get_TR_data();
+        EXPECT_EQ(tr.syncByte.count, static_cast<int32_t>(corrupted));
+        const auto lines = engine.ErrorLines();
+        const auto isSyncByteError = [](const std::string& line) {
+            return line.find("\t1.2 \t") != std::string::npos;
+        };
+        EXPECT_EQ(static_cast<size_t>(std::ranges::count_if(lines, isSyncByteError)), corrupted);
+        EXPECT_THAT(lines, Each(Not(HasSubstr("Sync Loss"))));
+        EXPECT_EQ(tr.syncLoss.count, 0);
+        const Bytes recorded = ReadFile("cap" + engine.api->Get_Status()->sz_RecordSuffix);
+        EXPECT_EQ(recorded.size(), good.size());
+        EXPECT_TRUE(recorded == good) << "the recording is not the good packets of the stream";
+    }
 }
 
 // A packet cut short is dropped; the one that begins inside it is whole and kept. A slip of the grid loses
