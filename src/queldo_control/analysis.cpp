@@ -98,6 +98,7 @@ void Analysis::TakeViews(const Pass* pass, size_t untimed) {
 }
 
 void Analysis::JudgeTables(const std::function<void()>& pause) {
+    timing.Expect(views_);
     for (const Pass& view : views_) {
         monitor.Observe(view.clock->At(view.start));
         unreferenced_.Take(view, pause);
@@ -105,6 +106,7 @@ void Analysis::JudgeTables(const std::function<void()>& pause) {
 }
 
 void Analysis::JudgeTimes(bool advanced) {
+    timing.Expect({});
     for (const Pass& view : views_) {
         timing.Update(view);
     }

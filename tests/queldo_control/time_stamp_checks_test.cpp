@@ -43,5 +43,24 @@ TEST(PtsPcr, IsComparedInTicks) {
     EXPECT_THAT(PtsPcrLines(withLead(-13'500, true)), ElementsAre(HasSubstr("PTS-PCR Error [0 ms]")));
 }
 
+// A PAT that leaves the program out, right after a PES header 1.5 s ahead of the clock, in the same buffer:
+// the tables take the PAT before the time stamps are judged, and the error was due before it.
+TEST(PtsPcr, AVerdictDueStaysWhenAPatRightAfterTakesItsProgramAway) {
+    Bytes stream = Multiplex{.length = 2s}.Build();
+    const std::vector<int64_t> times = PacketTimes(stream, kVideoPid);
+    const std::vector<size_t> starts = Starts(stream, kVideoPid, std::nullopt);
+    const size_t index = starts[starts.size() / 2];
+    const std::span<uint8_t> header =
+        PacketAt(stream, index).subspan(kPacketSize - PayloadOf(PacketAt(stream, index)).size());
+    std::ranges::copy(
+        TimeStampField((header[7] >> 6) == 3 ? 3 : 2, (times[index] + 1500 * kTicksPerMs) / 300),
+        header.begin() + 9);
+    Bytes pat(kPacketSize, 0xFF);
+    std::ranges::copy(Bytes{kSyncByte, 0x40, 0x00, 0x10, 0x00}, pat.begin());
+    std::ranges::copy(Pat({}, 1), pat.begin() + 5);
+    stream.insert(stream.begin() + static_cast<ptrdiff_t>((index + 1) * kPacketSize), pat.begin(), pat.end());
+    EXPECT_THAT(PtsPcrLines(stream), ElementsAre(HasSubstr("PTS-PCR Error [1500 ms]")));
+}
+
 }  // namespace
 }  // namespace strevan::test

@@ -51,7 +51,7 @@ void AddAll(Ring& ring, std::span<const Value> values) {
 
 }  // namespace
 
-void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
+void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamTime before) {
     // The histories are taken over, not copied: the tables change program by program as their PMTs first
     // arrive. The streams of a program follow one another in the list.
     std::vector<size_t> firstStream(programs_.size() + 1, 0);
@@ -133,6 +133,25 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             if (goes) Judge(stamp, *program);
             return goes;
         });
+    }
+    // So are the time stamps that came before the change in what is yet to be timed.
+    const auto oldProgram = [&](size_t i) -> const Program& {
+        return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
+    };
+    for (const Pass& view : pending_) {
+        for (const PacketRecord& packet : view.landmarks) {
+            if (before.epoch == StreamTime::kNoEpoch || view.TimeOf(packet).ticks >= before.ticks) break;
+            if (!packet.UnitStart()) continue;
+            for (const uint32_t i : pidStreams_.Of(packet.pid)) {
+                if (streams_[i] == nullptr || !watches_[i].isJudged) continue;
+                const auto header = ReadPesHeader(packet.Payload());
+                if (!header || !header->pts) continue;
+                Stream& stream = *streams_[i];
+                Judge({&stream, view.StreamOffsetOf(packet), view.PositionOf(packet), *header->pts,
+                       header->dts},
+                      oldProgram(stream.program));
+            }
+        }
     }
     // The time stamps that wait for a stream that goes go too, and so do those of a copy.
     std::vector<const Stream*> gone;

@@ -64,8 +64,10 @@ public:
 
     void SetClock(const TimeLine& clock) { clock_ = &clock; }
     // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
-    // anew.
-    void SetPrograms(std::span<const ProgramInfo> programs);
+    // anew. A change at `before` (a PAT's) is judged after the time stamps that came before it of what goes.
+    void SetPrograms(std::span<const ProgramInfo> programs, StreamTime before = {});
+    // The views whose tables are taken before their timing.
+    void Expect(std::span<const Pass> views) { pending_ = views; }
     // Views follow one another in the stream, and their times are final.
     void Update(const Pass& pass);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
@@ -130,6 +132,7 @@ private:
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;
+    std::span<const Pass> pending_;
 };
 
 }  // namespace strevan

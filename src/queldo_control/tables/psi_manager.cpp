@@ -123,7 +123,7 @@ bool PsiManager::TakeOwn(const Section& section) {
 void PsiManager::Settle(bool programsChanged) {
     if (std::exchange(unreferencedIsDue_, false)) context_.monitor.ResetUnreferenced();
     if (!std::exchange(timingIsDue_, false) && !programsChanged) return;
-    timing_.SetPrograms(programs_);
+    timing_.SetPrograms(programs_, programsChanged ? sectionTime_ : StreamTime{});
 }
 
 std::optional<SlotKey> PsiManager::SlotFor(const Section& section) {
