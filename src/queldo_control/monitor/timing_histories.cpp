@@ -134,9 +134,15 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             return goes;
         });
     }
-    // So are the time stamps that came before the change in what is yet to be timed.
+    // So are the time stamps that came before the change in what is yet to be timed, of the programs that
+    // are no longer timed at all (those timed anew take the whole of it).
     const auto oldProgram = [&](size_t i) -> const Program& {
         return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
+    };
+    const auto isTimed = [&](const ProgramInfo& old) {
+        return std::ranges::any_of(programs, [&](const ProgramInfo& program) {
+            return program.hasPmt && program.number == old.number && program.pmtPid == old.pmtPid;
+        });
     };
     for (const Pass& view : pending_) {
         for (const PacketRecord& packet : view.landmarks) {
@@ -144,6 +150,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             if (!packet.UnitStart()) continue;
             for (const uint32_t i : pidStreams_.Of(packet.pid)) {
                 if (streams_[i] == nullptr || !watches_[i].isJudged) continue;
+                if (isTimed(oldProgram(streams_[i]->program).info)) continue;
                 const auto header = ReadPesHeader(packet.Payload());
                 if (!header || !header->pts) continue;
                 Stream& stream = *streams_[i];
