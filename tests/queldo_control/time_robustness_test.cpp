@@ -1,0 +1,250 @@
+// What must not move a verdict about time: null packets taken out, an exact PCR added, a new time base
+// announced, the packets repacked, datagrams lost between two PCRs (but for what the loss itself causes), a
+// PCR that stands still (but for its one discontinuity). Judged on streams of our own, whose verdicts a
+// reading of their bytes gives, and on every capture with PCRs, each against itself untouched.
+#include <fmt/format.h>
+
+#include <regex>
+
+#include "queldo_control/engine_driver.h"
+#include "queldo_control/pcr_reader.h"
+#include "support/stream_transforms.h"
+
+namespace strevan::test {
+namespace {
+
+using testing::IsEmpty;
+
+constexpr uint16_t kVideoPid = 0x101;
+constexpr uint32_t kRoomyRate = 30'000'000;
+
+// A verdict's text, with what it says in milliseconds apart, as that may move by the rounding of a tick.
+struct Verdict {
+    std::string text;
+    std::vector<int64_t> ms;
+
+    explicit Verdict(const std::string& line) {
+        static const std::regex kMs("(-?[0-9]+) ms");
+        text = std::regex_replace(line, kMs, "# ms");
+        for (auto match = std::sregex_iterator(line.begin(), line.end(), kMs);
+             match != std::sregex_iterator(); ++match) {
+            ms.push_back(std::stoll((*match)[1]));
+        }
+    }
+    bool Matches(const Verdict& other) const {
+        if (text != other.text || ms.size() != other.ms.size()) return false;
+        for (size_t i = 0; i < ms.size(); ++i) {
+            if (std::abs(ms[i] - other.ms[i]) > 1) return false;
+        }
+        return true;
+    }
+};
+
+// The lines of `actual` that `expected` lacks, and those of `expected` that `actual` lacks, each matched
+// once, in the order they come.
+std::string Differences(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+    std::vector<Verdict> missing(expected.begin(), expected.end());
+    std::string extra;
+    for (const std::string& line : actual) {
+        const Verdict verdict(line);
+        const auto found =
+            std::ranges::find_if(missing, [&](const Verdict& v) { return v.Matches(verdict); });
+        if (found != missing.end()) {
+            missing.erase(found);
+        } else {
+            extra += "\n  + " + line;
+        }
+    }
+    std::string text;
+    for (const Verdict& verdict : missing) {
+        text += "\n  - " + verdict.text;
+    }
+    return text + extra;
+}
+
+std::vector<std::string> Without(std::vector<std::string> lines, std::string_view text) {
+    std::erase_if(lines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return lines;
+}
+
+std::vector<std::string> VerdictsOn(ByteSpan stream, Mode mode = Mode::Dvb) {
+    EngineDriver engine;
+    engine.Analyse(stream, mode);
+    return engine.ErrorLines();
+}
+
+// A transformation, and how it changes the verdicts.
+struct Variant {
+    std::string name;
+    Bytes stream;
+    // Of the stream untouched, made the stream's own: what is added and what goes.
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    // Checks whose verdicts the change may move by its nature, left out of the comparison.
+    std::vector<std::string> ignored;
+};
+
+std::vector<std::string> Expected(std::vector<std::string> lines, const Variant& variant) {
+    for (const std::string& line : variant.removed) {
+        const auto found = std::ranges::find(lines, line);
+        if (found != lines.end()) lines.erase(found);
+    }
+    lines.insert(lines.end(), variant.added.begin(), variant.added.end());
+    return lines;
+}
+
+void ExpectVerdicts(const std::vector<std::string>& original, const Variant& variant, Mode mode) {
+    auto expected = Expected(original, variant);
+    auto actual = VerdictsOn(variant.stream, mode);
+    for (const std::string& check : variant.ignored) {
+        expected = Without(expected, check);
+        actual = Without(actual, check);
+    }
+    EXPECT_EQ(Differences(expected, actual), "") << variant.name;
+}
+
+// The PCRs of one stretch between two PCRs: which to change, spread over the stream.
+std::vector<size_t> PlacesIn(size_t pcrs) {
+    std::vector<size_t> places;
+    for (const size_t share : {5, 3, 2}) {
+        if (pcrs / share + 3 < pcrs) places.push_back(pcrs / share);
+    }
+    return places;
+}
+
+// The variants that change no verdict: (a) null packets taken out, (b) an exact PCR added, (d) jumps of the
+// time base announced, (h) repacked.
+std::vector<Variant> NeutralVariants(const Bytes& stream, uint16_t pcrPid) {
+    std::vector<Variant> variants;
+    // Null packets make no verdict of PCR accuracy either way: a stream without them has a varying rate.
+    const std::vector<std::string> accuracy = {"2.4 \t"};
+    variants.push_back({"without nulls", WithoutNulls(stream), {}, {}, accuracy});
+    variants.push_back({"every other null", WithEveryOtherNull(stream), {}, {}, accuracy});
+    const size_t pcrs = FindPcrPackets(stream, pcrPid).size();
+    for (const size_t place : PlacesIn(pcrs)) {
+        variants.push_back({fmt::format("no nulls after PCR {}", place),
+                            WithoutNullsAfter(stream, pcrPid, place),
+                            {},
+                            {},
+                            accuracy});
+        variants.push_back(
+            {fmt::format("exact PCR after PCR {}", place), WithExactPcrAfter(stream, pcrPid, place)});
+    }
+    const size_t place = PlacesIn(pcrs).front();
+    for (const int64_t ms : {60, -500, 2000}) {
+        Bytes jumped = stream;
+        AnnounceJumpAfter(jumped, pcrPid, place, ms * kTicksPerMs);
+        variants.push_back({fmt::format("jump of {} ms after PCR {}", ms, place), jumped});
+    }
+    variants.push_back({"192 bytes", WithPacketSize(stream, 192)});
+    variants.push_back({"204 bytes", WithPacketSize(stream, 204)});
+    return variants;
+}
+
+// 10 s of one program, its PCRs 20 ms apart, with nulls for most of its bytes.
+Bytes OwnStream(Duration length = 10s) {
+    Multiplex mux{.length = length, .bitRate = kRoomyRate};
+    mux.pcrPeriod = 20ms;
+    return mux.Build();
+}
+
+TEST(TimeRobustness, OwnStreamKeepsItsVerdicts) {
+    const Bytes stream = OwnStream();
+    const auto original = VerdictsOn(stream);
+    // A clean stream.
+    ASSERT_THAT(original, IsEmpty());
+    for (const Variant& variant : NeutralVariants(stream, kVideoPid)) {
+        ExpectVerdicts(original, variant, Mode::Dvb);
+    }
+}
+
+// As a capture loses datagrams: the packets after a PCR, and with them 20 to 80 ms of the stream. Only
+// their continuity errors, and a PCR interval as long as what was lost, are raised.
+TEST(TimeRobustness, LostDatagramsCostOnlyWhatTheyCarried) {
+    const Bytes stream = OwnStream();
+    for (const size_t lost : {1, 2, 4}) {
+        const Bytes cut = CutAfter(stream, kVideoPid, 200, lost);
+        std::vector<std::string> expected = PcrErrorsOf(cut, kVideoPid, 1);
+        if (lost > 2) {
+            ASSERT_EQ(expected.size(), 1U);
+        }
+        const auto pids = PidsWithBrokenCounters(cut);
+        ASSERT_FALSE(pids.empty());
+        for (const uint16_t pid : pids) {
+            expected.push_back(
+                fmt::format("TR101290 \t1.4 \tTS Continuity Counter Error [PID:0x{:04X}", pid));
+        }
+        auto actual = VerdictsOn(cut);
+        // The counters' values are the engine's to print.
+        for (std::string& line : actual) {
+            if (line.find("1.4 \t") != std::string::npos) line.erase(line.find(" ("));
+        }
+        EXPECT_EQ(Differences(expected, actual), "") << lost;
+    }
+}
+
+// A stuck encoder clock: the PCR keeps its value for 2 s while the PAT stays away. One discontinuity, and the
+// PAT's absence raised as the time that the bytes took says.
+TEST(TimeRobustness, AFrozenPcrRaisesOneDiscontinuity) {
+    Multiplex mux{.length = 6s, .bitRate = kRoomyRate};
+    Bytes stream = mux.Build();
+    const auto times = PacketTimes(stream, kVideoPid);
+    int64_t patsLost = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const Duration time = (times[i] - times[0]) * 1000ns / 27;
+        if (PidOf(PacketAt(stream, i)) == kPatPid && time >= 2s && time < 4s) {
+            MakeNull(PacketAt(stream, i));
+            --patsLost;
+        } else if (PidOf(PacketAt(stream, i)) == kPatPid && patsLost != 0) {
+            ShiftCounters(stream, i, static_cast<int>(std::exchange(patsLost, 0)));
+        }
+    }
+    const size_t from = 60;  // 1.8 s in
+    ASSERT_GT(FreezePcrsAfter(stream, kVideoPid, from, 2 * kPcrHz), 60U);
+
+    const auto starts = Starts(stream, kPatPid, TableId::Pat);
+    int64_t gap = 0;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        gap = std::max(gap, (times[starts[i]] - times[starts[i - 1]]) / kTicksPerMs);
+    }
+    ASSERT_GT(gap, 2000);
+    const auto lines = VerdictsOn(stream);
+    std::vector<std::string> expected = {
+        "TR101290 \t2.3 \tPCR Discontinuity Indicator Error [Program:0x0001, PCR PID:0x0101, 0 ms without "
+        "PCR "
+        "Discontinuity]"};
+    // Half a second after each time its limit passed, and as it comes back.
+    for (int64_t due = 1000; due < gap; due += 500) {
+        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", due));
+    }
+    if (gap > 500 + 500 * ((gap - 501) / 500)) {
+        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", gap));
+    }
+    EXPECT_EQ(Differences(expected, lines), "");
+}
+
+// Every capture with PCRs, each against itself.
+TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
+    SKIP_WITHOUT_CAPTURES();
+    for (const auto& entry : std::filesystem::directory_iterator(CapturePath(""))) {
+        if (entry.path().extension() != ".ts") continue;
+        const Bytes capture = ReadFile(entry.path());
+        if (capture.size() % kPacketSize != 0 || capture.empty() || capture[0] != kSyncByte) continue;
+        // The PID that times the stream: the first with enough PCRs for the changes.
+        uint16_t pcrPid = kNullPid;
+        for (size_t i = 0; i < capture.size() / kPacketSize && pcrPid == kNullPid; ++i) {
+            const ByteSpan packet = ByteSpan(capture).subspan(i * kPacketSize, kPacketSize);
+            if (packet[0] == kSyncByte && PcrOf(packet)) pcrPid = PidOf(packet);
+        }
+        if (pcrPid == kNullPid || FindPcrPackets(capture, pcrPid).size() < 8) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Mode mode = entry.path().filename().string().starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
+        const auto original = VerdictsOn(capture, mode);
+        for (const Variant& variant : NeutralVariants(capture, pcrPid)) {
+            ExpectVerdicts(original, variant, mode);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace strevan::test
