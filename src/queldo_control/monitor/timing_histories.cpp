@@ -271,7 +271,8 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
         JudgeStamps(program);
     }
     const PcrStep step = program.clock.Take(pcr, at, time);
-    const int64_t interval = step.isContinuous ? step.ticks : waited.value_or(0);
+    // Across a jump, the time of the bytes between, never the difference of two time bases.
+    const int64_t interval = step.elapsed;
     Measured& measured = program.measured;
     if (measured.IsEmpty()) {
         unsettled_.push_back(static_cast<uint32_t>(index));
@@ -284,7 +285,12 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     measured.intervalsMs[measured.intervals++] = WholeMs(interval);
     if (absence.raised == 0 || absence.IsLate(interval, limit))
         monitor_.CheckPcrRepetition(index, interval, position);
-    monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
+    // A PCR that stands still is one discontinuity, at its first.
+    if (step.beginsStandstill) {
+        monitor_.RaisePcrStandstill(index, step.ticks, position);
+    } else if (!step.standsStill) {
+        monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
+    }
     if (!program.stamps.empty()) JudgeStamps(program);
     int32_t accuracy = 0;
     if (program.line.Take(at, step.ticks, step.isContinuous && !pcr.discontinuity,

@@ -165,6 +165,11 @@ public:
         PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
         pcrsPassed_[program] |= kStepPassed;
     }
+    // A PCR that stands still while the bytes go by: its time base broke off, whatever its step.
+    void RaisePcrStandstill(size_t program, int64_t stepTicks, int64_t position) {
+        if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_2 != 1) return;
+        RaisePcrStep(tr_.pcrs[program], stepTicks, position);
+    }
     void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
         if (config_.s4_Chk_2_4 != 1) return;
         if (static_cast<uint32_t>(std::abs(accuracyNs)) > static_cast<uint32_t>(config_.s4_Ns_2_4))

@@ -77,23 +77,22 @@ void TimeLine::Take(const PcrSample& pcr, int64_t at) {
         // The first PCR of the PID: the line so far goes on through it.
         if (anchors_.empty()) ++epoch_;
         anchors_.push_back({at, anchors_.empty() ? pcr.value : At(at).ticks});
-        rateIsMeasured_ = false;
+        pace_.Begin(pcr, at);
     } else {
         const int64_t bytes = at - last_.offset;
-        const double guessed = static_cast<double>(bytes) * rate_;
-        const PcrStep step = StepBetween(last_.value, pcr, bytes, rate_);
-        const bool waitedTooLong =
-            !following_ || bytes > kMostWaiting || (rate_ > 0 && guessed > kLongestWait);
+        const double rate = rate_;
+        const PcrStep step = pace_.Take(
+            pcr, at, [rate] { return rate; },
+            [rate](int64_t between) { return Rounded(static_cast<double>(between) * rate); });
+        // After a stretch without PCRs, the times up to here were given from the bytes.
+        const bool waitedTooLong = !following_ || bytes > kMostWaiting;
         if (step.isContinuous && !waitedTooLong) {
             anchors_.push_back({at, anchors_.back().ticks + step.ticks});
-            // A PCR that repeats the value before measures no rate: the next step would pass for any length.
-            if (bytes > 0 && step.ticks > 0) {
-                rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
-                rateIsMeasured_ = true;
-            }
+            rate_ = pace_.Window().TicksPerByte();
+            rateIsMeasured_ = true;
         } else {
-            // A jump of the time base, or the end of a stretch without PCRs: the time between comes from the
-            // bytes, and the line goes on from this PCR.
+            // A jump of the time base, a PCR that stands still, or the end of a stretch without PCRs: the
+            // time between comes from the bytes at the rate of the window, and the line goes on from here.
             anchors_.push_back({at, At(at).ticks});
         }
     }
@@ -112,7 +111,8 @@ void TimeLine::FollowArrival(const BufferOrigin& origin, int64_t start, int64_t 
         anchors_.push_back({start, origin.arrival - since});
     }
     anchors_.push_back({start + length, At(start).ticks + since});
-    rate_ = static_cast<double>(since) / static_cast<double>(std::max<int64_t>(length, 1));
+    // A buffer without bytes, as a silent input brings, moves the time and says nothing of the rate.
+    if (length > 0) rate_ = static_cast<double>(since) / static_cast<double>(length);
 }
 
 // The passes before need no more than the last anchor: what they left waiting lies after it.
@@ -135,6 +135,7 @@ double TimeLine::FileRate(const BufferOrigin& origin, int64_t length) const {
 
 void TimeLine::Restart() {
     anchors_.clear();
+    pace_.Restart();
     rate_ = 0;
     rateIsMeasured_ = false;
     pid_ = kNullPid;
