@@ -82,6 +82,7 @@ struct Variant {
     std::vector<std::string> removed;
     // Checks whose verdicts the change may move by its nature, left out of the comparison.
     std::vector<std::string> ignored;
+    size_t packetSize = kPacketSize;
 };
 
 std::vector<std::string> Expected(std::vector<std::string> lines, const Variant& variant) {
@@ -93,9 +94,33 @@ std::vector<std::string> Expected(std::vector<std::string> lines, const Variant&
     return lines;
 }
 
-void ExpectVerdicts(const std::vector<std::string>& original, const Variant& variant, Mode mode) {
+// The 2.3 lines of a PID without their program, whose number the PCR reader does not know.
+std::vector<std::string> PcrLinesOf(std::vector<std::string> lines, uint16_t pcrPid) {
+    const std::string pid = fmt::format("PCR PID:0x{:04X}", pcrPid);
+    static const std::regex kProgram("Program:0x[0-9A-F]{4}, ");
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.find("2.3 \t") != std::string::npos && line.find(pid) != std::string::npos)
+            found.push_back(std::regex_replace(line, kProgram, ""));
+    }
+    return found;
+}
+
+void ExpectVerdicts(const std::vector<std::string>& original, const Variant& variant, Mode mode,
+                    uint16_t pcrPid) {
     auto expected = Expected(original, variant);
     auto actual = VerdictsOn(variant.stream, mode);
+    // The PCRs of the PID that the change touched: as their values say.
+    const std::string pid = fmt::format("PCR PID:0x{:04X}", pcrPid);
+    const auto isPcrLine = [&](const std::string& line) {
+        return line.find("2.3 \t") != std::string::npos && line.find(pid) != std::string::npos;
+    };
+    EXPECT_EQ(Differences(PcrLinesOf(PcrErrorsOf(variant.stream, pcrPid, 0, variant.packetSize), pcrPid),
+                          PcrLinesOf(actual, pcrPid)),
+              "")
+        << variant.name;
+    std::erase_if(expected, isPcrLine);
+    std::erase_if(actual, isPcrLine);
     for (const std::string& check : variant.ignored) {
         expected = Without(expected, check);
         actual = Without(actual, check);
@@ -136,8 +161,9 @@ std::vector<Variant> NeutralVariants(const Bytes& stream, uint16_t pcrPid) {
         AnnounceJumpAfter(jumped, pcrPid, place, ms * kTicksPerMs);
         variants.push_back({fmt::format("jump of {} ms after PCR {}", ms, place), jumped});
     }
-    variants.push_back({"192 bytes", WithPacketSize(stream, 192)});
-    variants.push_back({"204 bytes", WithPacketSize(stream, 204)});
+    for (const size_t size : {192, 204}) {
+        variants.push_back({fmt::format("{} bytes", size), WithPacketSize(stream, size), {}, {}, {}, size});
+    }
     return variants;
 }
 
@@ -154,7 +180,7 @@ TEST(TimeRobustness, OwnStreamKeepsItsVerdicts) {
     // A clean stream.
     ASSERT_THAT(original, IsEmpty());
     for (const Variant& variant : NeutralVariants(stream, kVideoPid)) {
-        ExpectVerdicts(original, variant, Mode::Dvb);
+        ExpectVerdicts(original, variant, Mode::Dvb, kVideoPid);
     }
 }
 
@@ -241,7 +267,7 @@ TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
         const Mode mode = entry.path().filename().string().starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
         const auto original = VerdictsOn(capture, mode);
         for (const Variant& variant : NeutralVariants(capture, pcrPid)) {
-            ExpectVerdicts(original, variant, mode);
+            ExpectVerdicts(original, variant, mode, pcrPid);
         }
     }
 }

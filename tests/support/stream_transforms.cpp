@@ -58,10 +58,19 @@ Bytes WithoutNullsAfter(ByteSpan stream, uint16_t pcrPid, size_t pcr) {
 Bytes WithExactPcrAfter(ByteSpan stream, uint16_t pcrPid, size_t pcr) {
     const auto pcrs = PcrsOf(stream, pcrPid, pcr + 2);
     const size_t at = pcrs[pcr];
+    // As a remultiplexer would, in place of the first null packet before the next PCR, if there is one, so
+    // that the packets after keep their places.
+    size_t replaced = pcrs[pcr + 1];
+    for (size_t index = at + 1; index < pcrs[pcr + 1]; ++index) {
+        if (PidOf(PacketOf(stream, index)) == kNullPid) {
+            replaced = index;
+            break;
+        }
+    }
+    const bool grows = replaced == pcrs[pcr + 1];
     const int64_t from = *PcrOf(PacketOf(stream, at));
     const int64_t to = *PcrOf(PacketOf(stream, pcrs[pcr + 1]));
-    // One packet more between them, at their rate.
-    const auto packets = static_cast<int64_t>(pcrs[pcr + 1] - at + 1);
+    const auto packets = static_cast<int64_t>(pcrs[pcr + 1] - at + (grows ? 1 : 0));
     const int64_t value = from + ((to - from + kPcrWrap) % kPcrWrap) / packets;
 
     std::array<uint8_t, kPacketSize> added{};
@@ -75,10 +84,13 @@ Bytes WithExactPcrAfter(ByteSpan stream, uint16_t pcrPid, size_t pcr) {
     added[5] = 0x10;
     SetPcr(Packet(added), value);
 
-    Bytes result(stream.begin(), stream.begin() + static_cast<ptrdiff_t>((at + 1) * kPacketSize));
+    const auto offsetOf = [](size_t index) { return static_cast<ptrdiff_t>(index * kPacketSize); };
+    Bytes result(stream.begin(), stream.begin() + offsetOf(at + 1));
     result.insert(result.end(), added.begin(), added.end());
-    result.insert(result.end(), stream.begin() + static_cast<ptrdiff_t>((at + 1) * kPacketSize),
-                  stream.begin() + static_cast<ptrdiff_t>(PacketCount(stream) * kPacketSize));
+    result.insert(result.end(), stream.begin() + offsetOf(at + 1), stream.begin() + offsetOf(replaced));
+    const size_t rest = grows ? replaced : replaced + 1;
+    result.insert(result.end(), stream.begin() + offsetOf(rest),
+                  stream.begin() + offsetOf(PacketCount(stream)));
     return result;
 }
 

@@ -18,7 +18,8 @@ Bytes WithEveryOtherNull(ByteSpan stream);
 Bytes WithoutNullsAfter(ByteSpan stream, uint16_t pcrPid, size_t pcr);
 
 // An adaptation-only packet right after the packet of the PCR `pcr`, with the counter of the PID repeated
-// (it has no payload) and the PCR that its place between that PCR and the next calls for.
+// (it has no payload) and the PCR that its place between that PCR and the next calls for. It takes the place
+// of the first null packet between them, if there is one.
 Bytes WithExactPcrAfter(ByteSpan stream, uint16_t pcrPid, size_t pcr);
 
 // The packets between the PCR `pcr` and the PCR `pcr + count` are lost, as datagrams are.
