@@ -106,8 +106,15 @@ std::vector<std::string> PcrLinesOf(std::vector<std::string> lines, uint16_t pcr
     return found;
 }
 
+std::vector<std::string> PcrErrorsIn(const Variant& variant, uint16_t pcrPid) {
+    // A 192-byte packet has its time stamp first.
+    const size_t lead = variant.packetSize == 192 ? 4 : 0;
+    return PcrErrorsOf(ByteSpan(variant.stream).subspan(lead), pcrPid, 0, variant.packetSize);
+}
+
+// `byPcrs`: the 2.3 lines of the PID are those that its PCR values call for; else, those of the original.
 void ExpectVerdicts(const std::vector<std::string>& original, const Variant& variant, Mode mode,
-                    uint16_t pcrPid) {
+                    uint16_t pcrPid, bool byPcrs = true) {
     auto expected = Expected(original, variant);
     auto actual = VerdictsOn(variant.stream, mode);
     // The PCRs of the PID that the change touched: as their values say.
@@ -115,12 +122,13 @@ void ExpectVerdicts(const std::vector<std::string>& original, const Variant& var
     const auto isPcrLine = [&](const std::string& line) {
         return line.find("2.3 \t") != std::string::npos && line.find(pid) != std::string::npos;
     };
-    EXPECT_EQ(Differences(PcrLinesOf(PcrErrorsOf(variant.stream, pcrPid, 0, variant.packetSize), pcrPid),
-                          PcrLinesOf(actual, pcrPid)),
-              "")
-        << variant.name;
-    std::erase_if(expected, isPcrLine);
-    std::erase_if(actual, isPcrLine);
+    if (byPcrs) {
+        EXPECT_EQ(Differences(PcrLinesOf(PcrErrorsIn(variant, pcrPid), pcrPid), PcrLinesOf(actual, pcrPid)),
+                  "")
+            << variant.name;
+        std::erase_if(expected, isPcrLine);
+        std::erase_if(actual, isPcrLine);
+    }
     for (const std::string& check : variant.ignored) {
         expected = Without(expected, check);
         actual = Without(actual, check);
@@ -139,10 +147,12 @@ std::vector<size_t> PlacesIn(size_t pcrs) {
 
 // The variants that change no verdict: (a) null packets taken out, (b) an exact PCR added, (d) jumps of the
 // time base announced, (h) repacked.
-std::vector<Variant> NeutralVariants(const Bytes& stream, uint16_t pcrPid) {
+// `isOneProgram`: the stream's PCRs and time stamps all keep one time base, which a jump may move.
+std::vector<Variant> NeutralVariants(const Bytes& stream, uint16_t pcrPid, bool isOneProgram = true) {
     std::vector<Variant> variants;
     // Null packets make no verdict of PCR accuracy either way: a stream without them has a varying rate.
-    const std::vector<std::string> accuracy = {"2.4 \t"};
+    // Nor are time stamps placed between the PCRs of their program as before: by their bytes.
+    const std::vector<std::string> accuracy = {"2.4 \t", "PTS-PCR"};
     variants.push_back({"without nulls", WithoutNulls(stream), {}, {}, accuracy});
     variants.push_back({"every other null", WithEveryOtherNull(stream), {}, {}, accuracy});
     const size_t pcrs = FindPcrPackets(stream, pcrPid).size();
@@ -157,6 +167,7 @@ std::vector<Variant> NeutralVariants(const Bytes& stream, uint16_t pcrPid) {
     }
     const size_t place = PlacesIn(pcrs).front();
     for (const int64_t ms : {60, -500, 2000}) {
+        if (!isOneProgram) break;
         Bytes jumped = stream;
         AnnounceJumpAfter(jumped, pcrPid, place, ms * kTicksPerMs);
         variants.push_back({fmt::format("jump of {} ms after PCR {}", ms, place), jumped});
@@ -266,8 +277,20 @@ TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
         SCOPED_TRACE(entry.path().filename().string());
         const Mode mode = entry.path().filename().string().starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
         const auto original = VerdictsOn(capture, mode);
-        for (const Variant& variant : NeutralVariants(capture, pcrPid)) {
-            ExpectVerdicts(original, variant, mode, pcrPid);
+        // Where a damaged stream leaves a count of its own PCRs in doubt, the capture is its own measure.
+        const bool byPcrs = Differences(PcrLinesOf(PcrErrorsOf(capture, pcrPid, 0), pcrPid),
+                                        PcrLinesOf(original, pcrPid)) == "";
+        size_t pcrPids = 0;
+        std::vector<bool> seen(kPidCount);
+        for (size_t i = 0; i < capture.size() / kPacketSize; ++i) {
+            const ByteSpan packet = ByteSpan(capture).subspan(i * kPacketSize, kPacketSize);
+            if (PcrOf(packet) && !seen[PidOf(packet)]) {
+                seen[PidOf(packet)] = true;
+                ++pcrPids;
+            }
+        }
+        for (const Variant& variant : NeutralVariants(capture, pcrPid, pcrPids == 1)) {
+            ExpectVerdicts(original, variant, mode, pcrPid, byPcrs);
         }
     }
 }
