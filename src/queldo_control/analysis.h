@@ -59,6 +59,7 @@ private:
     std::vector<Pass> views_;
     int64_t end_ = 0;
     bool endsInput_ = false;
+    uint64_t programsNamed_ = 0;  // the change of the programs whose PCR_PIDs the time line knows
 };
 
 }  // namespace strevan

@@ -260,6 +260,50 @@ TEST(TimeRobustness, AFrozenPcrRaisesOneDiscontinuity) {
     EXPECT_EQ(Differences(expected, lines), "");
 }
 
+// PCRs on a PID that no PMT names, running at half speed, and coming first: the stream is timed by the PCRs
+// of its program all the same, so the PAT's absence is raised as long as it lasts.
+TEST(TimeRobustness, FollowsThePcrPidThatAPmtNames) {
+    constexpr uint16_t kForeignPid = 0x777;
+    Multiplex mux{.length = 6s, .bitRate = kRoomyRate};
+    Bytes stream = mux.Build();
+    const auto times = PacketTimes(stream, kVideoPid);
+    int64_t patsLost = 0;
+    Duration foreignDue = 0ms;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const Packet packet = PacketAt(stream, i);
+        const Duration time = (times[i] - times[0]) * 1000ns / 27;
+        if (PidOf(packet) == kPatPid && time >= 2s && time < 4600ms) {
+            MakeNull(packet);
+            --patsLost;
+        } else if (PidOf(packet) == kPatPid && patsLost != 0) {
+            ShiftCounters(stream, i, static_cast<int>(std::exchange(patsLost, 0)));
+        } else if (PidOf(packet) == kNullPid && time >= foreignDue) {
+            // Adaptation only, so its counter stays.
+            std::ranges::fill(packet, 0xFF);
+            const std::array<uint8_t, 6> header{kSyncByte, kForeignPid >> 8, kForeignPid & 0xFF, 0x20, 183,
+                                                0x10};
+            std::ranges::copy(header, packet.begin());
+            SetPcr(packet, times[i] / 2 + int64_t{3600} * kPcrHz);
+            foreignDue = time + 20ms;
+        }
+    }
+    const auto starts = Starts(stream, kPatPid, TableId::Pat);
+    int64_t gap = 0;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        gap = std::max(gap, (times[starts[i]] - times[starts[i - 1]]) / kTicksPerMs);
+    }
+    ASSERT_GT(gap, 2500);
+    ASSERT_LT(FindPcrPackets(stream, kForeignPid).front(), FindPcrPackets(stream, kVideoPid).front());
+    std::vector<std::string> expected;
+    for (int64_t due = 1000; due < gap; due += 500) {
+        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", due));
+    }
+    if (gap > 500 + 500 * ((gap - 501) / 500)) {
+        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", gap));
+    }
+    EXPECT_EQ(Differences(expected, Without(VerdictsOn(stream), "3.4 \t")), "");
+}
+
 // Every capture with PCRs, each against itself.
 TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
     SKIP_WITHOUT_CAPTURES();

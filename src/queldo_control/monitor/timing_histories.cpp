@@ -138,6 +138,11 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
         });
     }
     pcrPrograms_.Build(programs_, [](const auto& program) { return program->info.pcrPid; });
+    pcrPids_.clear();
+    for (const auto& program : programs_) {
+        pcrPids_.push_back(program->info.pcrPid);
+    }
+    ++programsChanged_;
     pidStreams_.Build(streams_, [](const auto& stream) { return stream->info.pid; });
     monitor_.SetPrograms(programs);
 }

@@ -75,6 +75,9 @@ public:
     void ClearExtremes();
 
     const Program* FindProgram(uint16_t programNumber, uint16_t pcrPid) const;
+    // The PCR_PIDs of the programs, and a count that changes with them.
+    std::span<const uint16_t> PcrPids() const { return pcrPids_; }
+    uint64_t ProgramsChanged() const { return programsChanged_; }
     const Stream* FindStream(uint16_t programNumber, uint16_t pid) const;
 
 private:
@@ -126,6 +129,8 @@ private:
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;
+    std::vector<uint16_t> pcrPids_;
+    uint64_t programsChanged_ = 0;
 };
 
 }  // namespace strevan

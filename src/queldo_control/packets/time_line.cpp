@@ -26,10 +26,19 @@ TimeLine::Change TimeLine::Follow(std::span<const PcrSample> pcrs, int64_t start
     if (rate_ <= 0 && origin.arrival < 0) rate_ = FileRate(origin, length);
 
     const auto isFollowed = [this](const PcrSample& pcr) { return pcr.pid == pid_; };
-    // The first PID with PCRs is followed, and another only once the stream has been without its PCRs.
-    if (!pcrs.empty() && (pid_ == kNullPid || (!following_ && std::ranges::none_of(pcrs, isFollowed)))) {
-        pid_ = pcrs.front().pid;
-        hasLast_ = false;
+    const auto isNamed = [this](const PcrSample& pcr) { return named_[pcr.pid]; };
+    // The first PID with PCRs is followed, and another only once the stream has been without its PCRs; a
+    // PID that a PMT names as soon as it brings its PCRs, when the one followed is named by none. The line
+    // goes on through the first PCR of the PID that it takes, as across a jump.
+    const bool isForeign = anyNamed_ && pid_ != kNullPid && !named_[pid_];
+    if (!pcrs.empty() &&
+        (pid_ == kNullPid || isForeign || (!following_ && std::ranges::none_of(pcrs, isFollowed)))) {
+        const auto named = anyNamed_ ? std::ranges::find_if(pcrs, isNamed) : pcrs.end();
+        const uint16_t chosen = named != pcrs.end() ? named->pid : pcrs.front().pid;
+        if (chosen != pid_ && (!isForeign || named != pcrs.end())) {
+            pid_ = chosen;
+            hasLast_ = false;
+        }
     }
     for (const PcrSample& pcr : pcrs) {
         if (pcr.pid != pid_) continue;
@@ -142,6 +151,16 @@ void TimeLine::Restart() {
     following_ = false;
     hasLast_ = false;
     lastArrival_ = -1;
+}
+
+void TimeLine::NamePcrPids(std::span<const uint16_t> pids) {
+    named_.assign(kPidCount, false);
+    anyNamed_ = false;
+    for (const uint16_t pid : pids) {
+        if (pid >= kNullPid) continue;
+        named_[pid] = true;
+        anyNamed_ = true;
+    }
 }
 
 void TimeLine::Release() {

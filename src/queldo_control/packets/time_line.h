@@ -42,6 +42,9 @@ public:
     void Restart();
     // What waits is timed at the last rate: the input goes on elsewhere.
     void Release();
+    // The PCR_PIDs that the PMTs in force name: the line follows one of them, once its PCRs come, and a PID
+    // that none names only while they name none.
+    void NamePcrPids(std::span<const uint16_t> pids);
 
     StreamTime At(int64_t offset) const {
         // Mostly asked in the order of the packets, between the two anchors of the call before: inline.
@@ -89,6 +92,8 @@ private:
     double rate_ = 0;
     bool rateIsMeasured_ = false;
     uint16_t pid_ = kNullPid;
+    std::vector<bool> named_ = std::vector<bool>(kPidCount);
+    bool anyNamed_ = false;
     bool following_ = false;
     // The last PCR of the followed PID, and how its PCRs follow each other.
     PcrSample last_{};
