@@ -8,6 +8,7 @@
 
 #include "queldo_control/engine_driver.h"
 #include "queldo_control/pcr_reader.h"
+#include "support/faults.h"
 #include "support/stream_transforms.h"
 
 namespace strevan::test {
@@ -302,6 +303,28 @@ TEST(TimeRobustness, FollowsThePcrPidThatAPmtNames) {
         expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", gap));
     }
     EXPECT_EQ(Differences(expected, Without(VerdictsOn(stream), "3.4 \t")), "");
+}
+
+// A PCR in every packet of the PID, every other one on a time base up to 40 s ahead, and each announced: a
+// run of jumps, however long, does not carry the time away from the PCRs.
+TEST(TimeRobustness, ARunOfAnnouncedJumpsKeepsToThePcrs) {
+    Multiplex mux{.length = 5s, .bitRate = kRoomyRate};
+    mux.pcrPeriod = 1ms;
+    Bytes stream = mux.Build();
+    const auto pcrs = FindPcrPackets(stream, kVideoPid);
+    ASSERT_GT(pcrs.size(), 4000U);
+    // Announced both ways, or only ahead: then each step back is raised, and nothing else.
+    for (const bool isBackAnnounced : {true, false}) {
+        Bytes jumping = stream;
+        for (size_t k = 1; k < pcrs.size(); ++k) {
+            const bool isAhead = k % 2 == 1;
+            if (isAhead) ShiftPcr(jumping, pcrs[k], static_cast<int64_t>(k * 7919 % 40'000) * kTicksPerMs);
+            if (isAhead || isBackAnnounced) SetDiscontinuityIndicator(jumping, pcrs[k]);
+        }
+        const auto expected = PcrErrorsOf(jumping, kVideoPid, 1);
+        EXPECT_EQ(expected.size(), isBackAnnounced ? 0 : pcrs.size() / 2 - 1);
+        EXPECT_EQ(Differences(expected, VerdictsOn(jumping)), "") << isBackAnnounced;
+    }
 }
 
 // Every capture with PCRs, each against itself.
