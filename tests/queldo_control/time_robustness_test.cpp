@@ -327,6 +327,40 @@ TEST(TimeRobustness, ARunOfAnnouncedJumpsKeepsToThePcrs) {
     }
 }
 
+// Programs that share a PCR PID share its clock: each is judged by its PCRs, and each shows their history.
+TEST(TimeRobustness, ProgramsOnOnePcrPidAreJudgedAlike) {
+    Multiplex mux{.length = 3s, .bitRate = kRoomyRate, .programs = {SimpleProgram(1), SimpleProgram(2)}};
+    for (uint16_t number = 3; number <= 4; ++number) {
+        mux.programs.push_back(SimpleProgram(number));
+    }
+    for (Program& program : mux.programs) {
+        program.pcrPid = kVideoPid;
+    }
+    Bytes stream = mux.Build();
+    const auto pcrs = FindPcrPackets(stream, kVideoPid);
+    for (size_t k = 40; k < 46; ++k) {
+        RemovePcr(stream, pcrs[k]);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& line : PcrErrorsOf(stream, kVideoPid, 1)) {
+        for (uint16_t number = 1; number <= 4; ++number) {
+            expected.push_back(std::regex_replace(line, std::regex("Program:0x0001"),
+                                                  fmt::format("Program:0x{:04X}", number)));
+        }
+    }
+    ASSERT_EQ(expected.size(), 8U);  // a repetition and a discontinuity each
+    EngineDriver engine;
+    engine.Analyse(stream);
+    EXPECT_EQ(Differences(expected, engine.ErrorLines()), "");
+    const _PCR_HISTORY_REPETITION_t_& first = *engine.api->Get_PCR_Repetition(1, kVideoPid);
+    EXPECT_GT(first.count, 80U);
+    for (uint16_t number = 2; number <= 4; ++number) {
+        const _PCR_HISTORY_REPETITION_t_& other = *engine.api->Get_PCR_Repetition(number, kVideoPid);
+        EXPECT_EQ(other.count, first.count);
+        EXPECT_EQ(other.maximum, first.maximum);
+    }
+}
+
 // Every capture with PCRs, each against itself.
 TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
     SKIP_WITHOUT_CAPTURES();
