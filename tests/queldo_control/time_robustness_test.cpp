@@ -63,6 +63,11 @@ std::string Differences(const std::vector<std::string>& expected, const std::vec
     return text + extra;
 }
 
+int64_t MsOf(const std::string& line) {
+    const Verdict verdict(line);
+    return verdict.ms.empty() ? INT64_MIN : verdict.ms.front();
+}
+
 std::vector<std::string> Without(std::vector<std::string> lines, std::string_view text) {
     std::erase_if(lines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
     return lines;
@@ -72,6 +77,26 @@ std::vector<std::string> VerdictsOn(ByteSpan stream, Mode mode = Mode::Dvb) {
     EngineDriver engine;
     engine.Analyse(stream, mode);
     return engine.ErrorLines();
+}
+
+// What an absence of `gapMs` raises, for a limit of `limitMs` (`line` formats its time): half a second after
+// the limit, and again each time the limit passes again, while it lasts; then as it comes back, if that is
+// later than the last limit raised.
+std::vector<std::string> AbsenceLines(const std::function<std::string(int64_t)>& line, int64_t limitMs,
+                                      int64_t gapMs) {
+    constexpr int64_t kGraceMs = 500;
+    std::vector<std::string> lines;
+    int64_t raised = 0;
+    for (int64_t due = limitMs + kGraceMs; due < gapMs; due += limitMs) {
+        lines.push_back(line(due));
+        ++raised;
+    }
+    if (raised == 0 || gapMs > (raised + 1) * limitMs) lines.push_back(line(gapMs));
+    return lines;
+}
+
+std::string PatLine(int64_t ms) {
+    return fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", ms);
 }
 
 // A transformation, and how it changes the verdicts.
@@ -252,12 +277,7 @@ TEST(TimeRobustness, AFrozenPcrRaisesOneDiscontinuity) {
         "PCR "
         "Discontinuity]"};
     // Half a second after each time its limit passed, and as it comes back.
-    for (int64_t due = 1000; due < gap; due += 500) {
-        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", due));
-    }
-    if (gap > 500 + 500 * ((gap - 501) / 500)) {
-        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", gap));
-    }
+    std::ranges::copy(AbsenceLines(PatLine, 500, gap), std::back_inserter(expected));
     EXPECT_EQ(Differences(expected, lines), "");
 }
 
@@ -296,12 +316,7 @@ TEST(TimeRobustness, FollowsThePcrPidThatAPmtNames) {
     ASSERT_GT(gap, 2500);
     ASSERT_LT(FindPcrPackets(stream, kForeignPid).front(), FindPcrPackets(stream, kVideoPid).front());
     std::vector<std::string> expected;
-    for (int64_t due = 1000; due < gap; due += 500) {
-        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", due));
-    }
-    if (gap > 500 + 500 * ((gap - 501) / 500)) {
-        expected.push_back(fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", gap));
-    }
+    std::ranges::copy(AbsenceLines(PatLine, 500, gap), std::back_inserter(expected));
     EXPECT_EQ(Differences(expected, Without(VerdictsOn(stream), "3.4 \t")), "");
 }
 
@@ -359,6 +374,49 @@ TEST(TimeRobustness, ProgramsOnOnePcrPidAreJudgedAlike) {
         EXPECT_EQ(other.count, first.count);
         EXPECT_EQ(other.maximum, first.maximum);
     }
+}
+
+// An outage of the only PCR PID, at a varying rate, shorter than packets wait for the PCR that ends it: the
+// times of the outage lie between the PCRs on either side, and so does the PAT's absence during it.
+TEST(TimeRobustness, AnOutageOfThePcrsIsTimedBetweenThePcrsAround) {
+    constexpr size_t kThinning[] = {1, 12, 3, 24, 6};
+    Multiplex mux{.length = 6s, .bitRate = kRoomyRate};
+    Bytes stream = mux.Build();
+    const auto times = PacketTimes(stream, kVideoPid);
+    int64_t patsLost = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const Packet packet = PacketAt(stream, i);
+        const Duration time = (times[i] - times[0]) * 1000ns / 27;
+        if (PidOf(packet) == kPatPid && time >= 2s && time < 3600ms) {
+            MakeNull(packet);
+            --patsLost;
+        } else if (PidOf(packet) == kPatPid && patsLost != 0) {
+            ShiftCounters(stream, i, static_cast<int>(std::exchange(patsLost, 0)));
+        } else if (PidOf(packet) == kVideoPid && time >= 2200ms && time < 3000ms) {
+            RemovePcr(stream, i);
+        }
+    }
+    stream = ThinNullPackets(stream, kVideoPid, kThinning);
+    const auto elapsed = PacketTimes(stream, kVideoPid);
+    const auto starts = Starts(stream, kPatPid, TableId::Pat);
+    int64_t gap = 0;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        gap = std::max(gap, (elapsed[starts[i]] - elapsed[starts[i - 1]]) / kTicksPerMs);
+    }
+    ASSERT_GT(gap, 1500);
+    // The outage, a repetition and a discontinuity, and the PCRs' absence while it lasts.
+    std::vector<std::string> expected = PcrErrorsOf(stream, kVideoPid, 1);
+    ASSERT_EQ(expected.size(), 2U);
+    expected.erase(expected.begin());
+    const auto pcrLine = [](int64_t ms) {
+        return fmt::format("TR101290 \t2.3 \tPCR Repetition Error [Program:0x0001, PCR PID:0x0101, {} ms]",
+                           ms);
+    };
+    const int64_t pcrGap = MsOf(PcrErrorsOf(stream, kVideoPid, 1).front());
+    ASSERT_GT(pcrGap, 700);
+    std::ranges::copy(AbsenceLines(pcrLine, 40, pcrGap), std::back_inserter(expected));
+    std::ranges::copy(AbsenceLines(PatLine, 500, gap), std::back_inserter(expected));
+    EXPECT_EQ(Differences(expected, VerdictsOn(stream)), "");
 }
 
 // Every capture with PCRs, each against itself.
