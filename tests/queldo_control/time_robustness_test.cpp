@@ -121,7 +121,7 @@ std::vector<std::string> Expected(std::vector<std::string> lines, const Variant&
 }
 
 // The 2.3 lines of a PID without their program, whose number the PCR reader does not know.
-std::vector<std::string> PcrLinesOf(std::vector<std::string> lines, uint16_t pcrPid) {
+std::vector<std::string> PcrLinesOf(const std::vector<std::string>& lines, uint16_t pcrPid) {
     const std::string pid = fmt::format("PCR PID:0x{:04X}", pcrPid);
     static const std::regex kProgram("Program:0x[0-9A-F]{4}, ");
     std::vector<std::string> found;
@@ -437,8 +437,9 @@ TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
         const Mode mode = entry.path().filename().string().starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
         const auto original = VerdictsOn(capture, mode);
         // Where a damaged stream leaves a count of its own PCRs in doubt, the capture is its own measure.
-        const bool byPcrs = Differences(PcrLinesOf(PcrErrorsOf(capture, pcrPid, 0), pcrPid),
-                                        PcrLinesOf(original, pcrPid)) == "";
+        const bool byPcrs =
+            Differences(PcrLinesOf(PcrErrorsOf(capture, pcrPid, 0), pcrPid), PcrLinesOf(original, pcrPid))
+                .empty();
         size_t pcrPids = 0;
         std::vector<bool> seen(kPidCount);
         for (size_t i = 0; i < capture.size() / kPacketSize; ++i) {
