@@ -99,6 +99,34 @@ std::string PatLine(int64_t ms) {
     return fmt::format("TR101290 \t1.3 \tPAT Repetition Error [{} ms]", ms);
 }
 
+Duration SinceStart(const std::vector<int64_t>& times, size_t index) {
+    return (times[index] - times[0]) * 1000ns / 27;
+}
+
+// The PAT's packets between `from` and `to` by `times` are lost, and its counters go on as if they had only
+// paused.
+void LosePats(Bytes& stream, const std::vector<int64_t>& times, Duration from, Duration to) {
+    int lost = 0;
+    for (const size_t index : FindPackets(stream, kPatPid)) {
+        const Duration time = SinceStart(times, index);
+        if (time >= from && time < to) {
+            MakeNull(PacketAt(stream, index));
+            --lost;
+        } else if (lost != 0) {
+            ShiftCounters(stream, index, std::exchange(lost, 0));
+        }
+    }
+}
+
+int64_t LongestPatGapMs(ByteSpan stream, const std::vector<int64_t>& times) {
+    const auto starts = Starts(stream, kPatPid, TableId::Pat);
+    int64_t gap = 0;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        gap = std::max(gap, (times[starts[i]] - times[starts[i - 1]]) / kTicksPerMs);
+    }
+    return gap;
+}
+
 // A transformation, and how it changes the verdicts.
 struct Variant {
     std::string name;
@@ -252,24 +280,10 @@ TEST(TimeRobustness, AFrozenPcrRaisesOneDiscontinuity) {
     Multiplex mux{.length = 6s, .bitRate = kRoomyRate};
     Bytes stream = mux.Build();
     const auto times = PacketTimes(stream, kVideoPid);
-    int64_t patsLost = 0;
-    for (size_t i = 0; i < times.size(); ++i) {
-        const Duration time = (times[i] - times[0]) * 1000ns / 27;
-        if (PidOf(PacketAt(stream, i)) == kPatPid && time >= 2s && time < 4s) {
-            MakeNull(PacketAt(stream, i));
-            --patsLost;
-        } else if (PidOf(PacketAt(stream, i)) == kPatPid && patsLost != 0) {
-            ShiftCounters(stream, i, static_cast<int>(std::exchange(patsLost, 0)));
-        }
-    }
+    LosePats(stream, times, 2s, 4s);
     const size_t from = 60;  // 1.8 s in
     ASSERT_GT(FreezePcrsAfter(stream, kVideoPid, from, 2 * kPcrHz), 60U);
-
-    const auto starts = Starts(stream, kPatPid, TableId::Pat);
-    int64_t gap = 0;
-    for (size_t i = 1; i < starts.size(); ++i) {
-        gap = std::max(gap, (times[starts[i]] - times[starts[i - 1]]) / kTicksPerMs);
-    }
+    const int64_t gap = LongestPatGapMs(stream, times);
     ASSERT_GT(gap, 2000);
     const auto lines = VerdictsOn(stream);
     std::vector<std::string> expected = {
@@ -288,17 +302,12 @@ TEST(TimeRobustness, FollowsThePcrPidThatAPmtNames) {
     Multiplex mux{.length = 6s, .bitRate = kRoomyRate};
     Bytes stream = mux.Build();
     const auto times = PacketTimes(stream, kVideoPid);
-    int64_t patsLost = 0;
+    LosePats(stream, times, 2s, 4600ms);
     Duration foreignDue = 0ms;
     for (size_t i = 0; i < times.size(); ++i) {
         const Packet packet = PacketAt(stream, i);
-        const Duration time = (times[i] - times[0]) * 1000ns / 27;
-        if (PidOf(packet) == kPatPid && time >= 2s && time < 4600ms) {
-            MakeNull(packet);
-            --patsLost;
-        } else if (PidOf(packet) == kPatPid && patsLost != 0) {
-            ShiftCounters(stream, i, static_cast<int>(std::exchange(patsLost, 0)));
-        } else if (PidOf(packet) == kNullPid && time >= foreignDue) {
+        const Duration time = SinceStart(times, i);
+        if (PidOf(packet) == kNullPid && time >= foreignDue) {
             // Adaptation only, so its counter stays.
             std::ranges::fill(packet, 0xFF);
             const std::array<uint8_t, 6> header{kSyncByte, kForeignPid >> 8, kForeignPid & 0xFF, 0x20, 183,
@@ -308,11 +317,7 @@ TEST(TimeRobustness, FollowsThePcrPidThatAPmtNames) {
             foreignDue = time + 20ms;
         }
     }
-    const auto starts = Starts(stream, kPatPid, TableId::Pat);
-    int64_t gap = 0;
-    for (size_t i = 1; i < starts.size(); ++i) {
-        gap = std::max(gap, (times[starts[i]] - times[starts[i - 1]]) / kTicksPerMs);
-    }
+    const int64_t gap = LongestPatGapMs(stream, times);
     ASSERT_GT(gap, 2500);
     ASSERT_LT(FindPcrPackets(stream, kForeignPid).front(), FindPcrPackets(stream, kVideoPid).front());
     std::vector<std::string> expected;
@@ -383,26 +388,13 @@ TEST(TimeRobustness, AnOutageOfThePcrsIsTimedBetweenThePcrsAround) {
     Multiplex mux{.length = 6s, .bitRate = kRoomyRate};
     Bytes stream = mux.Build();
     const auto times = PacketTimes(stream, kVideoPid);
-    int64_t patsLost = 0;
-    for (size_t i = 0; i < times.size(); ++i) {
-        const Packet packet = PacketAt(stream, i);
-        const Duration time = (times[i] - times[0]) * 1000ns / 27;
-        if (PidOf(packet) == kPatPid && time >= 2s && time < 3600ms) {
-            MakeNull(packet);
-            --patsLost;
-        } else if (PidOf(packet) == kPatPid && patsLost != 0) {
-            ShiftCounters(stream, i, static_cast<int>(std::exchange(patsLost, 0)));
-        } else if (PidOf(packet) == kVideoPid && time >= 2200ms && time < 3000ms) {
-            RemovePcr(stream, i);
-        }
+    LosePats(stream, times, 2s, 3600ms);
+    for (const size_t index : FindPcrPackets(stream, kVideoPid)) {
+        const Duration time = SinceStart(times, index);
+        if (time >= 2200ms && time < 3000ms) RemovePcr(stream, index);
     }
     stream = ThinNullPackets(stream, kVideoPid, kThinning);
-    const auto elapsed = PacketTimes(stream, kVideoPid);
-    const auto starts = Starts(stream, kPatPid, TableId::Pat);
-    int64_t gap = 0;
-    for (size_t i = 1; i < starts.size(); ++i) {
-        gap = std::max(gap, (elapsed[starts[i]] - elapsed[starts[i - 1]]) / kTicksPerMs);
-    }
+    const int64_t gap = LongestPatGapMs(stream, PacketTimes(stream, kVideoPid));
     ASSERT_GT(gap, 1500);
     // The outage, a repetition and a discontinuity, and the PCRs' absence while it lasts.
     std::vector<std::string> expected = PcrErrorsOf(stream, kVideoPid, 1);
