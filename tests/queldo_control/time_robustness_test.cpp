@@ -166,10 +166,11 @@ std::vector<std::string> PcrErrorsIn(const Variant& variant, uint16_t pcrPid) {
     return PcrErrorsOf(ByteSpan(variant.stream).subspan(lead), pcrPid, 0, variant.packetSize);
 }
 
-// `byPcrs`: the 2.3 lines of the PID are those that its PCR values call for; else, those of the original.
-void ExpectVerdicts(const std::vector<std::string>& original, const Variant& variant, Mode mode,
+// `byPcrs`: the 2.3 lines of the PID are those that its PCR values call for; else, those of the stream
+// untouched.
+void ExpectVerdicts(const std::vector<std::string>& untouched, const Variant& variant, Mode mode,
                     uint16_t pcrPid, bool byPcrs = true) {
-    auto expected = Expected(original, variant);
+    auto expected = Expected(untouched, variant);
     auto actual = VerdictsOn(variant.stream, mode);
     // The PCRs of the PID that the change touched: as their values say.
     const std::string pid = fmt::format("PCR PID:0x{:04X}", pcrPid);
@@ -241,11 +242,11 @@ Bytes OwnStream(Duration length = 10s) {
 
 TEST(TimeRobustness, OwnStreamKeepsItsVerdicts) {
     const Bytes stream = OwnStream();
-    const auto original = VerdictsOn(stream);
+    const auto untouched = VerdictsOn(stream);
     // A clean stream.
-    ASSERT_THAT(original, IsEmpty());
+    ASSERT_THAT(untouched, IsEmpty());
     for (const Variant& variant : NeutralVariants(stream, kVideoPid)) {
-        ExpectVerdicts(original, variant, Mode::Dvb, kVideoPid);
+        ExpectVerdicts(untouched, variant, Mode::Dvb, kVideoPid);
     }
 }
 
@@ -427,10 +428,10 @@ TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
         if (pcrPid == kNullPid || FindPcrPackets(capture, pcrPid).size() < 8) continue;
         SCOPED_TRACE(entry.path().filename().string());
         const Mode mode = entry.path().filename().string().starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
-        const auto original = VerdictsOn(capture, mode);
+        const auto untouched = VerdictsOn(capture, mode);
         // Where a damaged stream leaves a count of its own PCRs in doubt, the capture is its own measure.
         const bool byPcrs =
-            Differences(PcrLinesOf(PcrErrorsOf(capture, pcrPid, 0), pcrPid), PcrLinesOf(original, pcrPid))
+            Differences(PcrLinesOf(PcrErrorsOf(capture, pcrPid, 0), pcrPid), PcrLinesOf(untouched, pcrPid))
                 .empty();
         size_t pcrPids = 0;
         std::vector<bool> seen(kPidCount);
@@ -442,7 +443,7 @@ TEST(TimeRobustness, CapturesKeepTheirVerdicts) {
             }
         }
         for (const Variant& variant : NeutralVariants(capture, pcrPid, pcrPids == 1)) {
-            ExpectVerdicts(original, variant, mode, pcrPid, byPcrs);
+            ExpectVerdicts(untouched, variant, mode, pcrPid, byPcrs);
         }
     }
 }
