@@ -77,6 +77,8 @@ struct MakeOptions {
     uint32_t eitSections = 8;
     uint32_t eitBytes = 0;
     uint32_t eitPackets = 4;
+    // Not 0: every program has its PCRs on the first stream of the first program.
+    uint32_t sharedPcr = 0;
 };
 
 struct Pid {
@@ -200,8 +202,10 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
                                               : StreamType::PrivatePes;
             entries.push_back({type, streams_[(first + stream) % streamCount].pid});
         }
-        if (program * options.streams < kStreamPids) pcrStreams_.push_back(first);
-        pmts.emplace_back(pmtPid, test::Pmt(number, streams_[first].pid, entries));
+        const bool hasPcrs = options.sharedPcr != 0 ? program == 0 : program * options.streams < kStreamPids;
+        if (hasPcrs) pcrStreams_.push_back(first);
+        const uint16_t pcrPid = streams_[options.sharedPcr != 0 ? 0 : first].pid;
+        pmts.emplace_back(pmtPid, test::Pmt(number, pcrPid, entries));
         numbers.push_back(number);
     }
     const auto pat =
@@ -437,7 +441,7 @@ bool ParseMake(const std::vector<std::string>& words, MakeOptions& options) {
         {"--unreferenced", &options.unreferenced}, {"--pes-bytes", &options.pesBytes},
         {"--eit-services", &options.eitServices},  {"--eit-tables", &options.eitTables},
         {"--eit-sections", &options.eitSections},  {"--eit-bytes", &options.eitBytes},
-        {"--eit-packets", &options.eitPackets}};
+        {"--eit-packets", &options.eitPackets},    {"--shared-pcr", &options.sharedPcr}};
     for (size_t i = 1; i < words.size(); i += 2) {
         if (i + 1 == words.size()) return false;
         if (words[i] == "--megabytes") {
@@ -479,7 +483,7 @@ int main(int argc, char** argv) try {
                "usage: {0} make OUT [--programs 1-20000] [--streams 1-20] [--unreferenced N] [--megabytes N]"
                " [--pes-bytes N]\n"
                "            [--eit-services N] [--eit-tables 1-16] [--eit-sections 1-8] [--eit-bytes 0-4096]"
-               " [--eit-packets 0-11]\n"
+               " [--eit-packets 0-11] [--shared-pcr 0|1]\n"
                "       {0} repack IN OUT --packet-size 192|204|208\n",
                argv[0]);
     return strevan::kExitUsage;

@@ -1,9 +1,10 @@
 // Sends a stream to the engine's UDP input on the loopback adapter, paced, and counts what is lost and
 // what the input tells of it: the rate it shows, and the datagrams it says it lost. It sends packets of one
 // PID with their counters, or a file of your own over and over; with --log the log is on, and what it
-// holds is counted too.
+// holds is counted too. With --silence the input stays silent that long after Play, as when the encoder
+// starts after it; how long Stop takes is shown.
 //
-//     ip_bench [MBIT_PER_SECOND [SECONDS]] [--file FILE] [--log]
+//     ip_bench [MBIT_PER_SECOND [SECONDS]] [--file FILE] [--log | --show-log] [--silence SECONDS]
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -51,6 +52,8 @@ struct Options {
     std::chrono::seconds length{60};
     Bytes file;  // whole packets; empty for the counters
     bool log = false;
+    Duration silence{};
+    bool showLines = false;  // the whole log
 };
 
 struct Sent {
@@ -146,11 +149,18 @@ bool LosesNothing(const Options& options) {
     api.Set_Config(&record, nullptr, nullptr, nullptr);
     if (api.Play() != 0) throw std::runtime_error(host.lastMessage);
 
+    SleepFor(options.silence);
     RateReadings readings(api);
     const Sent sent = Send(sender, options);
     const std::vector<double> rates = readings.Stop();
     SleepFor(1500ms);
+    const TimePoint stopping = Now();
     api.Stop();
+    fmt::print("stop         {:.0f} ms\n",
+               std::chrono::duration<double, std::milli>(Now() - stopping).count());
+    const _TR_101290_t& tr = *api.Get_TR_data();
+    fmt::print("raised       PAT {}, PCR {}, continuity {}\n", tr.patSummary.count, tr.pcrSummary.count,
+               tr.continuity.count);
     const int64_t received = api.Get_Status()->s8_RecordLength / static_cast<int64_t>(kPacketSize);
     fmt::print(
         "sent {} packets, analysed {}; {} continuity errors, {} overflows telling {} lost datagrams "
@@ -178,6 +188,10 @@ bool LosesNothing(const Options& options) {
         fmt::print("log          {:.1f} MB, {} lines of input buffer overflows, {} of left-out lines\n",
                    files.empty() ? 0.0 : double(std::filesystem::file_size(files.front())) / 1e6,
                    CountLines(log, "Input Buffer Overflow"), CountLines(log, "Log Overflow"));
+        fmt::print("log lines    {} of checks: {} PAT, {} of 2.3, {} PTS-PCR\n", CountLines(log, "TR101290"),
+                   CountLines(log, "PAT Repetition"), CountLines(log, "\t2.3 \t"),
+                   CountLines(log, "PTS-PCR"));
+        if (options.showLines) fmt::print("{}", log);
     }
     return received == sent.packets;
 }
@@ -192,6 +206,10 @@ int main(int argc, char** argv) try {
         const std::string word = argv[i];
         if (word == "--log") {
             options.log = true;
+        } else if (word == "--show-log") {
+            options.log = options.showLines = true;
+        } else if (word == "--silence" && i + 1 < argc) {
+            options.silence = std::chrono::seconds(std::stoll(argv[++i]));
         } else if (word == "--file" && i + 1 < argc) {
             std::ifstream in(argv[++i], std::ios::binary);
             options.file.assign(std::istreambuf_iterator<char>(in), {});

@@ -59,6 +59,11 @@ void Analysis::Examine(const Pass& pass, const std::function<void()>& pause) {
             : static_cast<size_t>(std::ranges::partition_point(pass.packets, isTimed) - pass.packets.begin());
     if (!waits) TakeViews(&pass, untimed);
     JudgeTables(pause);
+    // The time line follows a PCR_PID that the PMTs name, from the next pass on.
+    if (timing.ProgramsChanged() != programsNamed_) {
+        programsNamed_ = timing.ProgramsChanged();
+        packetizer_.NamePcrPids(timing.PcrPids());
+    }
     pauseIfAny();
     streams.Update(pass);
     pauseIfAny();

@@ -60,6 +60,7 @@ private:
     int64_t end_ = 0;
     bool endsInput_ = false;
     bool isFile_;
+    uint64_t programsNamed_ = 0;  // the change of the programs whose PCR_PIDs the time line knows
 };
 
 }  // namespace strevan

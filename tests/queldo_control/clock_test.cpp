@@ -124,9 +124,9 @@ TEST(PcrJumps, AreRaisedAndMeasuredThrough) {
     }
 }
 
-// A PCR that repeats the value before it tells no rate, and a program's first two PCRs tell none of their own
-// yet: a step of hours after either is a jump, and the time lines do not run on by hours, raising everything
-// that stays away as they would.
+// A PCR that repeats the value before it stands still, a discontinuity that tells no rate, and a program's
+// first two PCRs tell none of their own yet: a step of hours after either is a jump, and the time lines do
+// not run on by hours, raising everything that stays away as they would.
 TEST(PcrJumps, AfterARepeatedValueOrAtTheFirstStep) {
     constexpr int64_t kHours = int64_t{6} * 3600 * kPcrHz;
     // At a varying rate only the first step: after a repeated value the time across the jump comes from the
@@ -148,8 +148,8 @@ TEST(PcrJumps, AfterARepeatedValueOrAtTheFirstStep) {
         EngineDriver engine;
         engine.Analyse(stream);
         const auto expected = PcrErrorsOf(stream, kVideoPid, 1);
-        // The two jumps, and nothing that stays away.
-        ASSERT_EQ(expected.size(), 2U);
+        // The two jumps, the value that stood still, and nothing that stays away.
+        ASSERT_EQ(expected.size(), jump > 1 ? 3U : 2U);
         EXPECT_THAT(expected, Each(HasSubstr("PCR Discontinuity Indicator Error")));
         EXPECT_THAT(engine.ErrorLines(), ElementsAreArray(expected));
     }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "queldo_control/engine_driver.h"
@@ -160,6 +161,44 @@ TEST(IpInput, ThatStaysSilentRaisesTheTablesThatMustCome) {
         }
         EXPECT_EQ(errors, raised);
     }
+}
+
+// The everyday live start: Play, then the encoder. The move from the arrival clock to the PCRs is no time
+// that passed: the silence raises what it raises, and the stream, which is clean, nothing more.
+TEST(IpInput, ThatGetsItsStreamAfterASilenceJudgesItByItsPcrs) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    constexpr Duration kChunk = 500ms;
+    const Bytes stream = Multiplex{.length = 3s}.Build();
+    const size_t chunk = stream.size() / 6 / kDatagramSize * kDatagramSize;
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    ASSERT_EQ(engine.api->Play(), 0U);
+    for (int tick = 0; tick < 8; ++tick) {
+        engine.Advance(kChunk);
+    }
+    for (size_t from = 0; from + chunk <= stream.size(); from += chunk) {
+        for (size_t at = from; at < from + chunk; at += kDatagramSize) {
+            sender.Send(ByteSpan(stream).subspan(at, kDatagramSize));
+        }
+        engine.Advance(kChunk);
+    }
+    engine.Advance(kChunk);
+    engine.api->Stop();
+    const auto lines = engine.ErrorLines();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        // What stayed away did so for no longer than the run.
+        static const std::regex kMs("(-?[0-9]+) ms");
+        for (auto ms = std::sregex_iterator(line.begin(), line.end(), kMs); ms != std::sregex_iterator();
+             ++ms) {
+            EXPECT_LE(std::stoll((*ms)[1]), 8000) << line;
+        }
+        EXPECT_THAT(line, Not(HasSubstr("2.3 \t"))) << line;
+        EXPECT_THAT(line, Not(HasSubstr("1.4 \t"))) << line;
+    }
+    EXPECT_LT(lines.size(), 60U);
 }
 
 TEST(IpInput, TrustsNoLengthInAFrame) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "support/packets.h"
 
@@ -28,15 +29,28 @@ std::vector<PcrRead> ReadPcrs(ByteSpan stream, uint16_t pid, size_t packetSize) 
 
 std::vector<PcrStep> StepsOf(const std::vector<PcrRead>& pcrs) {
     std::vector<PcrStep> steps(pcrs.size());
-    double rate = 0;
+    // The rate of the intervals of the last one to two seconds: ticks and packets summed in halves, the
+    // older half of a second or more.
+    struct Sums {
+        int64_t ticks = 0;
+        double packets = 0;
+    };
+    Sums older;
+    Sums newer;
+    const auto rate = [&] {
+        const double packets = older.packets + newer.packets;
+        return packets > 0 ? static_cast<double>(older.ticks + newer.ticks) / packets : 0.0;
+    };
     for (size_t k = 1; k < pcrs.size(); ++k) {
         const int64_t step = pcrs[k].value - pcrs[k - 1].value;
         const auto packets = static_cast<double>(pcrs[k].index - pcrs[k - 1].index);
-        const bool isJump =
-            step < 0 || (step > 100 * kTicksPerMs &&
-                         (pcrs[k].signalled || step > 4 * rate * packets + 100 * kTicksPerMs));
-        steps[k] = {step, isJump ? std::llround(rate * packets) : step, isJump};
-        if (!isJump) rate = static_cast<double>(step) / packets;
+        const bool isJump = step < 0 || pcrs[k].signalled ||
+                            (step > 100 * kTicksPerMs && step > 4 * rate() * packets + 100 * kTicksPerMs);
+        steps[k] = {step, isJump ? std::llround(rate() * packets) : step, isJump};
+        if (isJump || step == 0) continue;
+        newer.ticks += step;
+        newer.packets += packets;
+        if (newer.ticks >= 27'000'000) older = std::exchange(newer, {});
     }
     return steps;
 }
@@ -88,7 +102,9 @@ std::vector<std::string> PcrErrorsOf(ByteSpan stream, uint16_t pid, uint16_t pro
         };
         if (steps[k].elapsed > 40 * kTicksPerMs)
             errors.push_back("TR101290 \t2.3 \tPCR Repetition Error " + where(steps[k].elapsed) + "]");
-        if (!pcrs[k].signalled && (steps[k].step < 0 || steps[k].step > 100 * kTicksPerMs))
+        // A PCR that repeats the one before while bytes went by stands still: one discontinuity.
+        const bool standsStill = steps[k].step == 0 && (k < 2 || steps[k - 1].step != 0);
+        if (!pcrs[k].signalled && (standsStill || steps[k].step < 0 || steps[k].step > 100 * kTicksPerMs))
             errors.push_back("TR101290 \t2.3 \tPCR Discontinuity Indicator Error " + where(steps[k].step) +
                              " without PCR Discontinuity]");
     }

@@ -19,9 +19,9 @@ struct PcrRead {
 };
 
 // How each PCR follows the one before: ISO/IEC 13818-1, 2.4.2.2 has the bytes between them arrive at a
-// constant rate. A step back, or one of more than 100 ms that the discontinuity_indicator announces or that
-// even a quarter of the rate before does not explain, is a jump of the time base: the time between comes
-// from the bytes at that rate.
+// constant rate, which is measured over the intervals of the last second or more. A step back, one that the
+// discontinuity_indicator announces, or one of more than 100 ms that even a quarter of that rate does not
+// explain, is a jump of the time base: the time between comes from the bytes at that rate.
 struct PcrStep {
     int64_t step;
     int64_t elapsed;
@@ -37,7 +37,7 @@ std::vector<size_t> Starts(ByteSpan stream, uint16_t pid, std::optional<uint8_t>
                            size_t packetSize = 188);
 // The 2.3 errors that the PCR values call for: a repetition error for a PCR more than 40 ms after the one
 // before (in the time that elapsed, across a jump), a discontinuity error for a step below 0 or above 100 ms
-// without discontinuity_indicator.
+// without discontinuity_indicator, or for the first PCR that repeats the value before.
 std::vector<std::string> PcrErrorsOf(ByteSpan stream, uint16_t pid, uint16_t program,
                                      size_t packetSize = 188);
 

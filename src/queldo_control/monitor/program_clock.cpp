@@ -5,17 +5,18 @@
 
 namespace strevan {
 
-// A program's first cache line, which each of its PCRs reads first.
-static_assert(sizeof(ProgramClock) <= 64);
+// What each of its PCRs reads first: three cache lines.
+static_assert(sizeof(ProgramClock) <= 192);
 
 // Made for every PCR: what it calls is made inline, adding a point above all, which the compiler would
 // otherwise call apart.
 [[gnu::flatten]] PcrStep ProgramClock::Take(const PcrSample& pcr, int64_t at, StreamTime time) {
     if (points_.empty()) {
         points_.push_back({at, pcr.value, pcr.value});
+        pace_.Begin(pcr, at);
         lastTime_ = time;
         released_ = false;
-        return {0, false};
+        return {0, 0, false, false, false};
     }
     const Point& last = points_.back();
     const int64_t bytes = at - last.at;
@@ -24,33 +25,34 @@ static_assert(sizeof(ProgramClock) <= 64);
     // of any length would pass for the time between, and a run of steps each four times the one before would
     // carry the clock away by years.
     // A line that stood still still says that little passed: a rate of 0 would say that nothing is known.
-    const auto rate = [&] {
+    const auto explain = [&] {
         return waited && bytes > 0
                    ? static_cast<double>(std::max<int64_t>(*waited, 1)) / static_cast<double>(bytes)
                    : Rate();
     };
-    const PcrStep step = StepBetween(last.value, pcr, bytes, rate);
+    const auto elapsed = [&](int64_t between) {
+        return waited ? *waited : NearestWhole(static_cast<double>(between) * Rate());
+    };
+    PcrStep step = pace_.Take(pcr, at, explain, elapsed);
     const bool waitedTooLong = released_ || !waited || *waited > kLongestWait;
     if (step.isContinuous && !waitedTooLong) {
         points_.push_back({at, last.ticks + step.ticks, pcr.value});
-        if (bytes > 0 && step.ticks > 0) {
-            rateTicks_ = step.ticks;
-            rateBytes_ = bytes;
-            rateIsMeasured_ = true;
-        }
     } else {
-        points_.push_back({at, TicksAt(at), pcr.value});
+        // Across a jump, or while the PCRs stand still, the time goes on from the bytes; after a long wait,
+        // from where the released clock had put it.
+        step.isContinuous = false;
+        if (waitedTooLong) step.elapsed = waited.value_or(0);
+        const int64_t ticks = released_ || !waited ? TicksAt(at) : last.ticks + step.elapsed;
+        points_.push_back({at, ticks, pace_.LastValue()});
     }
     lastTime_ = time;
     released_ = false;
-    return {step.ticks, step.isContinuous && !waitedTooLong};
+    return step;
 }
 
 void ProgramClock::Restart() {
     points_.clear();
-    rateTicks_ = 0;
-    rateBytes_ = 0;
-    rateIsMeasured_ = false;
+    pace_.Restart();
     released_ = false;
     lastTime_ = {};
     ++epoch_;

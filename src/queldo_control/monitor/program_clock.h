@@ -8,8 +8,9 @@
 namespace strevan {
 
 // Like the time line of the stream, it passes through each PCR, and a packet's time lies between the two
-// that bracket it. Across a jump of the time base it goes on from the bytes at the last rate; so it does
-// after the PCRs have stayed away for five seconds of the stream's time line, until they come back.
+// that bracket it. Across a jump of the time base, and while the PCRs stand still, it goes on by the time
+// that the stream's line gives the bytes between; after the PCRs have stayed away for five seconds of that
+// line, from the bytes at the rate of its PCRs of the last second or more, until they come back.
 class ProgramClock {
 public:
     static constexpr int64_t kLongestWait = 5 * kPcrHz;
@@ -26,7 +27,7 @@ public:
     bool HasPcr() const { return !points_.empty(); }
     // Times after the last PCR are known: those of a released clock.
     bool IsReleased() const { return released_; }
-    bool IsMeasured() const { return rateIsMeasured_; }
+    bool IsMeasured() const { return pace_.Window().IsMeasured(); }
     // Of the last PCR, on the stream's time line.
     StreamTime LastPcrTime() const { return lastTime_; }
 
@@ -47,20 +48,15 @@ private:
     };
     const Point& PointBefore(int64_t at) const;
 
-    // Ticks per offset after the last point: those of the last step that measured one. Kept as the step,
-    // and divided only where a time beyond the last point is asked for, which few PCRs need.
-    double Rate() const {
-        return rateBytes_ != 0 ? static_cast<double>(rateTicks_) / static_cast<double>(rateBytes_) : 0;
-    }
+    // Ticks per offset after the last point: the window's, kept as sums and divided only where a time
+    // beyond the last point is asked for, which few PCRs need.
+    double Rate() const { return pace_.Window().TicksPerByte(); }
 
-    // In an order that fills one cache line.
     std::vector<Point> points_;
-    int64_t rateTicks_ = 0;
-    int64_t rateBytes_ = 0;
     StreamTime lastTime_;
     uint32_t epoch_ = 1;
-    bool rateIsMeasured_ = false;
     bool released_ = false;
+    PcrPace pace_;
 };
 
 }  // namespace strevan

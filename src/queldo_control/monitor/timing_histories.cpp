@@ -124,21 +124,29 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
     }
     // What waits for a PCR of a program or a stream that goes is judged by its clock as it stands, while the
     // items stand as they did: a verdict that was due does not go with them.
+    const auto oldProgram = [&](size_t i) -> const Program& {
+        return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
+    };
+    // The clock of a program before the change is that of the first program on its PCR PID then.
+    const auto oldLeader = [&](const Program& program) -> const Program& {
+        return oldProgram(program.leader);
+    };
     for (const auto& program : programs_) {
-        if (program) JudgeStamps(*program);
+        if (!program) continue;
+        for (const Stamp& stamp : program->stamps) {
+            Judge(stamp, oldLeader(*program));
+        }
+        program->stamps.clear();
     }
     for (const auto& program : kept) {
         std::erase_if(program->stamps, [&](const Stamp& stamp) {
             const bool goes = streams_[stamp.stream->index] != nullptr;
-            if (goes) Judge(stamp, *program);
+            if (goes) Judge(stamp, oldLeader(*program));
             return goes;
         });
     }
     // So are the time stamps that came before the change in what is yet to be timed, of the programs that
     // are no longer timed at all (those timed anew take the whole of it).
-    const auto oldProgram = [&](size_t i) -> const Program& {
-        return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
-    };
     const auto isTimed = [&](const ProgramInfo& old) {
         return std::ranges::any_of(programs, [&](const ProgramInfo& program) {
             return program.hasPmt && program.number == old.number && program.pmtPid == old.pmtPid;
@@ -156,7 +164,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 Stream& stream = *streams_[i];
                 Judge({&stream, view.StreamOffsetOf(packet), view.PositionOf(packet), *header->pts,
                        header->dts},
-                      oldProgram(stream.program));
+                      oldLeader(oldProgram(stream.program)));
             }
         }
     }
@@ -178,6 +186,20 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
         });
     }
     pcrPrograms_.Build(programs_, [](const auto& program) { return program->info.pcrPid; });
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        const std::span<const uint32_t> sharing = pcrPrograms_.Of(programs_[i]->info.pcrPid);
+        programs_[i]->leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();
+        programs_[i]->stamped.clear();
+    }
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        if (!programs_[i]->stamps.empty())
+            LeaderOf(*programs_[i]).stamped.push_back(static_cast<uint32_t>(i));
+    }
+    pcrPids_.clear();
+    for (const auto& program : programs_) {
+        pcrPids_.push_back(program->info.pcrPid);
+    }
+    ++programsChanged_;
     pidStreams_.Build(streams_, [](const auto& stream) { return stream->info.pid; });
     monitor_.SetPrograms(programs);
 }
@@ -230,10 +252,7 @@ void TimingHistories::Update(const Pass& pass) {
                 const int64_t value = read != nullptr && read->offset == offset ? read->value : packet.Pcr();
                 const PcrSample pcr{at, value, packet.pid, packet.Discontinuity()};
                 const StreamTime time = pass.clock->At(at);
-                const int64_t position = pass.PositionAt(offset);
-                for (const uint32_t i : programs) {
-                    TakePcr(i, pcr, time, position);
-                }
+                TakePcr(programs, pcr, time, pass.PositionAt(offset));
             }
         }
         if (!packet.UnitStart()) continue;
@@ -278,6 +297,7 @@ void TimingHistories::Restart() {
         program->pcrAbsence = {};
         program->line.Restart();
         program->stamps.clear();
+        program->stamped.clear();
     }
     for (StreamWatch& watch : watches_) {
         watch.absence = {};
@@ -286,7 +306,9 @@ void TimingHistories::Restart() {
 
 // ETSI TR 101 290, 5.2.2: the PCRs repeat on their own values, which a jump of the time base, or the end of a
 // long outage, leaves for the stream's time line.
-void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime time, int64_t position) {
+void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSample& pcr, StreamTime time,
+                              int64_t position) {
+    const size_t index = programs.front();
     Program& program = *programs_[index];
     const int64_t at = pcr.offset;
     // Seldom due: the limit is looked at here, and what is due raised apart.
@@ -303,8 +325,11 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
         program.line.Begin(at, position);
         // Since the PMT, as any absence.
         const auto since = ElapsedTicks(absence.last, time);
-        if (since && (absence.raised == 0 || absence.IsLate(*since, limit)))
-            monitor_.CheckPcrRepetition(index, *since, position);
+        if (since && (absence.raised == 0 || absence.IsLate(*since, limit))) {
+            for (const uint32_t i : programs) {
+                monitor_.CheckPcrRepetition(i, *since, position);
+            }
+        }
         return;
     }
     // The time stamps that waited too long are timed at the last rate.
@@ -312,10 +337,11 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     const auto waited = ElapsedTicks(lastTime, time);
     if (!program.clock.IsReleased() && (!waited || *waited > ProgramClock::kLongestWait)) {
         program.clock.Release();
-        JudgeStamps(program);
+        JudgeStampsOn(program);
     }
     const PcrStep step = program.clock.Take(pcr, at, time);
-    const int64_t interval = step.isContinuous ? step.ticks : waited.value_or(0);
+    // Across a jump, the time of the bytes between, never the difference of two time bases.
+    const int64_t interval = step.elapsed;
     Measured& measured = program.measured;
     if (measured.IsEmpty()) {
         unsettled_.push_back(static_cast<uint32_t>(index));
@@ -326,25 +352,61 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     }
     if (measured.intervals == Measured::kRoom || measured.accuracies == Measured::kRoom) Settle(program);
     measured.intervalsMs[measured.intervals++] = WholeMs(interval);
-    if (absence.raised == 0 || absence.IsLate(interval, limit))
-        monitor_.CheckPcrRepetition(index, interval, position);
-    monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
-    if (!program.stamps.empty()) JudgeStamps(program);
+    // Every program on the PID is judged alike; once all have passed, a PCR that passes is only counted.
+    const uint64_t forgotten = monitor_.PcrPassesForgotten();
+    const bool checksRepetition = absence.raised == 0 || absence.IsLate(interval, limit);
+    const bool stepsPass = (!checksRepetition || monitor_.PcrRepetitionPasses(interval)) &&
+                           !step.beginsStandstill &&
+                           (step.standsStill || monitor_.PcrStepPasses(step.ticks, pcr.discontinuity));
+    if (stepsPass && program.stepsPassed == forgotten) {
+        monitor_.PassPcrSummary();
+    } else {
+        for (const uint32_t i : programs) {
+            if (checksRepetition) monitor_.CheckPcrRepetition(i, interval, position);
+            // A PCR that stands still is one discontinuity, at its first.
+            if (step.beginsStandstill) {
+                monitor_.RaisePcrStandstill(i, step.ticks, position);
+            } else if (!step.standsStill) {
+                monitor_.CheckPcrStep(i, step.ticks, pcr.discontinuity, position);
+            }
+        }
+        if (stepsPass && checksRepetition) program.stepsPassed = forgotten;
+    }
+    JudgeStampsOn(program);
     PcrAccuracy::Verdicts verdicts;
     program.line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
                       monitor_.PcrAccuracyLimitNs(), verdicts);
-    TakeAccuracies(index, verdicts);
+    TakeAccuracies(programs, verdicts);
 }
 
-void TimingHistories::TakeAccuracies(size_t index, const PcrAccuracy::Verdicts& verdicts) {
+// A PCR may be judged some PCRs after it came, once the line through it is known: each at its own place.
+void TimingHistories::TakeAccuracies(std::span<const uint32_t> programs,
+                                     const PcrAccuracy::Verdicts& verdicts) {
+    const size_t index = programs.front();
     Program& program = *programs_[index];
     Measured& measured = program.measured;
+    const uint64_t forgotten = monitor_.PcrPassesForgotten();
     for (const PcrAccuracy::Verdict& verdict : verdicts.Span()) {
         if (measured.IsEmpty()) unsettled_.push_back(static_cast<uint32_t>(index));
         if (measured.accuracies == Measured::kRoom) Settle(program);
         measured.accuraciesNs[measured.accuracies++] = verdict.accuracyNs;
-        monitor_.CheckPcrAccuracy(index, verdict.accuracyNs, verdict.position);
+        const bool passes = monitor_.PcrAccuracyPasses(verdict.accuracyNs);
+        if (passes && program.accuracyPassed == forgotten) {
+            monitor_.PassPcrAccuracySummary();
+            continue;
+        }
+        for (const uint32_t i : programs) {
+            monitor_.CheckPcrAccuracy(i, verdict.accuracyNs, verdict.position);
+        }
+        if (passes) program.accuracyPassed = forgotten;
     }
+}
+
+void TimingHistories::JudgeStampsOn(Program& leader) {
+    for (const uint32_t i : leader.stamped) {
+        JudgeStamps(*programs_[i]);
+    }
+    leader.stamped.clear();
 }
 
 void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass,
@@ -354,11 +416,13 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
     if (stream.info.streamType == kUserStreamType && IsPictureOrSound(header.streamId)) watch.isJudged = true;
     if (!header.pts || !watch.isJudged) return;
     Program& program = *programs_[stream.program];
+    Program& leader = LeaderOf(program);
     const Stamp stamp{&stream, pass.StreamOffsetOf(packet), pass.PositionOf(packet), *header.pts, header.dts};
     // A program without PCRs is timed by the stream's time line, and has no PTS-PCR.
-    if (!program.clock.HasPcr() || program.clock.IsReleased()) {
-        Judge(stamp, program);
+    if (!leader.clock.HasPcr() || leader.clock.IsReleased()) {
+        Judge(stamp, leader);
     } else {
+        if (program.stamps.empty()) leader.stamped.push_back(static_cast<uint32_t>(stream.program));
         program.stamps.push_back(stamp);
         // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
         // rings are fetched meanwhile.
@@ -369,8 +433,9 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
 }
 
 void TimingHistories::JudgeStamps(Program& program) {
+    const Program& leader = LeaderOf(program);
     for (const Stamp& stamp : program.stamps) {
-        Judge(stamp, program);
+        Judge(stamp, leader);
     }
     program.stamps.clear();
 }
@@ -412,10 +477,13 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
 }
 
 void TimingHistories::RaisePcrsDue(size_t index, int64_t now, int64_t end) {
-    programs_[index]->pcrAbsence.RaiseDue(
-        TicksOfMs(monitor_.PcrLimitMs()), now, [&](int64_t elapsed, int64_t due) {
-            monitor_.CheckPcrRepetition(index, elapsed, monitor_.PositionAt(due, end));
-        });
+    Program& leader = *programs_[index];
+    leader.pcrAbsence.RaiseDue(TicksOfMs(monitor_.PcrLimitMs()), now, [&](int64_t elapsed, int64_t due) {
+        const int64_t position = monitor_.PositionAt(due, end);
+        for (const uint32_t i : pcrPrograms_.Of(leader.info.pcrPid)) {
+            monitor_.CheckPcrRepetition(i, elapsed, position);
+        }
+    });
 }
 
 void TimingHistories::RaiseStampsDue(size_t stream, const Program& program, int64_t now, int64_t end) {
@@ -432,12 +500,13 @@ void TimingHistories::RaiseStampsDue(size_t stream, const Program& program, int6
 void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
     for (size_t i = 0; i < programs_.size(); ++i) {
         Program& program = *programs_[i];
+        if (program.leader != i) continue;
         if (program.pcrAbsence.last.epoch == now.epoch) RaisePcrsDue(i, now.ticks, end);
         if (!program.clock.HasPcr() || program.clock.IsReleased()) continue;
         const auto waited = ElapsedTicks(program.clock.LastPcrTime(), now);
         if (!waited || *waited > ProgramClock::kLongestWait) {
             program.clock.Release();
-            JudgeStamps(program);
+            JudgeStampsOn(program);
         }
     }
     // Most streams of pictures or sound that stay away are raised again each pass, and the monitor's item of
@@ -448,7 +517,7 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             monitor_.FetchPtsStream(i + kAhead);
         const StreamWatch& watch = watches_[i];
         if (!watch.isJudged) continue;
-        const Program& program = *programs_[watch.program];
+        const Program& program = LeaderOf(*programs_[watch.program]);
         const ProgramClock& clock = program.clock;
         if (!watch.onProgramClock || !clock.HasPcr()) {
             if (watch.absence.last.epoch == now.epoch) RaiseStampsDue(i, program, now.ticks, end);
@@ -463,15 +532,18 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
 
 void TimingHistories::EndInput() {
     for (size_t i = 0; i < programs_.size(); ++i) {
+        Program& program = *programs_[i];
+        if (program.leader != i) continue;
         PcrAccuracy::Verdicts verdicts;
-        programs_[i]->line.Finish(verdicts);
-        TakeAccuracies(i, verdicts);
+        program.line.Finish(verdicts);
+        TakeAccuracies(pcrPrograms_.Of(program.info.pcrPid), verdicts);
     }
     Settle();
-    for (const auto& program : programs_) {
-        if (!program->clock.HasPcr() || program->clock.IsReleased()) continue;
-        program->clock.Release();
-        JudgeStamps(*program);
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        Program& program = *programs_[i];
+        if (program.leader != i || !program.clock.HasPcr() || program.clock.IsReleased()) continue;
+        program.clock.Release();
+        JudgeStampsOn(program);
     }
 }
 
@@ -485,7 +557,7 @@ void TimingHistories::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
     for (size_t i = 0; i < watches_.size(); ++i) {
         StreamWatch& watch = watches_[i];
         if (!watch.isJudged) continue;
-        const ProgramClock& clock = programs_[watch.program]->clock;
+        const ProgramClock& clock = LeaderOf(*programs_[watch.program]).clock;
         const auto raise = [&](int64_t elapsed) { monitor_.CheckPtsRepetition(i, elapsed, position); };
         if (!watch.onProgramClock || !clock.HasPcr()) {
             if (watch.absence.last.epoch == now.epoch) watch.absence.RaiseAtEnd(ptsLimit, now.ticks, raise);
@@ -513,7 +585,8 @@ const TimingHistories::Program* TimingHistories::FindProgram(uint16_t programNum
     const auto found = std::ranges::find_if(programs_, [&](const auto& program) {
         return program->info.number == programNumber && program->info.pcrPid == pcrPid;
     });
-    return found != programs_.end() ? found->get() : nullptr;
+    // Its PCR histories are those of the programs that share its PCR PID.
+    return found != programs_.end() ? &LeaderOf(**found) : nullptr;
 }
 
 const TimingHistories::Stream* TimingHistories::FindStream(uint16_t programNumber, uint16_t pid) const {

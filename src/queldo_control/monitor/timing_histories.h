@@ -42,11 +42,19 @@ public:
     // What each PCR looks at lies together, ahead of the long histories, and on as few cache lines as it
     // fills: a multiplex of many programs leaves little of each in the cache from one of its PCRs to the
     // next.
+    // Programs that share a PCR PID share its clock and what its PCRs measure: the first of them in the list,
+    // their leader, keeps them, and a PCR costs the same whatever the number of programs on it.
     struct alignas(kCacheLine) Program {
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
         std::vector<Stamp> stamps;
         Measured measured;  // not yet in the histories
+        uint32_t leader = 0;
+        // On a leader: the monitor's count of forgotten passes when every program on the PID had last passed
+        // the checks of a PCR's steps, and of its accuracy; and the programs whose time stamps wait.
+        uint64_t stepsPassed = UINT64_MAX;
+        uint64_t accuracyPassed = UINT64_MAX;
+        std::vector<uint32_t> stamped;
         alignas(kCacheLine) PcrAccuracy line;
         ProgramInfo info;
         _PCR_HISTORY_REPETITION_t_ repetition;
@@ -80,6 +88,9 @@ public:
     void ClearExtremes();
 
     const Program* FindProgram(uint16_t programNumber, uint16_t pcrPid) const;
+    // The PCR_PIDs of the programs, and a count that changes with them.
+    std::span<const uint16_t> PcrPids() const { return pcrPids_; }
+    uint64_t ProgramsChanged() const { return programsChanged_; }
     const Stream* FindStream(uint16_t programNumber, uint16_t pid) const;
 
 private:
@@ -88,8 +99,12 @@ private:
     void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
     // file. The time comes in registers: built on the stack, it would be read back whole and stall.
-    void TakePcr(size_t index, const PcrSample& pcr, StreamTime time, int64_t position);
-    void TakeAccuracies(size_t index, const PcrAccuracy::Verdicts& verdicts);
+    void TakePcr(std::span<const uint32_t> programs, const PcrSample& pcr, StreamTime time, int64_t position);
+    // What the accuracy judged, for each program on the PID of the first of `programs`, their leader.
+    void TakeAccuracies(std::span<const uint32_t> programs, const PcrAccuracy::Verdicts& verdicts);
+    Program& LeaderOf(const Program& program) const { return *programs_[program.leader]; }
+    // The time stamps that wait on the programs of a leader's PCR PID.
+    void JudgeStampsOn(Program& leader);
     void TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass, const PacketRecord& packet);
     // The time stamps that waited, by the clock of their program as it stands.
     void JudgeStamps(Program& program);
@@ -133,6 +148,8 @@ private:
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;
     std::span<const Pass> pending_;
+    std::vector<uint16_t> pcrPids_;
+    uint64_t programsChanged_ = 0;
 };
 
 }  // namespace strevan

@@ -129,6 +129,7 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     tr_.pcrs = std::move(pcrs);
     tr_.pcrAccuracies = std::move(accuracies);
     pcrsPassed_.assign(tr_.pcrs.size(), 0);
+    ++pcrPassesForgotten_;
     tr_.ptsStreams = std::move(ptsStreams);
     etc_.ptsPcrStreams = std::move(ptsPcrStreams);
     programs_.assign(programs.begin(), programs.end());
@@ -295,6 +296,7 @@ void TrMonitor::ClearAlarms() {
         tr_.syncLoss.state = TrState::Error;
     tr_.overall = TrState::NotSeen;
     std::ranges::fill(pcrsPassed_, 0);
+    ++pcrPassesForgotten_;
     etc_.rfHistory.merDb.ClearExtremes();
     etc_.rfHistory.powerDbm.ClearExtremes();
 }

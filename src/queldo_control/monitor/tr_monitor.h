@@ -176,6 +176,34 @@ public:
         PassEach(pcr.discontinuity, pcr.summary, tr_.pcrSummary);
         pcrsPassed_[program] |= kStepPassed;
     }
+    // Programs that share a PCR PID are judged by each of its PCRs alike: once each has passed every PCR
+    // check, a PCR that passes them needs only the summaries passed. The count changes wherever the passes
+    // of the programs are forgotten.
+    uint64_t PcrPassesForgotten() const { return pcrPassesForgotten_; }
+    bool PcrRepetitionPasses(int64_t intervalTicks) const {
+        return config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_1 != 1 ||
+               intervalTicks <= int64_t{config_.s4_Ms_2_3_1} * kTicksPerMs;
+    }
+    bool PcrStepPasses(int64_t stepTicks, bool signalled) const {
+        return config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_2 != 1 || signalled ||
+               (stepTicks >= 0 && stepTicks <= int64_t{config_.s4_Ms_2_3_2} * kTicksPerMs);
+    }
+    bool PcrAccuracyPasses(int32_t accuracyNs) const {
+        return config_.s4_Chk_2_4 != 1 ||
+               static_cast<uint32_t>(std::abs(accuracyNs)) <= static_cast<uint32_t>(config_.s4_Ns_2_4);
+    }
+    void PassPcrSummary() {
+        if (config_.s4_Chk_2_3 == 1 && (config_.s4_Chk_2_3_1 == 1 || config_.s4_Chk_2_3_2 == 1))
+            PassEach(tr_.pcrSummary);
+    }
+    void PassPcrAccuracySummary() {
+        if (config_.s4_Chk_2_4 == 1) PassEach(tr_.pcrAccuracySummary);
+    }
+    // A PCR that stands still while the bytes go by: its time base broke off, whatever its step.
+    void RaisePcrStandstill(size_t program, int64_t stepTicks, int64_t position) {
+        if (config_.s4_Chk_2_3 != 1 || config_.s4_Chk_2_3_2 != 1) return;
+        RaisePcrStep(tr_.pcrs[program], stepTicks, position);
+    }
     void CheckPcrAccuracy(size_t program, int32_t accuracyNs, int64_t position) {
         if (config_.s4_Chk_2_4 != 1) return;
         if (static_cast<uint32_t>(std::abs(accuracyNs)) > static_cast<uint32_t>(config_.s4_Ns_2_4))
@@ -345,6 +373,7 @@ private:
     LocalTime now_;
     std::vector<ProgramInfo> programs_;
     std::vector<uint8_t> pcrsPassed_;  // by program, as tr_.pcrs
+    uint64_t pcrPassesForgotten_ = 0;
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
     std::unordered_map<uint64_t, size_t, KeyHash> watchIndexes_;

@@ -33,6 +33,7 @@ public:
     // The input ends after the next pass, or goes on elsewhere now: what waits for a PCR is timed at once.
     void EndInput() { endsInput_ = true; }
     void ReleaseTime() { clock_.Release(); }
+    void NamePcrPids(std::span<const uint16_t> pids) { clock_.NamePcrPids(pids); }
     const TimeLine& Clock() const { return clock_; }
 
 private:

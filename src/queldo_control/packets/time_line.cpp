@@ -26,10 +26,19 @@ TimeLine::Change TimeLine::Follow(std::span<const PcrSample> pcrs, int64_t start
     if (rate_ <= 0 && origin.arrival < 0) rate_ = FileRate(origin, length);
 
     const auto isFollowed = [this](const PcrSample& pcr) { return pcr.pid == pid_; };
-    // The first PID with PCRs is followed, and another only once the stream has been without its PCRs.
-    if (!pcrs.empty() && (pid_ == kNullPid || (!following_ && std::ranges::none_of(pcrs, isFollowed)))) {
-        pid_ = pcrs.front().pid;
-        hasLast_ = false;
+    const auto isNamed = [this](const PcrSample& pcr) { return named_[pcr.pid]; };
+    // The first PID with PCRs is followed, and another only once the stream has been without its PCRs; a
+    // PID that a PMT names as soon as it brings its PCRs, when the one followed is named by none. The line
+    // goes on through the first PCR of the PID that it takes, as across a jump.
+    const bool isForeign = anyNamed_ && pid_ != kNullPid && !named_[pid_];
+    if (!pcrs.empty() &&
+        (pid_ == kNullPid || isForeign || (!following_ && std::ranges::none_of(pcrs, isFollowed)))) {
+        const auto named = anyNamed_ ? std::ranges::find_if(pcrs, isNamed) : pcrs.end();
+        const uint16_t chosen = named != pcrs.end() ? named->pid : pcrs.front().pid;
+        if (chosen != pid_ && (!isForeign || named != pcrs.end())) {
+            pid_ = chosen;
+            hasLast_ = false;
+        }
     }
     for (const PcrSample& pcr : pcrs) {
         if (pcr.pid != pid_) continue;
@@ -77,23 +86,22 @@ void TimeLine::Take(const PcrSample& pcr, int64_t at) {
         // The first PCR of the PID: the line so far goes on through it.
         if (anchors_.empty()) ++epoch_;
         anchors_.push_back({at, anchors_.empty() ? pcr.value : At(at).ticks});
-        rateIsMeasured_ = false;
+        pace_.Begin(pcr, at);
     } else {
         const int64_t bytes = at - last_.offset;
-        const double guessed = static_cast<double>(bytes) * rate_;
-        const PcrStep step = StepBetween(last_.value, pcr, bytes, rate_);
-        const bool waitedTooLong =
-            !following_ || bytes > kMostWaiting || (rate_ > 0 && guessed > kLongestWait);
+        const double rate = rate_;
+        const PcrStep step = pace_.Take(
+            pcr, at, [rate] { return rate; },
+            [rate](int64_t between) { return Rounded(static_cast<double>(between) * rate); });
+        // After a stretch without PCRs, the times up to here were given from the bytes.
+        const bool waitedTooLong = !following_ || bytes > kMostWaiting;
         if (step.isContinuous && !waitedTooLong) {
             anchors_.push_back({at, anchors_.back().ticks + step.ticks});
-            // A PCR that repeats the value before measures no rate: the next step would pass for any length.
-            if (bytes > 0 && step.ticks > 0) {
-                rate_ = static_cast<double>(step.ticks) / static_cast<double>(bytes);
-                rateIsMeasured_ = true;
-            }
+            rate_ = pace_.Window().TicksPerByte();
+            rateIsMeasured_ = true;
         } else {
-            // A jump of the time base, or the end of a stretch without PCRs: the time between comes from the
-            // bytes, and the line goes on from this PCR.
+            // A jump of the time base, a PCR that stands still, or the end of a stretch without PCRs: the
+            // time between comes from the bytes at the rate of the window, and the line goes on from here.
             anchors_.push_back({at, At(at).ticks});
         }
     }
@@ -112,7 +120,8 @@ void TimeLine::FollowArrival(const BufferOrigin& origin, int64_t start, int64_t 
         anchors_.push_back({start, origin.arrival - since});
     }
     anchors_.push_back({start + length, At(start).ticks + since});
-    rate_ = static_cast<double>(since) / static_cast<double>(std::max<int64_t>(length, 1));
+    // A buffer without bytes, as a silent input brings, moves the time and says nothing of the rate.
+    if (length > 0) rate_ = static_cast<double>(since) / static_cast<double>(length);
 }
 
 // The passes before need no more than the last anchor: what they left waiting lies after it.
@@ -135,12 +144,23 @@ double TimeLine::FileRate(const BufferOrigin& origin, int64_t length) const {
 
 void TimeLine::Restart() {
     anchors_.clear();
+    pace_.Restart();
     rate_ = 0;
     rateIsMeasured_ = false;
     pid_ = kNullPid;
     following_ = false;
     hasLast_ = false;
     lastArrival_ = -1;
+}
+
+void TimeLine::NamePcrPids(std::span<const uint16_t> pids) {
+    named_.assign(kPidCount, false);
+    anyNamed_ = false;
+    for (const uint16_t pid : pids) {
+        if (pid >= kNullPid) continue;
+        named_[pid] = true;
+        anyNamed_ = true;
+    }
 }
 
 void TimeLine::Release() {

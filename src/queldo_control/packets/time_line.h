@@ -23,10 +23,10 @@ struct BufferOrigin {
 //
 // A packet's time lies between the two PCRs of the followed PID that bracket it, as the bytes between two
 // PCRs arrive at a constant rate (ISO/IEC 13818-1, 2.4.2.2). Times up to the last PCR are final; those after
-// it wait for the next one, for at most a second at the last rate. A PCR that jumps, signalled or not,
-// re-anchors the line at once, and the time between goes on from the bytes at the last rate. Across a
-// stretch without PCRs, and in a stream without any, the line follows the byte positions at the last rate
-// or the file's (a file), or the arrival of the buffers (a live input).
+// it wait for the next one, for at most a second at the rate of the PCRs of the last second or more. A PCR
+// that jumps, signalled or not, or stands still, re-anchors the line at once, and the time between goes on
+// from the bytes at that rate. Across a stretch without PCRs, and in a stream without any, the line follows
+// the byte positions at that rate or the file's (a file), or the arrival of the buffers (a live input).
 //
 // Times are of one epoch, which changes only where a file begins again; within it they only grow.
 class TimeLine {
@@ -42,6 +42,9 @@ public:
     void Restart();
     // What waits is timed at the last rate: the input goes on elsewhere.
     void Release();
+    // The PCR_PIDs that the PMTs in force name: the line follows one of them, once its PCRs come, and a PID
+    // that none names only while they name none.
+    void NamePcrPids(std::span<const uint16_t> pids);
 
     StreamTime At(int64_t offset) const {
         // Mostly asked in the order of the packets, between the two anchors of the call before: inline.
@@ -85,13 +88,16 @@ private:
     // the pass under way, then those of the pass.
     std::vector<TimeAnchor> anchors_;
     mutable size_t cursor_ = 0;
-    // Ticks per offset after the last anchor.
+    // Ticks per offset after the last anchor: the window's, once it has measured one.
     double rate_ = 0;
     bool rateIsMeasured_ = false;
     uint16_t pid_ = kNullPid;
+    std::vector<bool> named_ = std::vector<bool>(kPidCount);
+    bool anyNamed_ = false;
     bool following_ = false;
-    // The last PCR of the followed PID.
+    // The last PCR of the followed PID, and how its PCRs follow each other.
     PcrSample last_{};
+    PcrPace pace_;
     bool hasLast_ = false;
     int64_t end_ = 0;
     int64_t horizon_ = 0;
