@@ -8,6 +8,7 @@ Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
     : monitor(config.tr, log),
       tables({config, log, monitor, units, tableRepetitions, sectionRepetitions}, streams, timing),
       pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
+      log_(log),
       packetizer_(log, monitor) {
     monitor.RequireTables(config.s4_AnalyzeMode);
     monitor.SetClock(packetizer_.Clock());
@@ -27,6 +28,7 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
             JudgeTimes(true);
         }
         timing.EndInput();
+        log_.BeginLap();
     }
     endsInput_ = slot.endsInput;
     if (endsInput_) packetizer_.EndInput();

@@ -189,8 +189,7 @@ void CsvLog::Write(const _EventLogUnit_t& event) {
 }
 
 void CsvLog::Write(const TrItem& item) {
-    if (config_.record.s4_LogEnable != 1 || config_.record.s4_LogTr != 1 || failed_) return;
-    if (!TakeCheckLine(item.when)) return;
+    if (!WantsChecks()) return;
     AddLine(item.when,
             fmt::sprintf("%s \t%s", NameOf(kCheckColumns, item.code),
                          TrEventText(item, NumbersOf(config_), TableName(item.p2, config_.s4_AnalyzeMode))));
@@ -205,13 +204,13 @@ void CsvLog::Begin() {
         config_.IsFileInput() ? "Time (File Pos)" : "Date Time");
 }
 
-bool CsvLog::TakeCheckLine(const EventTime& when) {
+bool CsvLog::AdmitCheck(const EventTime& when, std::optional<LeftOut>& leftOut) {
     if (config_.IsFileAtMax()) return true;
     const TimePoint now = Now();
     if (now - second_ >= std::chrono::seconds(1)) {
         second_ = now;
         checkLines_ = 0;
-        WriteLeftOut();
+        leftOut = TakeLeftOut();
     }
     if (checkLines_ < kCheckLinesPerSecond) {
         ++checkLines_;
@@ -222,11 +221,16 @@ bool CsvLog::TakeCheckLine(const EventTime& when) {
     return false;
 }
 
-void CsvLog::WriteLeftOut() {
-    if (const uint64_t leftOut = std::exchange(leftOut_, 0); leftOut != 0 && !failed_) {
-        AddLine(lastLeftOut_,
-                fmt::sprintf("System \tWarnning \tLog Overflow : %u lines of checks not written", leftOut));
-    }
+std::optional<CsvLog::LeftOut> CsvLog::TakeLeftOut() {
+    const uint64_t count = std::exchange(leftOut_, 0);
+    if (count == 0) return std::nullopt;
+    return LeftOut{lastLeftOut_, count};
+}
+
+void CsvLog::Write(const LeftOut& leftOut) {
+    if (failed_) return;
+    AddLine(leftOut.when,
+            fmt::sprintf("System \tWarnning \tLog Overflow : %u lines of checks not written", leftOut.count));
 }
 
 // The header comes with the first line, so a run that logs nothing leaves no file.
