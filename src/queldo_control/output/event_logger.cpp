@@ -40,9 +40,14 @@ void EventLogger::Log(EventCode code, int64_t position, int32_t p1, int32_t p2, 
                                p4};
     // It has no line, and tells the window to look again.
     if (code == EV_TR_STATUS_CHANGED) return Publish(unit);
-    // What the user does, or the reader meets, is shown at once; the file takes it at its place.
-    if (!isInPass_) Publish(unit);
-    Queue({KeyOf(unit.when), unit, !isInPass_});
+    // What the user does, or the reader meets, is shown at once, after what waits before it; the file takes
+    // it at its place.
+    const Key key = KeyOf(unit.when);
+    if (!isInPass_) {
+        PublishUpTo(key);
+        Publish(unit);
+    }
+    Queue({key, unit, !isInPass_});
 }
 
 void EventLogger::LogCheck(const TrItem& item) {
@@ -90,6 +95,15 @@ void EventLogger::MergeWaiting() {
                                first + static_cast<ptrdiff_t>(end), byKey);
         }
         runs_.swap(merged);
+    }
+}
+
+void EventLogger::PublishUpTo(const Key& key) {
+    MergeWaiting();
+    for (Waiting& waiting : waiting_) {
+        if (key < waiting.key) break;
+        const auto* unit = std::get_if<_EventLogUnit_t>(&waiting.line);
+        if (unit != nullptr && !std::exchange(waiting.isPublished, true)) Publish(*unit);
     }
 }
 

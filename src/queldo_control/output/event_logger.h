@@ -10,7 +10,8 @@
 // out, merged by place, and the others wait for a later pass. A line raised after lines beyond it went out
 // follows them: what is written stays written. A live input's lines print the time at which they were raised,
 // and all go out at the end of their pass, in that order. What is raised outside a pass, such as Pause or the
-// removal of the board, reaches the host at once, and the file at its place.
+// removal of the board, reaches the host at once, after the events that wait before it, and the file at its
+// place.
 #pragma once
 
 #include <array>
@@ -92,6 +93,7 @@ private:
     void Queue(Waiting waiting);
     // Merges the runs of ascending keys that wait into one.
     void MergeWaiting();
+    void PublishUpTo(const Key& key);
     void LetOut(int64_t settled);
     void Publish(const _EventLogUnit_t& unit);
 
