@@ -9,7 +9,6 @@
 #include "queldo_control/include/event_texts.h"
 #include "queldo_control/include/si_records.h"
 #include "queldo_control/output/stamped_file.h"
-#include "queldo_control/tables/table_traits.h"
 
 namespace strevan {
 namespace {
@@ -120,21 +119,10 @@ std::string_view TableName(uint8_t tableId, Mode mode) {
     return name.empty() ? "Unknown" : name;
 }
 
-// What a short section carries where others have their version, such as a byte of the date of a TDT, says
-// nothing of a version.
-bool HasVersion(uint8_t tableId) {
-    const TableTraits* traits = FindTraits(tableId);
-    return traits == nullptr || traits->form == SectionForm::Long;
-}
-
 // The columns "Level" and "Message".
 std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& config) {
     const auto tableText = [&] {
-        const std::string_view name = TableName(event.p1, config.s4_AnalyzeMode);
-        if (event.code == EV_TABLE_UPDATED && !HasVersion(event.p1)) {
-            return NumbersOf(config).Format("[0x%04X] %s Updated", static_cast<uint16_t>(event.p2), name);
-        }
-        return TableEventText(event, NumbersOf(config), name);
+        return TableEventText(event, NumbersOf(config), TableName(event.p1, config.s4_AnalyzeMode));
     };
     switch (event.code) {
         case EV_TS_RECORD:
