@@ -79,6 +79,20 @@ TEST_F(MonitoringTest, AnErrorInTheLastPacketsShowsInBothTreesUntilItIsCleared) 
     }
 }
 
+// The summary lies in a narrow pane: its detail column widens to the longest text of an error in view.
+TEST_F(MonitoringTest, TheSummaryShowsTheWholeTextOfAnError) {
+    const Multiplex mux;
+    const Bytes damaged = WithBadCrc(Sdt({{1, "Damaged"}}));
+    window_.PlayToEnd(mux.Builder().Section(kSdtPid, damaged, {.period = 1s}).Build(mux.length));
+    ClickTab(window_.Frame(), "TR101290 Summary");
+    TreeView& summary = window_.Tree("checkSummary");
+    const std::string row = RowText(summary, {"Priority 2", "2.2 CRC Error"});
+    const QString detail = QString::fromStdString(row.substr(row.rfind(" | ") + 3));
+    ASSERT_TRUE(detail.startsWith("CRC Error [PID:0x0011, SDT-Actual, Section:0][Correct:0x"));
+    EXPECT_TRUE(
+        WaitUntil([&] { return summary.columnWidth(3) > summary.fontMetrics().horizontalAdvance(detail); }));
+}
+
 TEST_F(MonitoringTest, TheLogTellsOneRunFromStartToStop) {
     Multiplex mux;
     mux.programs[0].version = 3;
