@@ -115,7 +115,8 @@ CMainFrame::CMainFrame()
             // A board description that gives no board leaves files at Max and UDP, which need none.
             closing_ = fault.empty();
             Tell(fault.empty() ? QString("Device Disconnected")
-                               : QString("Device Disconnected\n\n%1").arg(QString::fromStdString(fault)));
+                               : QString("The board description gives no board\n\n%1")
+                                     .arg(QString::fromStdString(fault)));
         });
     }
 }
