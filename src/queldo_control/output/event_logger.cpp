@@ -42,29 +42,29 @@ void EventLogger::Log(EventCode code, int64_t position, int32_t p1, int32_t p2, 
     if (code == EV_TR_STATUS_CHANGED) return Publish(unit);
     // What the user does, or the reader meets, is shown at once, after what waits before it; the file takes
     // it at its place.
-    const Key key = KeyOf(unit.when);
+    const int64_t place = PlaceOf(unit.when);
     if (!isInPass_) {
-        PublishUpTo(key);
+        PublishUpTo(place);
         Publish(unit);
     }
-    Queue({key, unit, !isInPass_});
+    Queue({place, unit, !isInPass_});
 }
 
 void EventLogger::LogCheck(const TrItem& item) {
     if (!file_.WantsChecks()) return;
     std::optional<CsvLog::LeftOut> leftOut;
     const bool isAdmitted = file_.AdmitCheck(item.when, leftOut);
-    if (leftOut) Queue({KeyOf(leftOut->when), *leftOut});
-    if (isAdmitted) Queue({KeyOf(item.when), item});
+    if (leftOut) Queue({PlaceOf(leftOut->when), *leftOut});
+    if (isAdmitted) Queue({PlaceOf(item.when), item});
 }
 
-EventLogger::Key EventLogger::KeyOf(const EventTime& when) const {
-    return {lap_, config_.IsFileInput() ? when.filePosition : SecondsOf(when.localTime)};
+int64_t EventLogger::PlaceOf(const EventTime& when) const {
+    return config_.IsFileInput() ? when.filePosition : SecondsOf(when.localTime);
 }
 
 void EventLogger::Queue(Waiting waiting) {
     const bool isAlone = waiting_.empty();
-    if (isAlone || waiting.key < waiting_.back().key) runs_.push_back(waiting_.size());
+    if (!isAlone && waiting.place < waiting_.back().place) isInOrder_ = false;
     waiting_.push_back(waiting);
     // Outside a pass nothing that comes later can lie before a line that nothing waits ahead of.
     if (isAlone && !isInPass_) LetOut(kAll);
@@ -78,30 +78,25 @@ void EventLogger::EndPass(int64_t settled) {
     LetOut(std::max<int64_t>(std::min(settled, status_.s8_FileReadPos) - lateness, 0));
 }
 
-// Neighbouring runs are merged in pairs until one is left, so a pass whose lines came in order costs nothing
-// and one of k runs costs n log k.
-void EventLogger::MergeWaiting() {
-    const auto byKey = [](const Waiting& a, const Waiting& b) { return a.key < b.key; };
-    std::vector<size_t> merged;
-    while (runs_.size() > 1) {
-        merged.clear();
-        for (size_t run = 0; run < runs_.size(); run += 2) {
-            merged.push_back(runs_[run]);
-            if (run + 1 == runs_.size()) break;
-            const size_t end = run + 2 < runs_.size() ? runs_[run + 2] : waiting_.size();
-            const auto first = waiting_.begin();
-            std::inplace_merge(first + static_cast<ptrdiff_t>(runs_[run]),
-                               first + static_cast<ptrdiff_t>(runs_[run + 1]),
-                               first + static_cast<ptrdiff_t>(end), byKey);
-        }
-        runs_.swap(merged);
+void EventLogger::SortWaiting() {
+    if (isInOrder_) return;
+    order_.clear();
+    for (uint32_t index = 0; index < waiting_.size(); ++index) {
+        order_.push_back({waiting_[index].place, index});
     }
+    std::ranges::sort(order_);
+    sorted_.clear();
+    for (const Order& order : order_) {
+        sorted_.push_back(waiting_[order.index]);
+    }
+    waiting_.swap(sorted_);
+    isInOrder_ = true;
 }
 
-void EventLogger::PublishUpTo(const Key& key) {
-    MergeWaiting();
+void EventLogger::PublishUpTo(int64_t place) {
+    SortWaiting();
     for (Waiting& waiting : waiting_) {
-        if (key < waiting.key) break;
+        if (place < waiting.place) break;
         const auto* unit = std::get_if<_EventLogUnit_t>(&waiting.line);
         if (unit != nullptr && !std::exchange(waiting.isPublished, true)) Publish(*unit);
     }
@@ -109,9 +104,9 @@ void EventLogger::PublishUpTo(const Key& key) {
 
 void EventLogger::LetOut(int64_t settled) {
     if (waiting_.empty()) return;
-    MergeWaiting();
-    const Key bound = settled == kAll ? Key{UINT32_MAX, kAll} : Key{lap_, settled};
-    const auto end = std::ranges::partition_point(waiting_, [&](const Waiting& w) { return w.key < bound; });
+    SortWaiting();
+    const auto end = std::ranges::partition_point(
+        waiting_, [&](const Waiting& waiting) { return waiting.place < settled; });
     for (auto waiting = waiting_.begin(); waiting != end; ++waiting) {
         if (const auto* unit = std::get_if<_EventLogUnit_t>(&waiting->line)) {
             file_.Write(*unit);
@@ -121,7 +116,6 @@ void EventLogger::LetOut(int64_t settled) {
         }
     }
     waiting_.erase(waiting_.begin(), end);
-    runs_.assign(waiting_.empty() ? 0 : 1, 0);
 }
 
 void EventLogger::TellFileError(std::string_view what, const OutputFile& file, std::error_code error) {
@@ -133,7 +127,7 @@ void EventLogger::Flush() {
 }
 
 void EventLogger::CloseFile() {
-    if (auto leftOut = file_.TakeLeftOut()) Queue({KeyOf(leftOut->when), *leftOut});
+    if (auto leftOut = file_.TakeLeftOut()) Queue({PlaceOf(leftOut->when), *leftOut});
     isInPass_ = false;
     LetOut(kAll);
     Flush();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <limits>
 #include <string>
 #include <utility>
@@ -65,8 +66,9 @@ public:
     // read position) and before `settled`, the place in the file of the first packet that waits for its
     // time (kAll when none).
     void EndPass(int64_t settled);
-    // A file that plays again from its start: what follows lies after all that came before.
-    void BeginLap() { ++lap_; }
+    // A file that plays again from its start, once what its last lap held has been judged: all that waits
+    // goes out, as what follows lies after it.
+    void BeginLap() { LetOut(kAll); }
 
     // Writes out the lines so far.
     void Flush();
@@ -77,23 +79,24 @@ public:
     bool HasNotices() const { return !notices_.empty(); }
 
 private:
-    // The order of the lines: by lap, then by place in the file or, for a live input, by time.
-    struct Key {
-        uint32_t lap = 0;
-        int64_t place = 0;
-        auto operator<=>(const Key&) const = default;
-    };
     struct Waiting {
-        Key key;
+        // The place in the file or, for a live input, the second of the time that the line prints.
+        int64_t place;
         std::variant<_EventLogUnit_t, TrItem, CsvLog::LeftOut> line;
         bool isPublished = false;
     };
+    // What the lines that wait are sorted by: only this much moves.
+    struct Order {
+        int64_t place;
+        uint32_t index;  // into `waiting_`, which ties are in the order of
+        auto operator<=>(const Order&) const = default;
+    };
 
-    Key KeyOf(const EventTime& when) const;
+    int64_t PlaceOf(const EventTime& when) const;
     void Queue(Waiting waiting);
-    // Merges the runs of ascending keys that wait into one.
-    void MergeWaiting();
-    void PublishUpTo(const Key& key);
+    // Puts what waits in order, where it is not.
+    void SortWaiting();
+    void PublishUpTo(int64_t place);
     void LetOut(int64_t settled);
     void Publish(const _EventLogUnit_t& unit);
 
@@ -103,10 +106,11 @@ private:
     std::array<_EventLogUnit_t, kRingSize> ring_;
     uint32_t nextSlot_ = 0;
     std::vector<Notice> notices_;
-    // In the order of raising; each entry of `runs_` is where a run of ascending keys begins.
     std::vector<Waiting> waiting_;
-    std::vector<size_t> runs_;
-    uint32_t lap_ = 0;
+    // Whether `waiting_` is in order: a pass that raises its lines in order costs no sort.
+    bool isInOrder_ = true;
+    std::vector<Order> order_;
+    std::vector<Waiting> sorted_;
     bool isInPass_ = false;
     bool hadFatal_ = false;
     bool sectionChanged_ = false;
