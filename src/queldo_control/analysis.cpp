@@ -8,6 +8,7 @@ Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
     : monitor(config.tr, log),
       tables({config, log, monitor, units, tableRepetitions, sectionRepetitions}, streams, timing),
       pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
+      log_(log),
       packetizer_(log, monitor),
       isFile_(config.IsFileInput()) {
     monitor.RequireTables(config.s4_AnalyzeMode);
@@ -28,6 +29,7 @@ const Pass& Analysis::Packetize(InputSlot& slot) {
             JudgeTimes(true);
         }
         timing.EndInput();
+        log_.BeginLap();
     }
     endsInput_ = slot.endsInput;
     if (endsInput_) packetizer_.EndInput();

@@ -20,6 +20,11 @@ public:
     // All the others. `pause` is called between them, and within the long ones, where every record is whole.
     void Examine(const Pass& pass, const std::function<void()>& pause = {});
     void ClearAlarms();
+    // The first place in the file of what waits for its time, before which the stages have raised every line
+    // (EventLogger::kAll when nothing waits).
+    int64_t Settled() const {
+        return waitingCount_ > 0 ? waiting_.front().view.origin.position : EventLogger::kAll;
+    }
 
     TrMonitor monitor;
     UnitStore units;
@@ -50,6 +55,7 @@ private:
     // `advanced` when the time line has: then what stays away is raised.
     void JudgeTimes(bool advanced);
 
+    EventLogger& log_;
     Packetizer packetizer_;
     UnreferencedPids unreferenced_{tables, monitor};
     Bytes leftover_;

@@ -1,6 +1,7 @@
 #include "queldo_control/include/event_texts.h"
 
 #include "common/table_id.h"
+#include "queldo_control/tables/table_traits.h"
 
 namespace strevan {
 namespace {
@@ -132,9 +133,13 @@ std::string TableEventText(const _EventLogUnit_t& event, NumberStyle numbers, st
     if (event.code == EV_TOTAL_INFO_FAILED) {
         return fmt::sprintf("Total info update failed: %s%s", isPmt ? "PMT" : "PAT", program(event.p2));
     }
-    const std::string outcome = event.code == EV_TABLE_UPDATED
-                                    ? numbers.Format("Updated (Version:0x%02X)", event.p4 & 0xFF)
-                                    : "Update failed";
+    // What a short section carries where others have their version, such as a byte of the date of a TDT,
+    // says nothing of a version: an RST, a DIT or a splice section has none.
+    const TableTraits* traits = FindTraits(static_cast<uint8_t>(event.p1));
+    const bool hasVersion = traits == nullptr || traits->form == SectionForm::Long;
+    const std::string outcome = event.code != EV_TABLE_UPDATED ? "Update failed"
+                                : hasVersion ? numbers.Format("Updated (Version:0x%02X)", event.p4 & 0xFF)
+                                             : "Updated";
     return numbers.Format("[0x%04X] %s %s%s", static_cast<uint16_t>(event.p2), tableName, outcome,
                           program(event.p3));
 }

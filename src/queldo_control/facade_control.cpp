@@ -155,6 +155,14 @@ void CQueldoAPI::RF_Play_Ready(int tune, int initialiseStandard, int applyDemodu
 void CQueldoAPI::RF_Get_Info_Status_US(int32_t* lock, double* merDb, int32_t* powerDbm) {
     const auto sample = state_->engine.Board().Sample();
     if (!sample) return;
+    // The status keeps the last reading, so that what is shown of the receiver while it is tuned, and
+    // before the next run reads it again, is what it said.
+    {
+        const auto state = state_->engine.Lock();
+        state->status.s4_Lock = sample->locked ? 1 : 0;
+        state->status.f8_Mer = sample->merDb;
+        state->status.s4_PowerDbm = sample->powerDbm;
+    }
     *lock = sample->locked ? 1 : 0;
     *merDb = sample->merDb;
     *powerDbm = sample->powerDbm;

@@ -54,6 +54,7 @@ void Run::Analyse(const std::stop_token& stop) {
 
 void Run::Process(InputSlot& slot) {
     auto state = shared_.LockForPass(isAtMax_);
+    state->log.BeginPass();
     if (slot.endsInput) {
         slot.origin = {.position = state->status.s8_FilePos, .nominalTicks = 0};
     } else if (state->config.IsFileInput()) {
@@ -66,6 +67,7 @@ void Run::Process(InputSlot& slot) {
     recorder_->Update(pass);
     // Taking in the tables of a large multiplex at once holds the mutex for long.
     analysis.Examine(pass, [&state] { state.LetGettersIn(); });
+    state->log.EndPass(analysis.Settled());
     state->log.Log(EV_DATA_PARSED);
 
     const bool alarm = analysis.monitor.TakeAlarm();

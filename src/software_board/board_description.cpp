@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <optional>
@@ -317,35 +319,95 @@ void CheckOutputs(const std::vector<BoardDescription>& boards, std::vector<std::
     }
 }
 
-// With the boards of type none. `read` are further files that an output must not overwrite.
+// What a faulty line leaves out: after a board that could not be read, its carriers and PLPs, which would
+// each be a fault of their own; after such a carrier, its PLPs.
+enum class Skip : uint8_t { Nothing, Carriers, Plps };
+
+Skip SkipAfter(std::string_view keyword) {
+    if (keyword == "board") return Skip::Carriers;
+    return keyword == "carrier" ? Skip::Plps : Skip::Nothing;
+}
+
+std::string_view FirstWord(std::string_view text) {
+    const size_t start = std::min(text.find_first_not_of(" \t\r"), text.size());
+    return text.substr(start, text.find_first_of(" \t\r", start) - start);
+}
+
+// Reads one line into `boards`; throws its fault.
+void ParseLine(Line& line, std::vector<BoardDescription>& boards, Skip& skip) {
+    const std::string& keyword = line.Keyword();
+    if (keyword == "board") {
+        skip = Skip::Carriers;
+        BoardDescription board = ParseBoard(line, boards.size() + 1);
+        board.line = line.Number();
+        line.RefuseTheRest();
+        boards.push_back(std::move(board));
+    } else if (keyword == "carrier") {
+        if (skip == Skip::Carriers) return;
+        skip = Skip::Plps;
+        if (boards.empty() || !boards.back().hasFrontEnd) line.Fail("a carrier must follow a receiver board");
+        CarrierDescription carrier = ParseCarrier(line, boards.back());
+        line.RefuseTheRest();
+        boards.back().carriers.push_back(std::move(carrier));
+    } else if (keyword == "plp") {
+        if (skip != Skip::Nothing) return;
+        if (boards.empty() || boards.back().carriers.empty()) line.Fail("a plp must follow a carrier");
+        AddPlp(line, boards.back().carriers.back());
+        line.RefuseTheRest();
+        return;
+    } else if (keyword.empty()) {
+        return;
+    } else {
+        line.Fail("\"%s\" is not board, carrier or plp", keyword);
+    }
+    skip = Skip::Nothing;
+}
+
+// With the boards of type none. `read` are further files that an output must not overwrite. Every fault is
+// named, one a line, and thrown together.
 std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std::filesystem::path& folder,
                                              std::vector<std::filesystem::path> read = {}) {
     std::vector<BoardDescription> boards;
+    std::vector<std::string> faults;
+    const auto noting = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DescriptionError& fault) {
+            // A carrier is looked at again where the one after it was faulty.
+            if (std::ranges::find(faults, fault.what()) == faults.end()) faults.emplace_back(fault.what());
+        }
+    };
     std::istringstream in(text);
     int number = 0;
+    Skip skip = Skip::Nothing;
     for (std::string content; std::getline(in, content);) {
-        Line line(++number, content, folder);
-        if (line.Keyword() == "board") {
-            CheckLastCarrier(boards);
-            boards.push_back(ParseBoard(line, boards.size() + 1));
-            boards.back().line = number;
-        } else if (line.Keyword() == "carrier") {
-            if (boards.empty() || !boards.back().hasFrontEnd)
-                line.Fail("a carrier must follow a receiver board");
-            CheckLastCarrier(boards);
-            boards.back().carriers.push_back(ParseCarrier(line, boards.back()));
-        } else if (line.Keyword() == "plp") {
-            if (boards.empty() || boards.back().carriers.empty()) line.Fail("a plp must follow a carrier");
-            AddPlp(line, boards.back().carriers.back());
-        } else if (!line.Keyword().empty()) {
-            line.Fail("\"%s\" is not board, carrier or plp", line.Keyword());
+        std::optional<Line> line;
+        noting([&] { line.emplace(++number, content, folder); });
+        if (!line) {
+            skip = SkipAfter(FirstWord(content));
+            continue;
         }
-        line.RefuseTheRest();
+        // A carrier is whole once its PLPs have been read.
+        if (line->Keyword() == "board" || (line->Keyword() == "carrier" && skip != Skip::Carriers))
+            noting([&] { CheckLastCarrier(boards); });
+        noting([&] { ParseLine(*line, boards, skip); });
     }
-    CheckLastCarrier(boards);
+    noting([&] { CheckLastCarrier(boards); });
     read.push_back(TestSignalPath());
-    CheckOutputs(boards, std::move(read));
-    return boards;
+    noting([&] { CheckOutputs(boards, std::move(read)); });
+    if (faults.empty()) return boards;
+    // In the order of the lines: a carrier's fault is found only after its PLPs.
+    const auto lineOf = [](const std::string& fault) {
+        int number = 0;
+        std::from_chars(fault.data() + std::strlen("line "), fault.data() + fault.size(), number);
+        return number;
+    };
+    std::ranges::stable_sort(faults, {}, lineOf);
+    std::string all = faults.front();
+    for (size_t index = 1; index < faults.size(); ++index) {
+        all += "\n" + faults[index];
+    }
+    throw DescriptionError(all);
 }
 
 bool IsSupported(const BoardDescription& board) {
@@ -384,7 +446,13 @@ std::vector<BoardDescription> ConfiguredBoards(std::string* note) {
     try {
         boards = ParseAllBoards(text.str(), std::filesystem::absolute(name).parent_path(), {name});
     } catch (const DescriptionError& fault) {
-        throw DescriptionError(fmt::sprintf("%s, %s", name, fault.what()));
+        // Each fault names the file.
+        std::string named;
+        std::istringstream faults(fault.what());
+        for (std::string one; std::getline(faults, one);) {
+            named += fmt::sprintf("%s%s, %s", named.empty() ? "" : "\n", name, one);
+        }
+        throw DescriptionError(named);
     }
     const std::string why = WhyNoBoardIsUsable(text.str(), boards);
     if (note != nullptr && !why.empty())

@@ -71,6 +71,32 @@ TEST_F(BoardFile, AFaultIsNamedWithItsLine) {
     EXPECT_EQ(ReadFile("a.ts"), packet);
 }
 
+// Every fault of a file is named at once, and a board that cannot be read takes its carriers with it
+// rather than have them named as carriers without a board.
+TEST_F(BoardFile, AllFaultsAreNamedEachOnce) {
+    const std::string text =
+        "board type=9\n"
+        "carrier khz=498000 standard=dvb-t\n"
+        "board type=8\n"
+        "carrier khz=498000 standard=dvb-t2 colour=red\n"
+        "plp id=1 stream=test-signal\n"
+        "carrier khz=506000 standard=dvb-t2\n"
+        "carrier khz=514000 standard=dvb-t2\n"
+        "# the end\n"
+        "plp id=2\n";
+    try {
+        ParseBoards(text, folder.Path());
+        ADD_FAILURE();
+    } catch (const DescriptionError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "line 1: \"type\" must be one of none, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                  "line 4: a carrier has no setting \"colour\"\n"
+                  "line 6: a dvb-t2 carrier needs a stream, or a plp after it\n"
+                  "line 7: a dvb-t2 carrier needs a stream, or a plp after it\n"
+                  "line 9: \"stream\" is missing");
+    }
+}
+
 TEST_F(BoardFile, AnOutputCannotEmptyTheDescriptionOrAFileThatIsRead) {
     const Bytes packet(kPacketSize, kSyncByte);
     const auto input = folder.Write("in.ts", packet);

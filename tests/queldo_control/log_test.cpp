@@ -11,10 +11,42 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 Bytes ShortStream(Standard standard = Standard::Mpeg2) {
     return Multiplex{.standard = standard, .length = 500ms}.Build();
+}
+
+// The places in the file that the lines print, from the top; and where they go back.
+std::vector<int64_t> PlacesOf(const std::string& log) {
+    static const std::regex kPlace(R"(\r\n(?:\d+:)?\d\d:\d\d \((\d+)\) \t)");
+    std::vector<int64_t> places;
+    for (auto line = std::sregex_iterator(log.begin(), log.end(), kPlace); line != std::sregex_iterator();
+         ++line) {
+        places.push_back(std::stoll((*line)[1].str()));
+    }
+    return places;
+}
+
+std::vector<std::pair<int64_t, int64_t>> StepsBack(const std::vector<int64_t>& places) {
+    std::vector<std::pair<int64_t, int64_t>> steps;
+    for (size_t index = 1; index < places.size(); ++index) {
+        if (places[index] < places[index - 1]) steps.emplace_back(places[index - 1], places[index]);
+    }
+    return steps;
+}
+
+// What the System pane is given of the last run, by place.
+std::vector<int64_t> ListedPlaces(RecordingHost& host) {
+    std::vector<int64_t> places;
+    for (const _EventLogUnit_t& event : host.Events()) {
+        if (event.code == EV_START) places.clear();
+        if (event.code < EV_DATA_PARSED || (event.code > EV_TR_STATUS_CHANGED && event.code < 0x3000)) {
+            places.push_back(event.when.filePosition);
+        }
+    }
+    return places;
 }
 
 TEST(Log, HasItsHeaderAndALineForEachEvent) {
@@ -103,10 +135,41 @@ TEST(Log, KeepsUpWithAFloodOfErrors) {
     live.PlayFor(kLength + 1s);
     live.api->Stop();
     const auto [written, leftOut] = count(live.LogText());
+    // Over many passes, with the lines of the checks counted.
+    EXPECT_THAT(StepsBack(PlacesOf(live.LogText())), IsEmpty());
     EXPECT_LE(written, 10'000U * 4);
     EXPECT_GT(leftOut, 0U);
     // The board's output may hand a few packets twice around the end of the file.
     EXPECT_NEAR(double(written + leftOut), double(packets), 10);
+}
+
+// The stages take a pass one after another, and those that judge times take it only up to its last PCR; yet
+// the log, and the pane, follow the file. dvb-real-errors.ts once had its CRC errors before the errors of
+// its packets at the start of the file.
+TEST(Log, FollowsTheFileWhicheverStageRaisedALine) {
+    SKIP_WITHOUT_CAPTURES();
+    EngineDriver engine;
+    const auto expectInOrder = [&](const std::string& name) {
+        const std::vector<int64_t> places = PlacesOf(engine.LogText());
+        EXPECT_GE(places.size(), 2U) << name;
+        EXPECT_THAT(StepsBack(places), IsEmpty()) << name;
+        EXPECT_THAT(StepsBack(ListedPlaces(engine.host)), IsEmpty()) << name;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(CapturePath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".ts") continue;
+        engine.Analyse(ReadFile(entry.path()), name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb);
+        expectInOrder(name);
+    }
+    // Three laps of a multiplex take two passes and the end: the second takes what the first held.
+    Bytes laps;
+    for (int lap = 0; lap < 3; ++lap) {
+        const Bytes mux = ReadFile(CapturePath("dvbt-rai-mux.ts"));
+        laps.insert(laps.end(), mux.begin(), mux.end());
+    }
+    engine.Analyse(laps);
+    expectInOrder("three laps");
+    EXPECT_GT(engine.host.Count(EV_DATA_PARSED), 2U);
 }
 
 // Of each "Updated" line, the table's name; with "(Version" when the line has one.

@@ -70,8 +70,10 @@ TEST(TsRecording, EqualsItsSourceAndNeverOverwrites) {
     EXPECT_THAT(engine.folder.Find("cap_"), SizeIs(2));
     EXPECT_THAT(RecordEvents(engine),
                 ElementsAre(kRecordStarted, kRecordStopped, kRecordStarted, kRecordStopped));
-    EXPECT_THAT(engine.LogText(),
-                testing::EndsWith("Normal \tStop\r\n00:00 (0) \tSystem \tNormal \tTS Record Stop\r\n"));
+    // Where the file ended, as the stop of the run.
+    const std::string end =
+        "00:01 (" + std::to_string(WithPacketSize(stream, 208).size()) + ") \tSystem \tNormal \t";
+    EXPECT_THAT(engine.LogText(), testing::EndsWith(end + "Stop\r\n" + end + "TS Record Stop\r\n"));
 }
 
 TEST(TsRecording, EndsAtItsLimitsOrWhenItIsSwitchedOff) {

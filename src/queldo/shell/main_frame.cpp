@@ -115,7 +115,8 @@ CMainFrame::CMainFrame()
             // A board description that gives no board leaves files at Max and UDP, which need none.
             closing_ = fault.empty();
             Tell(fault.empty() ? QString("Device Disconnected")
-                               : QString("Device Disconnected\n\n%1").arg(QString::fromStdString(fault)));
+                               : QString("The board description gives no board\n\n%1")
+                                     .arg(QString::fromStdString(fault)));
         });
     }
 }
@@ -283,12 +284,15 @@ void CMainFrame::OpenDialog(std::unique_ptr<QDialog> dialog) {
 
 void CMainFrame::OpenRfDialog() {
     if (!rfDialog_) {
+        std::unique_ptr<RfDialog> dialog;
         switch (status_.hardware.s4_BoardVariant) {
-            case BoardVariant::UsReceiver: rfDialog_ = std::make_unique<CDlg_Input_RF_US>(*api_, this); break;
-            case BoardVariant::EuReceiver: rfDialog_ = std::make_unique<CDlg_Input_RF_EU>(*api_, this); break;
+            case BoardVariant::UsReceiver: dialog = std::make_unique<CDlg_Input_RF_US>(*api_, this); break;
+            case BoardVariant::EuReceiver: dialog = std::make_unique<CDlg_Input_RF_EU>(*api_, this); break;
             default: return;
         }
-        connect(rfDialog_.get(), &QDialog::finished, this, &CMainFrame::UpdateControls);
+        connect(dialog.get(), &QDialog::finished, this, &CMainFrame::UpdateControls);
+        dialog->WhenReceiverChanged([this] { UpdateStatusText(); });
+        rfDialog_ = std::move(dialog);
     }
     rfDialog_->open();
 }

@@ -113,7 +113,9 @@ void TreeView::UpdateRows(const TreeRows& rows) {
 
 void TreeView::Reconcile(bool emptied, const std::function<TreeModel::Outcome()>& update) {
     if (emptied) {
-        widestFitted_ = 0;
+        for (Fitted& fitted : fitted_) {
+            fitted.widest = 0;
+        }
         notice_->hide();
     }
     const QPersistentModelIndex top = verticalScrollBar()->value() > 0 ? indexAt({0, 0}) : QModelIndex();
@@ -262,11 +264,13 @@ void TreeView::FitToRows() {
     if (isHeaderHidden()) {
         setColumnWidth(0,
                        std::max(sizeHintForColumn(0), horizontalScrollBar()->value() + viewport()->width()));
-    } else if (fittedColumn_ >= 0) {
-        const int width = sizeHintForColumn(fittedColumn_);
-        if (width <= widestFitted_) return;
-        widestFitted_ = width;
-        setColumnWidth(fittedColumn_, std::max(columnWidth(fittedColumn_), width));
+        return;
+    }
+    for (Fitted& fitted : fitted_) {
+        const int width = sizeHintForColumn(fitted.column);
+        if (width <= fitted.widest) continue;
+        fitted.widest = width;
+        setColumnWidth(fitted.column, std::max(columnWidth(fitted.column), width));
     }
 }
 

@@ -55,8 +55,8 @@ public:
     bool StoppedShort() const { return !notice_->isHidden(); }
 
     // The column widens to what the rows in view hold, as they change and as the view scrolls. Only a row
-    // wider than any before widens it, so a width that the user chose stays until then.
-    void SetFittedColumn(int column) { fittedColumn_ = column; }
+    // wider than any before widens it, so a width that the user chose stays until then. Each call adds one.
+    void SetFittedColumn(int column) { fitted_.push_back({column}); }
 
 Q_SIGNALS:
     // Also when an update has removed the selected row; never in the middle of one.
@@ -95,8 +95,11 @@ private:
     bool wholePending_ = false;
     // Asked to paint some rows; a scroll before the paint must not move them about unpainted.
     bool rowsPending_ = false;
-    int fittedColumn_ = -1;
-    int widestFitted_ = 0;  // since the view was last emptied
+    struct Fitted {
+        int column;
+        int widest = 0;  // since the view was last emptied
+    };
+    std::vector<Fitted> fitted_;
     bool updating_ = false;
     bool selectionLost_ = false;
 };

@@ -15,7 +15,8 @@ namespace strevan {
 // the table_id in p2; only a CRC error shows it.
 QUELDO_API std::string TrEventText(const TrItem& item, NumberStyle numbers, std::string_view tableName);
 
-// EV_TABLE_UPDATED as "[0x0100] PMT Updated (Version:0x03) (Program:0x0001)", EV_TABLE_UPDATE_FAILED as
+// EV_TABLE_UPDATED as "[0x0100] PMT Updated (Version:0x03) (Program:0x0001)" ("[0x0013] RST Updated" for a
+// table that has no version), EV_TABLE_UPDATE_FAILED as
 // "[0x0100] PMT Update failed (Program:0x0001)", and EV_TOTAL_INFO_FAILED as "Total info update failed: PAT".
 // `tableName` is the name of the table_id in p1.
 QUELDO_API std::string TableEventText(const _EventLogUnit_t& event, NumberStyle numbers,

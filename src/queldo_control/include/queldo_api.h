@@ -92,7 +92,8 @@ public:
 
     // Any thread. Sets the board up from the configuration; each step is taken when its flag is 1.
     void RF_Play_Ready(int tune, int initialiseStandard, int applyDemodulator, int setInputPath);
-    // Any thread. A sample of either receiver board; without a board, or on a failure, nothing is written.
+    // Any thread. A sample of either receiver board, which the status keeps as its lock, MER and level;
+    // without a board, or on a failure, nothing is written.
     void RF_Get_Info_Status_US(int32_t* lock, double* merDb, int32_t* powerDbm);
     // Any thread. The EU board only; the first is of the configured standard.
     void RF_Get_Info_Status_EU(RfStatusEu* status);

@@ -9,7 +9,6 @@
 #include "queldo_control/include/event_texts.h"
 #include "queldo_control/include/si_records.h"
 #include "queldo_control/output/stamped_file.h"
-#include "queldo_control/tables/table_traits.h"
 
 namespace strevan {
 namespace {
@@ -120,21 +119,10 @@ std::string_view TableName(uint8_t tableId, Mode mode) {
     return name.empty() ? "Unknown" : name;
 }
 
-// What a short section carries where others have their version, such as a byte of the date of a TDT, says
-// nothing of a version.
-bool HasVersion(uint8_t tableId) {
-    const TableTraits* traits = FindTraits(tableId);
-    return traits == nullptr || traits->form == SectionForm::Long;
-}
-
 // The columns "Level" and "Message".
 std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& config) {
     const auto tableText = [&] {
-        const std::string_view name = TableName(event.p1, config.s4_AnalyzeMode);
-        if (event.code == EV_TABLE_UPDATED && !HasVersion(event.p1)) {
-            return NumbersOf(config).Format("[0x%04X] %s Updated", static_cast<uint16_t>(event.p2), name);
-        }
-        return TableEventText(event, NumbersOf(config), name);
+        return TableEventText(event, NumbersOf(config), TableName(event.p1, config.s4_AnalyzeMode));
     };
     switch (event.code) {
         case EV_TS_RECORD:
@@ -189,8 +177,7 @@ void CsvLog::Write(const _EventLogUnit_t& event) {
 }
 
 void CsvLog::Write(const TrItem& item) {
-    if (config_.record.s4_LogEnable != 1 || config_.record.s4_LogTr != 1 || failed_) return;
-    if (!TakeCheckLine(item.when)) return;
+    if (!WantsChecks()) return;
     AddLine(item.when,
             fmt::sprintf("%s \t%s", NameOf(kCheckColumns, item.code),
                          TrEventText(item, NumbersOf(config_), TableName(item.p2, config_.s4_AnalyzeMode))));
@@ -205,13 +192,13 @@ void CsvLog::Begin() {
         config_.IsFileInput() ? "Time (File Pos)" : "Date Time");
 }
 
-bool CsvLog::TakeCheckLine(const EventTime& when) {
+bool CsvLog::AdmitCheck(const EventTime& when, std::optional<LeftOut>& leftOut) {
     if (config_.IsFileAtMax()) return true;
     const TimePoint now = Now();
     if (now - second_ >= std::chrono::seconds(1)) {
         second_ = now;
         checkLines_ = 0;
-        WriteLeftOut();
+        leftOut = TakeLeftOut();
     }
     if (checkLines_ < kCheckLinesPerSecond) {
         ++checkLines_;
@@ -222,11 +209,16 @@ bool CsvLog::TakeCheckLine(const EventTime& when) {
     return false;
 }
 
-void CsvLog::WriteLeftOut() {
-    if (const uint64_t leftOut = std::exchange(leftOut_, 0); leftOut != 0 && !failed_) {
-        AddLine(lastLeftOut_,
-                fmt::sprintf("System \tWarnning \tLog Overflow : %u lines of checks not written", leftOut));
-    }
+std::optional<CsvLog::LeftOut> CsvLog::TakeLeftOut() {
+    const uint64_t count = std::exchange(leftOut_, 0);
+    if (count == 0) return std::nullopt;
+    return LeftOut{lastLeftOut_, count};
+}
+
+void CsvLog::Write(const LeftOut& leftOut) {
+    if (failed_) return;
+    AddLine(leftOut.when,
+            fmt::sprintf("System \tWarnning \tLog Overflow : %u lines of checks not written", leftOut.count));
 }
 
 // The header comes with the first line, so a run that logs nothing leaves no file.

@@ -1,9 +1,12 @@
 // The log file of a run: a header, then a line for each event and each error of a check.
 //
-// Lines are written as they come, in blocks of at most 64 KiB. A file at Max sets its own pace, so its log
+// Lines are written in the order in which they are given (EventLogger orders them), in blocks of at most
+// 64 KiB. A file at Max sets its own pace, so its log
 // keeps every line; on an input that runs in real time, the lines of the checks are kept to 10,000 a second,
 // and what is left out is counted and said in a line of its own.
 #pragma once
+
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/output_file.h"
@@ -20,15 +23,29 @@ public:
     static constexpr size_t kBlockBytes = 64 * 1024;
     static constexpr uint32_t kCheckLinesPerSecond = 10'000;
 
+    // How many lines of checks were left out, up to the last of them.
+    struct LeftOut {
+        EventTime when;
+        uint64_t count = 0;
+    };
+
     // Each writes what the settings ask for.
     void Write(const _EventLogUnit_t& event);
     void Write(const TrItem& item);
+    void Write(const LeftOut& leftOut);
+
+    bool WantsChecks() const {
+        return config_.record.s4_LogEnable == 1 && config_.record.s4_LogTr == 1 && !failed_;
+    }
+    // Whether the line of a check raised now may be written; counts those that may not. When a second has
+    // passed since the count began, what it left out is handed to `leftOut`.
+    bool AdmitCheck(const EventTime& when, std::optional<LeftOut>& leftOut);
+    // What was left out since the last turn of a second, if anything.
+    std::optional<LeftOut> TakeLeftOut();
 
     // Writes the lines that wait, and returns the first failure since the call before. The file is
     // created with the first line of a run. After a failure nothing more is written until Close.
     std::error_code Flush();
-    // Says how many lines of checks were left out since the last such line, if any were.
-    void WriteLeftOut();
     void Close();
 
     const OutputFile& File() const { return file_; }
@@ -36,8 +53,6 @@ public:
 private:
     void Begin();
     void AddLine(const EventTime& when, const std::string& text);
-    // Whether a line of a check may be written now; counts those that may not.
-    bool TakeCheckLine(const EventTime& when);
     void WriteOut();
 
     const _QUELDO_CONFIG_t& config_;

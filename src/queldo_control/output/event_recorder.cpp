@@ -19,8 +19,8 @@ void EventRecorder::Update(ByteSpan buffer, bool alarm) {
     if (error) {
         log_.TellFileError("event recording", file_, error);
         if (file_.IsOpen()) {
-            log_.Log(EV_EVENT_RECORD, 0, completedFiles_ + 1, config_.record.u2_EventRecordMaxFiles,
-                     kRecordFailed);
+            log_.Log(EV_EVENT_RECORD, EventLogger::kHere, completedFiles_ + 1,
+                     config_.record.u2_EventRecordMaxFiles, kRecordFailed);
         }
         failed_ = true;
         Stop();
@@ -54,7 +54,9 @@ std::error_code EventRecorder::Begin() {
         error = file_.Write(kept_.front(), kPacketSize);
     }
     alarmedBuffers_ = 0;
-    if (!error) log_.Log(EV_EVENT_RECORD, 0, completedFiles_ + 1, config_.record.u2_EventRecordMaxFiles);
+    if (!error)
+        log_.Log(EV_EVENT_RECORD, EventLogger::kHere, completedFiles_ + 1,
+                 config_.record.u2_EventRecordMaxFiles);
     return error;
 }
 

@@ -18,7 +18,7 @@ void TsRecorder::Stop(int32_t reason) {
     settings_.s4_TsRecord = 0;
     if (!std::exchange(recording_, false)) return;
     file_.Close();
-    log_.Log(EV_TS_RECORD, 0, reason);
+    log_.Log(EV_TS_RECORD, EventLogger::kHere, reason);
 }
 
 std::error_code TsRecorder::Start() {
@@ -27,7 +27,7 @@ std::error_code TsRecorder::Start() {
     status_.st_RecordStart = status_.st_RecordNow;
     const std::error_code error = CreateStampedFile(file_, settings_.sz_TsRecordPath, status_.st_RecordStart,
                                                     ".ts", &status_.sz_RecordSuffix);
-    if (!error) log_.Log(EV_TS_RECORD, 0, kRecordStarted);
+    if (!error) log_.Log(EV_TS_RECORD, EventLogger::kHere, kRecordStarted);
     return error;
 }
 

@@ -80,6 +80,31 @@ TEST_F(RfDialogTest, TheEuBoardShowsOneMerInTheDialogTheStatusBarAndTheRfStatus)
     EXPECT_EQ(history.merDb.Newest(), 26);
 }
 
+// While the dialog tunes, and after OK until Play, the status bar says what the dialog says.
+TEST_F(RfDialogTest, TheStatusBarFollowsTheTuning) {
+    DialogDriver& window =
+        Open("board type=8\ncarrier khz=498000 standard=dvb-t snr=28 level=-50 stream=test-signal", 4);
+    const auto statusShows = [&](const std::string& input, const std::string& signal) {
+        return WaitUntil([&] {
+            return window.Status("Input Config") == input && window.Status("Input Status2") == signal;
+        });
+    };
+    EXPECT_TRUE(statusShows("RF Input: DVB-T (BW:6MHz) (High Priority) 521,000 KHz", "Unlocked"));
+    window.Select("bandwidth", "8 MHz");
+    Enter("frequency", "498000");
+    ASSERT_TRUE(WaitForLock("Locked / MER 26dB / -50 dBm"));
+    EXPECT_TRUE(
+        statusShows("RF Input: DVB-T (BW:8MHz) (High Priority) 498,000 KHz", "Locked / MER 26dB / -50 dBm"));
+    Enter("frequency", "506000");
+    ASSERT_TRUE(WaitForLock("Unlocked"));
+    EXPECT_TRUE(statusShows("RF Input: DVB-T (BW:8MHz) (High Priority) 506,000 KHz", "Unlocked"));
+    Enter("frequency", "498000");
+    ASSERT_TRUE(WaitForLock("Locked"));
+    window.ClickInDialog("OK");
+    EXPECT_TRUE(
+        statusShows("RF Input: DVB-T (BW:8MHz) (High Priority) 498,000 KHz", "Locked / MER 26dB / -50 dBm"));
+}
+
 TEST_F(RfDialogTest, EntriesOutOfRangeAreRefusedAndPutBack) {
     DialogDriver& window = Open("board type=8");
     const _QUELDO_STATUS_t& status = *window.Api().Get_Status();

@@ -205,6 +205,10 @@ TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoardAndRunsWithoutOne) {
     const ScratchFolder folder;
     const std::pair<const char*, const char*> cases[] = {
         {"board type=7 type=7", ", line 1: \"type\" is given twice"},
+        // Each fault, with the file's name.
+        {"board type=8 serial=0123456789\ncarrier khz=498000 standard=dvb-t\nboard type=7 colour=red",
+         ", line 1: a serial number has at most 9 characters\n{file}, line 3: a board has no setting "
+         "\"colour\""},
         {"", " is empty"},
         {"# the bench\n\n", " holds only comments"},
         {"board type=none", ", line 1: the board is type=none"},
@@ -217,8 +221,11 @@ TEST(MainFrame, SaysWhyTheBoardDescriptionGivesNoBoardAndRunsWithoutOne) {
         const Replacement<BoardDriver> inForce(driver);
         WindowDriver window;
         ASSERT_TRUE(WaitUntil([&] { return window.Prompts().HasMessages(); }));
+        std::string faults = fault;
+        if (const size_t at = faults.find("{file}"); at != std::string::npos)
+            faults.replace(at, 6, file.string());
         EXPECT_THAT(window.Prompts().TakeMessages(),
-                    ElementsAre("Device Disconnected\n\n" + file.string() + fault));
+                    ElementsAre("The board description gives no board\n\n" + file.string() + faults));
         QTest::qWait(50);
         ASSERT_TRUE(window.Frame().isVisible());
         window.PlayToEnd(Multiplex{.standard = Standard::Atsc}.Build());

@@ -240,6 +240,7 @@ void RfDialog::FillChannelPlan() {
 
 void RfDialog::Store() {
     board_.store(api_, settings_, demodulator_);
+    TellReceiverChanged();
 }
 
 void RfDialog::Apply(Steps steps) {
@@ -260,6 +261,8 @@ void RfDialog::RequestSample(bool details, std::function<void(const RfReading&)>
     worker_->Post([this, details, use = std::move(use), generation = generation_] {
         samples_.Post([this, use, generation, sample = board_.sample(api_, details)] {
             if (generation == generation_) use(sample);
+            // The reading is the engine's too.
+            TellReceiverChanged();
         });
     });
 }
@@ -296,6 +299,7 @@ void RfDialog::ScanNextChannel() {
     _QUELDO_CONFIG_t trial = settings_;
     trial.u4_RF_FreqOrChannel = position;
     board_.store(api_, trial, demodulator_);
+    TellReceiverChanged();
     worker_->Post([&api = api_] {
         api.RF_Play_Ready(1, 0, 0, 0);
         SleepFor(kSettlingTime);

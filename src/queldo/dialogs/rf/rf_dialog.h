@@ -51,6 +51,9 @@ public:
     void open() override;
     // Ends a scan, and waits until the receiver has been left alone.
     void done(int result) override;
+    // Called whenever the receiver has been given settings or been read, so that the status bar shows what
+    // the dialog does.
+    void WhenReceiverChanged(std::function<void()> changed) { receiverChanged_ = std::move(changed); }
 
 protected:
     // Which steps of RF_Play_Ready a change calls for.
@@ -90,6 +93,9 @@ private:
     // `use` is called on this thread, unless the settings have changed meanwhile.
     void RequestSample(bool details, std::function<void(const RfReading&)> use);
     void RefreshStatus();
+    void TellReceiverChanged() const {
+        if (receiverChanged_) receiverChanged_();
+    }
 
     void OnScan();
     void ScanNextChannel();
@@ -122,6 +128,7 @@ private:
     TaskQueue samples_;
     // Lives while the dialog is open.
     std::optional<RfWorker> worker_;
+    std::function<void()> receiverChanged_;
 };
 
 }  // namespace strevan

@@ -44,16 +44,16 @@ void AddDvbT2Details(CQueldoAPI& api, const RfSignalDvbT2& signal, RfReading& sa
 }
 
 RfReading TakeSample(CQueldoAPI& api, bool details) {
-    RfStatusEu status;
-    api.RF_Get_Info_Status_EU(&status);
-    if (!status.IsLocked() || std::holds_alternative<RfSignalDvbC2>(status.signal)) return {};
-    // The demodulator reports its C/N; the MER is the analysis's reckoning from it, so that the dialog, the
-    // status bar and the RF status agree.
+    // The demodulator reports its C/N; the MER is the analysis's reckoning from it, and the engine keeps this
+    // reading in its status, so that the dialog, the status bar and the RF status agree.
     int32_t lock = 0;
     double merDb = 0;
     int32_t powerDbm = 0;
     api.RF_Get_Info_Status_US(&lock, &merDb, &powerDbm);
-    RfReading sample{.locked = true, .merDb = merDb, .powerDbm = int(status.levelDbm)};
+    RfStatusEu status;
+    api.RF_Get_Info_Status_EU(&status);
+    if (lock != 1 || !status.IsLocked() || std::holds_alternative<RfSignalDvbC2>(status.signal)) return {};
+    RfReading sample{.locked = true, .merDb = merDb, .powerDbm = powerDbm};
     if (!details) return sample;
     if (const auto* signal = std::get_if<RfSignalDvbT>(&status.signal)) sample.signal = DvbTRows(*signal);
     if (const auto* signal = std::get_if<RfSignalDvbC>(&status.signal)) sample.signal = DvbCRows(*signal);

@@ -3,6 +3,8 @@
 namespace strevan {
 namespace {
 
+constexpr int kDetailColumn = 3;
+
 std::vector<TreeColumn> Columns(CheckDetail detail) {
     const bool isTree = detail == CheckDetail::Tree;
     return {{"Parameter", isTree ? 350 : 250},
@@ -17,8 +19,9 @@ CheckTree::CheckTree(const PanelContext& context, CheckDetail detail)
     : TreeView(detail == CheckDetail::Tree ? "checkTree" : "checkSummary", Columns(detail)),
       context_(context),
       detail_(detail) {
-    // The rows of a program with a long name are not cut.
+    // The rows of a program with a long name are not cut, nor the longest texts of the errors.
     SetFittedColumn(0);
+    SetFittedColumn(kDetailColumn);
 }
 
 void CheckTree::Reset() {

@@ -76,6 +76,7 @@ CServiceView2View1Dlg::CServiceView2View1Dlg(const PanelContext& context, Captio
 }
 
 void CServiceView2View1Dlg::Reset() {
+    isRunning_ = true;
     captions_.Reset();
     RefreshCaptionText();
 }
@@ -100,9 +101,15 @@ void CServiceView2View1Dlg::OnStop() {
     UpdateElapsedTime();
 }
 
+void CServiceView2View1Dlg::OnRunEnded() {
+    isRunning_ = false;
+    OnStop();
+}
+
 void CServiceView2View1Dlg::UpdateElapsedTime() {
     const bool logging = captions_.IsLogging();
-    recButton_->setEnabled(!logging && !services_.empty());
+    // Captions come only while an input runs.
+    recButton_->setEnabled(!logging && !services_.empty() && isRunning_);
     stopButton_->setEnabled(logging);
     elapsed_->setText(logging ? ElapsedText(Now() - recordStart_) : QString());
 }

@@ -17,10 +17,11 @@ class CServiceView2View1Dlg : public QWidget {
 public:
     CServiceView2View1Dlg(const PanelContext& context, CaptionManager& captions);
 
-    // Forgets the captions so far, and ends the log.
+    // Forgets the captions so far, and ends the log: an input starts.
     void Reset();
     void OnCaptionUpdate();
-    void OnStop();
+    // The input has ended: the log ends, and none can begin until the next run.
+    void OnRunEnded();
     // Makes the buttons and the elapsed time follow the log.
     void UpdateElapsedTime();
 
@@ -28,6 +29,7 @@ private:
     void RefreshCaptionText();
     void RefreshServiceList();
     void OnRec();
+    void OnStop();
 
     const PanelContext context_;
     CaptionManager& captions_;
@@ -40,6 +42,7 @@ private:
     // By position in the list.
     std::vector<CaptionService> services_;
     TimePoint recordStart_;
+    bool isRunning_ = false;
 };
 
 }  // namespace strevan

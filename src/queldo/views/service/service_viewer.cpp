@@ -66,7 +66,7 @@ void ServiceViewer::OnPlay() {
 }
 
 void ServiceViewer::OnStop() {
-    captionPage_->OnStop();
+    captionPage_->OnRunEnded();
 }
 
 void ServiceViewer::OnProgramSelected(ServiceSelection selection) {

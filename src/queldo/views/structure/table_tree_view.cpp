@@ -34,14 +34,16 @@ TreeRows FormatTableUnit(const PanelContext& context, const Unit& wanted) {
     return LayoutOf(unit->id).formatter(*data, TableFormat(context, unit->id), unit->version);
 }
 
-Segment PeriodSegment(const PanelContext& context, const Unit& unit) {
+// The last interval between two arrivals of the table; nothing for a table that has arrived only once, which
+// has no period yet.
+void AddPeriod(TreeRow& row, const PanelContext& context, const Unit& unit) {
     const bool bySubTable =
         unit.id == TableId::Pmt || (unit.id >= TableId::Nit && unit.id <= TableId::EitScheduleOtherLast);
     const _TABLE_REPETITION_Unit_t_* history =
         bySubTable ? context.api.Get_TableRepetition(unit.pid, unit.id, unit.key)
                    : context.api.Get_TableRepetition(unit.pid, unit.id);
-    const uint32_t milliseconds = history && history->count > 0 ? history->Newest() : 0;
-    return {" (Period:" + WithThousands(milliseconds) + " ms)", RowStyle::Rate};
+    if (history == nullptr || history->count == 0) return;
+    row.label.emplace_back(" (Period:" + WithThousands(history->Newest()) + " ms)", RowStyle::Rate);
 }
 
 TreeRow FormatSubTableCaption(const PanelContext& context, const Unit& unit) {
@@ -72,8 +74,7 @@ TreeRows SubTableRows(const PanelContext& context, const Units& units) {
     TreeRows rows;
     for (const Unit& unit : units) {
         TreeRow& row = rows.emplace_back(FormatSubTableCaption(context, unit));
-        if (LayoutOf(unit.id).shape == TableShape::SubTables)
-            row.label.push_back(PeriodSegment(context, unit));
+        if (LayoutOf(unit.id).shape == TableShape::SubTables) AddPeriod(row, context, unit);
         row.fill = [context, unit] { return FormatTableUnit(context, unit); };
     }
     SortByLabel(rows);
@@ -88,9 +89,9 @@ TreeRows PidGroupRows(const PanelContext& context, const Units& units) {
     TreeRows rows;
     for (auto& [pid, ofPid] : byPid) {
         TreeRow& row = rows.emplace_back(MakeRow(TreeIcon::Tables,
-                                                 {{context.index.GetPidDescription(pid), RowStyle::Heading},
-                                                  PeriodSegment(context, ofPid.front())},
+                                                 {{context.index.GetPidDescription(pid), RowStyle::Heading}},
                                                  std::to_string(pid)));
+        AddPeriod(row, context, ofPid.front());
         row.fill = [context, group = std::move(ofPid)] { return SubTableRows(context, group); };
     }
     SortByLabel(rows);
@@ -106,7 +107,7 @@ TreeRow FormatTableCaption(const PanelContext& context, uint8_t tableId) {
 
 TreeRow SingleTableRow(const PanelContext& context, const Unit& unit) {
     TreeRow row = FormatTableCaption(context, unit.id);
-    if (unit.id != kMipTableId) row.label.push_back(PeriodSegment(context, unit));
+    if (unit.id != kMipTableId) AddPeriod(row, context, unit);
     if (LayoutOf(unit.id).formatter) row.fill = [context, unit] { return FormatTableUnit(context, unit); };
     return row;
 }

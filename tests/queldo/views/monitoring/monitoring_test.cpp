@@ -9,6 +9,7 @@
 #include "queldo/views/monitoring/graph_widget.h"
 #include "support/faults.h"
 #include "support/multiplex.h"
+#include "support/sections.h"
 #include "support/software_boards.h"
 #include "support/test_clocks.h"
 #include "support/window_driver.h"
@@ -78,17 +79,35 @@ TEST_F(MonitoringTest, AnErrorInTheLastPacketsShowsInBothTreesUntilItIsCleared) 
     }
 }
 
+// The summary lies in a narrow pane: its detail column widens to the longest text of an error in view.
+TEST_F(MonitoringTest, TheSummaryShowsTheWholeTextOfAnError) {
+    const Multiplex mux;
+    const Bytes damaged = WithBadCrc(Sdt({{1, "Damaged"}}));
+    window_.PlayToEnd(mux.Builder().Section(kSdtPid, damaged, {.period = 1s}).Build(mux.length));
+    ClickTab(window_.Frame(), "TR101290 Summary");
+    TreeView& summary = window_.Tree("checkSummary");
+    const std::string row = RowText(summary, {"Priority 2", "2.2 CRC Error"});
+    const QString detail = QString::fromStdString(row.substr(row.rfind(" | ") + 3));
+    ASSERT_TRUE(detail.startsWith("CRC Error [PID:0x0011, SDT-Actual, Section:0][Correct:0x"));
+    EXPECT_TRUE(
+        WaitUntil([&] { return summary.columnWidth(3) > summary.fontMetrics().horizontalAdvance(detail); }));
+}
+
 TEST_F(MonitoringTest, TheLogTellsOneRunFromStartToStop) {
     Multiplex mux;
     mux.programs[0].version = 3;
     window_.PlayToEnd(mux.Build());
-    window_.PlayToEnd(mux.Build());
+    // A running status section has no version, which the line does not make up.
+    constexpr uint16_t kRstPid = 0x0013;
+    const Bytes rst = ShortSection(TableId::Rst, Hex("0001 0002 0003 0004 F4"));
+    window_.PlayToEnd(mux.Builder().Section(kRstPid, rst, {1s}).Build(mux.length));
     TreeView& log = window_.Tree("systemLog");
     ASSERT_TRUE(WaitUntil([&] { return DumpRows(log).ends_with(" : Stop\n"); }));
     const std::vector<std::string> lines = ChildTexts(log);
     EXPECT_EQ(lines.front(), " | (00:00)(0) : Start");
     EXPECT_THAT(lines, Contains(EndsWith("[0x0100] PMT Updated (Version:0x03) (Program:0x0001)")).Times(1));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("TDT"))));
+    EXPECT_THAT(lines, Contains(EndsWith("[0x0013] RST Updated")));
 }
 
 TEST_F(MonitoringTest, ABurstOfEventsLeavesTheLatestInOrder) {

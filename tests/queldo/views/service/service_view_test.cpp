@@ -284,6 +284,12 @@ TEST_F(ServiceViewTest, ShowsAndLogsCaptionsThroughAChangeOfTheVct) {
 
     Choose("videoList", "0x0102");
     EXPECT_TRUE(CaptionsComeToRead("Second"));
+    EXPECT_TRUE(Find<QPushButton>("captionRec").isEnabled());
+    // Stopped, there is nothing to log, while the services stay listed.
+    window.Press("Stop");
+    window.WaitForStop();
+    EXPECT_FALSE(Find<QPushButton>("captionRec").isEnabled());
+    EXPECT_THAT(Entries("captionList"), Not(testing::IsEmpty()));
 }
 
 TEST_F(ServiceViewTest, ShowsInformationAndTimingButNoPreviewAtMax) {

@@ -78,7 +78,9 @@ TEST_F(Trees, ShowAMultiplexAndForgetItOnTheNextRun) {
     });
     Multiplex mux{.programs = {SimpleProgram(2), SimpleProgram(1)}};
     mux.periods[TableId::Pat] = 100ms;
-    window_.PlayToEnd(mux.Build());
+    // Once only: it has no period.
+    const Bytes rst = ShortSection(TableId::Rst, Hex("0001 0002 0003 0004 F4"));
+    window_.PlayToEnd(mux.Builder().Section(0x0013, rst, {.period = 1h}).Build(mux.length));
 
     TreeView& services = Services();
     EXPECT_THAT(
@@ -98,6 +100,7 @@ TEST_F(Trees, ShowAMultiplexAndForgetItOnTheNextRun) {
 
     TreeView& tables = Tables();
     EXPECT_EQ(RowText(tables, {"Table Information", "PAT"}), "ID:0x00 PAT (Period:100 ms)");
+    EXPECT_EQ(RowText(tables, {"Table Information", "RST"}), "ID:0x71 RST");
     EXPECT_THAT(
         ChildTexts(tables, {"Table Information", "PMT", "Test 2 Program: 0x0002 (Period:", "Table Info"}),
         ElementsAre("PID : 0x0200", "Program Number : 0x0002", "Num of Sections : 1", "Version : 0x00"));
