@@ -23,6 +23,7 @@ struct PlayedOut {
     size_t last = 0;
     // What does not fit, as the index of the packet in the output.
     std::optional<size_t> stray;
+    bool endsInFill = false;
 };
 
 // `packets` are the file's 188-byte packets, the first of which the output should begin with.
@@ -48,6 +49,7 @@ PlayedOut TakeApart(ByteSpan output, ByteSpan packets, size_t first) {
             break;
         }
     }
+    result.endsInFill = inFill;
     return result;
 }
 
@@ -57,8 +59,8 @@ size_t FirstWholePacket(size_t packetSize, size_t start) {
     return start <= before ? 0 : (start - before + packetSize - 1) / packetSize;
 }
 
-// Each pauses for a minute after two seconds. A file that has been read to its end by then gets no fill
-// after the pause.
+// Each pauses for a minute after two seconds, and gets its fill after the pause: a file that has been read
+// to its end by then, too, after which its output ends with that fill.
 TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
     struct Case {
         size_t packetSize;
@@ -73,7 +75,7 @@ TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
                                                                   {192, true, 0},
                                                                   {204, false, 1027},
                                                                   {204, true, 1027},
-                                                                  {188, false, 0, 1s, 1}}) {
+                                                                  {188, false, 0, 1s}}) {
         SCOPED_TRACE(testing::Message() << packetSize << (loops ? " looped" : "") << " from " << start);
         const Bytes stream = Multiplex{.length = length}.Build();
         const size_t packets = stream.size() / kPacketSize;
@@ -104,8 +106,10 @@ TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
         } else {
             EXPECT_EQ(out.played, packets - first);
             EXPECT_EQ(out.last, packets - 1);
-            EXPECT_TRUE(
-                std::ranges::equal(ByteSpan(output).last(kPacketSize), ByteSpan(stream).last(kPacketSize)));
+            const size_t after = out.endsInFill ? out.fillRuns.back() * kPacketSize : 0;
+            EXPECT_EQ(after, length <= 1s ? kFillPackets * kPacketSize : 0);
+            EXPECT_TRUE(std::ranges::equal(ByteSpan(output).last(after + kPacketSize).first(kPacketSize),
+                                           ByteSpan(stream).last(kPacketSize)));
         }
     }
 }

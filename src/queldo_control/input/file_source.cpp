@@ -189,9 +189,9 @@ PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t posi
 }
 
 // The fill before the file is whole null packets, so that the output keeps to its packets from its first
-// byte on. A file that has been read to its end needs none: the output ends with its last packet.
+// byte on. It follows every pause, also one after the file has been read to its end, while the board may
+// still be playing it out.
 void PacedFileSource::Begin() {
-    if (AtEnd() && !Loops()) return;
     const Bytes fill = NullPackets((kPrefillChunks * chunk_ + kPacketSize / 2) / kPacketSize);
     held_.insert(held_.end(), fill.begin(), fill.end());
     if (!InTail()) Send();
