@@ -227,6 +227,8 @@ TEST_F(Captures, LoopedAtRealTimeRaiseOnlyWhatTheyRaiseOnce) {
         SCOPED_TRACE(name);
         const Mode mode = name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
         const Bytes capture = ReadFile(entry.path());
+        // A single packet, which is no stream to play: the analysis finds packets by five in a row.
+        if (capture.size() < 5 * kPacketSize) continue;
         engine.Analyse(capture, mode);
         const auto once = ChecksIn(engine.ErrorLines());
         const uint32_t rate = engine.api->Get_Config()->u4_FileBitrate;
