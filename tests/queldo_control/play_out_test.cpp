@@ -172,7 +172,9 @@ TEST(PlayOut, AFileCutDuringTheRunGoesOnWithWhatItHoldsOrEndsSayingSo) {
         }
         EXPECT_EQ(engine.api->Get_Status()->s8_FileLength, cutTo);
         engine.api->Stop();
-        if (says.empty()) EXPECT_TRUE(HasTwoLaps(ReadFile("played.ts"), ByteSpan(stream).first(cutTo)));
+        if (says.empty()) {
+            EXPECT_TRUE(HasTwoLaps(ReadFile("played.ts"), ByteSpan(stream).first(cutTo)));
+        }
     }
 }
 
