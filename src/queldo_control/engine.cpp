@@ -125,12 +125,9 @@ void Engine::ConfigureBoard(FrontEnd::Steps steps) {
 
 std::unique_ptr<Source> Engine::OpenFile(const _QUELDO_CONFIG_t& config) {
     if (config.u4_FileBitrate == 0) return nullptr;
-    std::error_code error;
-    auto file = InputFile::Open(filePath_, error);
-    if (!file) {
-        Lock()->log.Tell(fmt::format("Cannot open {}: {}", filePath_.string(), error.message()));
-        return nullptr;
-    }
+    // The window says that the input cannot be opened.
+    auto file = InputFile::Open(filePath_);
+    if (!file) return nullptr;
     if (file->Length() < ShortestFile(filePacketSize_)) {
         Lock()->log.Tell(fmt::format("Cannot play {}: its {} bytes hold fewer than five packets",
                                      filePath_.string(), WithThousands(file->Length())));

@@ -5,21 +5,13 @@
 
 namespace strevan {
 
-std::optional<InputFile> InputFile::Open(const std::filesystem::path& path, std::error_code& error) {
+std::optional<InputFile> InputFile::Open(const std::filesystem::path& path) {
     InputFile file;
     file.path_ = path;
     // Without O_NONBLOCK, opening a pipe would wait for its writer.
     file.descriptor_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
-    if (!file.descriptor_.IsOpen() || ::fstat(file.descriptor_.Number(), &status) != 0) {
-        error = std::error_code(errno, std::system_category());
-        return std::nullopt;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
-                                                             : std::errc::invalid_argument);
-        return std::nullopt;
-    }
+    if (::fstat(file.descriptor_.Number(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     file.length_ = status.st_size;
     return file;
 }

@@ -12,12 +12,8 @@ namespace strevan {
 
 class InputFile {
 public:
-    // Nothing for what cannot be read or is no regular file; `error` then says why.
-    static std::optional<InputFile> Open(const std::filesystem::path& path, std::error_code& error);
-    static std::optional<InputFile> Open(const std::filesystem::path& path) {
-        std::error_code ignored;
-        return Open(path, ignored);
-    }
+    // Nothing for what cannot be read or is no regular file.
+    static std::optional<InputFile> Open(const std::filesystem::path& path);
 
     const std::filesystem::path& Path() const { return path_; }
     // As it was opened.
