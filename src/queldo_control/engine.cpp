@@ -1,7 +1,10 @@
 #include "queldo_control/engine.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "common/number_text.h"
 #include "platform/utf16.h"
 #include "queldo_control/config/adapter_choice.h"
 #include "queldo_control/config/config_file.h"
@@ -121,9 +124,16 @@ void Engine::ConfigureBoard(FrontEnd::Steps steps) {
 }
 
 std::unique_ptr<Source> Engine::OpenFile(const _QUELDO_CONFIG_t& config) {
+    if (config.u4_FileBitrate == 0) return nullptr;
+    // The window says that the input cannot be opened.
     auto file = InputFile::Open(filePath_);
-    if (config.u4_FileBitrate == 0 || !file || (config.IsFileAtRealTime() && !StartPump(config)))
+    if (!file) return nullptr;
+    if (file->Length() < ShortestFile(filePacketSize_)) {
+        Lock()->log.Tell(fmt::format("Cannot play {}: its {} bytes hold fewer than five packets",
+                                     filePath_.string(), WithThousands(file->Length())));
         return nullptr;
+    }
+    if (config.IsFileAtRealTime() && !StartPump(config)) return nullptr;
     // The start position holds for one run.
     const int64_t position = std::exchange(startPosition_, 0);
     {
@@ -132,8 +142,9 @@ std::unique_ptr<Source> Engine::OpenFile(const _QUELDO_CONFIG_t& config) {
         state->status.s8_FileLength = file->Length();
     }
     const FileFormat format{filePacketSize_, config.u4_FileBitrate};
-    if (config.IsFileAtMax()) return std::make_unique<FileSource>(std::move(*file), format, position);
-    return std::make_unique<PacedFileSource>(std::move(*file), format, position, config, *board_);
+    if (config.IsFileAtMax())
+        return std::make_unique<FileSource>(std::move(*file), format, position, shared_);
+    return std::make_unique<PacedFileSource>(std::move(*file), format, position, shared_, config, *board_);
 }
 
 std::unique_ptr<Source> Engine::OpenIp(const _QUELDO_CONFIG_t& config) {

@@ -59,6 +59,12 @@ template <class... Values>
     throw DescriptionError(fmt::sprintf("line %d: %s", line, fmt::sprintf(format, values...)));
 }
 
+// A file that a board reads, and the line that names it.
+struct FileRead {
+    std::filesystem::path path;
+    int line = 0;
+};
+
 bool IsBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -67,8 +73,9 @@ bool IsBlank(char c) {
 // quote and a backslash. Each getter takes its setting away.
 class Line {
 public:
-    Line(int number, std::string_view text, std::filesystem::path folder)
-        : number_(number), folder_(std::move(folder)), text_(text) {
+    // The files that the line names for reading join `reads`.
+    Line(int number, std::string_view text, std::filesystem::path folder, std::vector<FileRead>& reads)
+        : number_(number), folder_(std::move(folder)), text_(text), reads_(reads) {
         if (number == 1 && text_.starts_with(kByteOrderMark)) {
             Fail("the file begins with a byte-order mark; save it as plain UTF-8 text without one");
         }
@@ -151,13 +158,8 @@ public:
         Number("rate", 1'000, 216'000'000, stream.bitRate);
         // A board without its test signal is still of use: that input is silent.
         stream.path = *text == kTestSignal ? TestSignalPath() : folder_ / *text;
-        std::error_code error;
-        if (*text == kTestSignal) return stream;
-        if (!is_regular_file(stream.path, error) || !std::ifstream(stream.path)) {
-            Fail("cannot read %s", stream.path.string());
-        }
-        if (file_size(stream.path, error) < kPacketSize)
-            Fail("%s holds less than one packet", stream.path.string());
+        // Whether it can be read is known once no output can be the reason why not.
+        if (*text != kTestSignal) reads_.push_back({stream.path, number_});
         return stream;
     }
 
@@ -198,6 +200,7 @@ private:
     size_t at_ = 0;
     std::string keyword_;
     std::map<std::string, std::string> settings_;
+    std::vector<FileRead>& reads_;
 };
 
 void ParseModules(Line& line, BoardDescription& board) {
@@ -290,32 +293,46 @@ void CheckLastCarrier(const std::vector<BoardDescription>& boards) {
     }
 }
 
-std::vector<std::filesystem::path> FilesRead(const std::vector<BoardDescription>& boards) {
-    std::vector<std::filesystem::path> files;
-    for (const BoardDescription& board : boards) {
-        files.push_back(board.input.path);
-        for (const CarrierDescription& carrier : board.carriers) {
-            for (const PlpDescription& plp : carrier.plps) {
-                files.push_back(plp.stream.path);
-            }
-        }
-    }
-    std::erase(files, std::filesystem::path());
-    return files;
+// By any of its names, also where it does not exist yet.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (equivalent(a, b, error)) return true;
+    const std::filesystem::path first = weakly_canonical(a, error);
+    return !error && first == weakly_canonical(b, error) && !error;
 }
 
 // An output is emptied when the board starts, so it must be none of the files that are read: not by any
-// name, nor through a link.
-void CheckOutputs(const std::vector<BoardDescription>& boards, std::vector<std::filesystem::path> read) {
-    std::ranges::move(FilesRead(boards), std::back_inserter(read));
-    for (const BoardDescription& board : boards) {
-        std::error_code error;
-        if (board.output.empty() || !exists(board.output, error)) continue;
-        for (const std::filesystem::path& file : read) {
-            if (!equivalent(board.output, file, error)) continue;
-            const std::string other = file == board.output ? "" : fmt::sprintf(" (%s)", file.string());
-            FailAt(board.line, "the output %s is a file that a board reads%s", board.output.string(), other);
+// name, nor through a link; and two boards cannot write one file.
+void CheckOutputs(const std::vector<BoardDescription>& boards, const std::vector<FileRead>& reads) {
+    for (auto board = boards.begin(); board != boards.end(); ++board) {
+        if (board->output.empty()) continue;
+        for (auto other = boards.begin(); other != board; ++other) {
+            if (other->output.empty() || !IsSameFile(board->output, other->output)) continue;
+            FailAt(board->line, "line %d has the output %s already", other->line, other->output.string());
         }
+        for (const FileRead& read : reads) {
+            if (!IsSameFile(board->output, read.path)) continue;
+            const std::string other =
+                read.path == board->output ? "" : fmt::sprintf(" (%s)", read.path.string());
+            if (read.line == 0) {
+                FailAt(board->line, "the output %s is a file that a board reads%s", board->output.string(),
+                       other);
+            }
+            FailAt(board->line, "the output %s is a file that line %d reads%s", board->output.string(),
+                   read.line, other);
+        }
+    }
+}
+
+void CheckReads(const std::vector<FileRead>& reads) {
+    for (const FileRead& read : reads) {
+        std::error_code error;
+        if (read.line == 0) continue;
+        if (!is_regular_file(read.path, error) || !std::ifstream(read.path)) {
+            FailAt(read.line, "cannot read %s", read.path.string());
+        }
+        if (file_size(read.path, error) < kPacketSize)
+            FailAt(read.line, "%s holds less than one packet", read.path.string());
     }
 }
 
@@ -366,8 +383,9 @@ void ParseLine(Line& line, std::vector<BoardDescription>& boards, Skip& skip) {
 // With the boards of type none. `read` are further files that an output must not overwrite. Every fault is
 // named, one a line, and thrown together.
 std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std::filesystem::path& folder,
-                                             std::vector<std::filesystem::path> read = {}) {
+                                             const std::vector<std::filesystem::path>& read = {}) {
     std::vector<BoardDescription> boards;
+    std::vector<FileRead> reads;
     std::vector<std::string> faults;
     const auto noting = [&](const std::function<void()>& step) {
         try {
@@ -382,7 +400,7 @@ std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std:
     Skip skip = Skip::Nothing;
     for (std::string content; std::getline(in, content);) {
         std::optional<Line> line;
-        noting([&] { line.emplace(++number, content, folder); });
+        noting([&] { line.emplace(++number, content, folder, reads); });
         if (!line) {
             skip = SkipAfter(FirstWord(content));
             continue;
@@ -393,8 +411,14 @@ std::vector<BoardDescription> ParseAllBoards(const std::string& text, const std:
         noting([&] { ParseLine(*line, boards, skip); });
     }
     noting([&] { CheckLastCarrier(boards); });
-    read.push_back(TestSignalPath());
-    noting([&] { CheckOutputs(boards, std::move(read)); });
+    for (const std::filesystem::path& file : read) {
+        reads.push_back({file});
+    }
+    reads.push_back({TestSignalPath()});
+    noting([&] { CheckOutputs(boards, reads); });
+    for (const FileRead& file : reads) {
+        noting([&] { CheckReads({file}); });
+    }
     if (faults.empty()) return boards;
     // In the order of the lines: a carrier's fault is found only after its PLPs.
     const auto lineOf = [](const std::string& fault) {

@@ -59,6 +59,12 @@ TEST_F(BoardFile, AFaultIsNamedWithItsLine) {
         {"board type=6\nboard type=8 output=copy.ts\ncarrier khz=498000 standard=dvb-t2\nplp id=3 "
          "stream=a.ts",
          "line 2: the output"},
+        // Nor one that another board writes, which need not exist yet.
+        {"board type=6 output=out.ts\nboard type=7 input=out.ts",
+         "line 1: the output " + folder.Path().string() + "/out.ts is a file that line 2 reads"},
+        {"board type=7 input=out.ts\nboard type=6 output=sub/../out.ts", "is a file that line 1 reads"},
+        {"board type=6 output=out.ts\nboard type=7 output=./out.ts",
+         "line 2: line 1 has the output " + folder.Path().string() + "/out.ts already"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -140,6 +140,23 @@ TEST_F(Captures, BadReception) {
     EXPECT_EQ(engine.api->Get_TR_data()->syncLoss.count, 2);
 }
 
+// The rates that a script finds from the PCR values and the offsets of their packets: of dvb-real-errors.ts,
+// 40 of the 47 PCRs of PID 61 lie on one line from byte 3,196 to 747,300, and the last is damaged; of
+// dvb-bbc-mpeg2.ts with 90 bytes of a packet cut out at 1 MB, the PCRs from byte 12,032 to 2,013,954.
+TEST_F(Captures, DamagedFilesOpenWithTheRateOfTheirPcrs) {
+    const Bytes clean = ReadFile(CapturePath("dvb-bbc-mpeg2.ts"));
+    constexpr size_t kCut = 1'000'000;
+    const Bytes torn =
+        Join({{clean.begin(), clean.begin() + kCut}, {clean.begin() + kCut + 90, clean.end()}});
+    for (const auto& [stream, rate] : {std::pair(ReadFile(CapturePath("dvb-real-errors.ts")), 5'892'236U),
+                                       {torn, 3'245'228U},
+                                       {clean, 3'245'374U},
+                                       {ReadFile(CapturePath("dvb-h264-vbr.ts")), 1'643'309U}}) {
+        ASSERT_EQ(engine.api->Set_File_Path(engine.folder.Write("a.ts", stream)), 0U);
+        EXPECT_EQ(engine.api->Get_Config()->u4_FileBitrate, rate) << stream.size();
+    }
+}
+
 // Without null packets the rate of a stream varies, and no line through its PCRs tells their accuracy.
 TEST_F(Captures, PcrAccuracyIsJudgedOnlyAtAConstantRate) {
     Analyse("dvb-bbc-mpeg2.ts");
@@ -232,6 +249,8 @@ TEST_F(Captures, LoopedAtRealTimeRaiseOnlyWhatTheyRaiseOnce) {
         SCOPED_TRACE(name);
         const Mode mode = name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb;
         const Bytes capture = ReadFile(entry.path());
+        // A single packet, which is no stream to play: the analysis finds packets by five in a row.
+        if (capture.size() < 5 * kPacketSize) continue;
         engine.Analyse(capture, mode);
         const auto once = ChecksIn(engine.ErrorLines());
         const uint32_t rate = engine.api->Get_Config()->u4_FileBitrate;

@@ -68,7 +68,11 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
           // Switches are 0 or 1: the page showed a log switch of 2 ticked, and no log was written.
           with([](_QUELDO_CONFIG_t& c) { c.record.s4_LogEnable = 2; }),
           with([](_QUELDO_CONFIG_t& c) { c.tr.s4_Chk_1_4 = 255; }),
-          with([](_QUELDO_CONFIG_t& c) { c.display.s4_AnalyzeOtherSI = 2; })}) {
+          with([](_QUELDO_CONFIG_t& c) { c.display.s4_AnalyzeOtherSI = 2; }),
+          with([](_QUELDO_CONFIG_t& c) { c.record.s4_TsRecord = 2; }),
+          with([](_QUELDO_CONFIG_t& c) { c.record.s4_TsRecord = 255; }),
+          with([](_QUELDO_CONFIG_t& c) { c.s4_FileLoopback = 2; }),
+          with([](_QUELDO_CONFIG_t& c) { c.s4_FileSpeed = static_cast<Speed>(7); })}) {
         engine.Reboot([&] { engine.folder.Write("config.dat", file); });
         EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load"));
         EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));
@@ -78,6 +82,17 @@ TEST(Configuration, ThatCannotBeTrustedGivesWayToTheDefaults) {
         [] { ASSERT_TRUE(std::filesystem::remove("config.dat") && ::mkfifo("config.dat", 0600) == 0); });
     EXPECT_THAT(engine.host.TakeMessages(), ElementsAre("Configuration Failed :: default load"));
     EXPECT_EQ(ReadFile("config.dat"), FileOf(defaults));
+}
+
+// A caller may set what the dialogs would not; it is saved as what the engine made of it.
+TEST(Configuration, IsSavedAsTheEngineTookIt) {
+    EngineDriver engine;
+    engine.api->Set_File_Input_Loopback(2);
+    engine.api->Set_File_Input_Speed(static_cast<Speed>(7));
+    engine.Reboot();
+    EXPECT_THAT(engine.host.TakeMessages(), IsEmpty());
+    EXPECT_EQ(engine.api->Get_Config()->s4_FileLoopback, 0);
+    EXPECT_EQ(engine.api->Get_Config()->s4_FileSpeed, Speed::Max);
 }
 
 TEST(Configuration, ThatCannotBeSavedSaysSoAndKeepsTheFileThatWasThere) {

@@ -158,7 +158,10 @@ TEST(Log, FollowsTheFileWhicheverStageRaisedALine) {
     for (const auto& entry : std::filesystem::directory_iterator(CapturePath(""))) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() != ".ts") continue;
-        engine.Analyse(ReadFile(entry.path()), name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb);
+        const Bytes capture = ReadFile(entry.path());
+        // A single packet is refused: the analysis finds packets by five in a row.
+        if (capture.size() < 5 * kPacketSize) continue;
+        engine.Analyse(capture, name.starts_with("atsc") ? Mode::Atsc : Mode::Dvb);
         expectInOrder(name);
     }
     // Three laps of a multiplex take two passes and the end: the second takes what the first held.

@@ -1,4 +1,7 @@
 // What the board plays out of a file at 1x, counted packet by packet against the file.
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include "queldo_control/engine_driver.h"
 #include "support/packets.h"
 
@@ -20,6 +23,7 @@ struct PlayedOut {
     size_t last = 0;
     // What does not fit, as the index of the packet in the output.
     std::optional<size_t> stray;
+    bool endsInFill = false;
 };
 
 // `packets` are the file's 188-byte packets, the first of which the output should begin with.
@@ -45,6 +49,7 @@ PlayedOut TakeApart(ByteSpan output, ByteSpan packets, size_t first) {
             break;
         }
     }
+    result.endsInFill = inFill;
     return result;
 }
 
@@ -54,8 +59,8 @@ size_t FirstWholePacket(size_t packetSize, size_t start) {
     return start <= before ? 0 : (start - before + packetSize - 1) / packetSize;
 }
 
-// Each pauses for a minute after two seconds. A file that has been read to its end by then gets no fill
-// after the pause.
+// Each pauses for a minute after two seconds, and gets its fill after the pause: a file that has been read
+// to its end by then, too, after which its output ends with that fill.
 TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
     struct Case {
         size_t packetSize;
@@ -70,7 +75,7 @@ TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
                                                                   {192, true, 0},
                                                                   {204, false, 1027},
                                                                   {204, true, 1027},
-                                                                  {188, false, 0, 1s, 1}}) {
+                                                                  {188, false, 0, 1s}}) {
         SCOPED_TRACE(testing::Message() << packetSize << (loops ? " looped" : "") << " from " << start);
         const Bytes stream = Multiplex{.length = length}.Build();
         const size_t packets = stream.size() / kPacketSize;
@@ -101,9 +106,94 @@ TEST(PlayOut, SendsTheFillAndThenEveryPacketOfTheFileWholeAndInOrder) {
         } else {
             EXPECT_EQ(out.played, packets - first);
             EXPECT_EQ(out.last, packets - 1);
-            EXPECT_TRUE(
-                std::ranges::equal(ByteSpan(output).last(kPacketSize), ByteSpan(stream).last(kPacketSize)));
+            const size_t after = out.endsInFill ? out.fillRuns.back() * kPacketSize : 0;
+            EXPECT_EQ(after, length <= 1s ? kFillPackets * kPacketSize : 0);
+            EXPECT_TRUE(std::ranges::equal(ByteSpan(output).last(after + kPacketSize).first(kPacketSize),
+                                           ByteSpan(stream).last(kPacketSize)));
         }
+    }
+}
+
+// Whether the output holds two laps of `packets` in a row.
+bool HasTwoLaps(ByteSpan output, ByteSpan packets) {
+    for (size_t at = 0; at + 2 * packets.size() <= output.size(); at += kPacketSize) {
+        if (std::ranges::equal(output.subspan(at, packets.size()), packets) &&
+            std::ranges::equal(output.subspan(at + packets.size(), packets.size()), packets)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file is cut behind where it is read. What a loop can go on with it goes on with; anything else ends
+// the run, which says why.
+TEST(PlayOut, AFileCutDuringTheRunGoesOnWithWhatItHoldsOrEndsSayingSo) {
+    struct Case {
+        Speed speed;
+        bool loops;
+        size_t cutTo;
+        std::string says;
+    };
+    const Bytes stream = Multiplex{.length = 10s}.Build();
+    for (const auto& [speed, loops, cutTo, says] :
+         {Case{Speed::RealTime, true, 940'000, ""},
+          {Speed::RealTime, true, 900,
+           "stream.ts has been cut to 900 bytes, fewer than five packets. The run ends."},
+          {Speed::RealTime, false, 940'000,
+           "stream.ts has been cut to 940,000 bytes while it was read. The run ends there."},
+          // Where Loopback does not apply.
+          {Speed::Max, true, 100'000,
+           "stream.ts has been cut to 100,000 bytes while it was read. The run ends there."}}) {
+        SCOPED_TRACE(testing::Message()
+                     << cutTo << (loops ? " looped" : "") << (speed == Speed::Max ? " at Max" : ""));
+        EngineDriver engine("board type=7 output=played.ts");
+        engine.Choose(stream, speed);
+        engine.api->Set_File_Input_Loopback(loops ? 1 : 0);
+        if (speed == Speed::Max) engine.host.HoldAnalysis(true);
+        ASSERT_EQ(engine.api->Play(), 0U);
+        if (speed == Speed::RealTime) engine.PlayFor(4s);
+        // At Max the first slot has been read.
+        ASSERT_TRUE(Eventually([&] { return engine.host.Count(EV_DATA_PARSED) > 0; }));
+        ASSERT_GT(engine.api->Get_Status()->s8_FilePos, speed == Speed::Max ? 0 : 940'000);
+        ASSERT_EQ(::truncate("stream.ts", static_cast<off_t>(cutTo)), 0);
+        engine.host.HoldAnalysis(false);
+        for (auto played = 0s; speed == Speed::RealTime && played < 10s && !engine.IsStopped();
+             played += 1s) {
+            engine.Advance(1s);
+        }
+        ASSERT_TRUE(Eventually([&] { return engine.IsStopped() || says.empty(); }));
+
+        EXPECT_EQ(engine.IsStopped(), !says.empty());
+        const auto messages = engine.host.TakeMessages();
+        if (says.empty()) {
+            EXPECT_THAT(messages, testing::IsEmpty());
+        } else {
+            EXPECT_THAT(messages, testing::ElementsAre(testing::EndsWith(says)));
+        }
+        EXPECT_EQ(engine.api->Get_Status()->s8_FileLength, cutTo);
+        engine.api->Stop();
+        if (says.empty()) {
+            EXPECT_TRUE(HasTwoLaps(ReadFile("played.ts"), ByteSpan(stream).first(cutTo)));
+        }
+    }
+}
+
+// The analysis finds packets five in a row.
+TEST(PlayOut, AFileOfFewerThanFivePacketsIsRefusedSayingSo) {
+    const Bytes stream = Multiplex{.length = 100ms}.Build();
+    for (const size_t size : {0, 100, 189, 939, 940}) {
+        SCOPED_TRACE(size);
+        EngineDriver engine;
+        engine.Choose(ByteSpan(stream).first(size));
+        EXPECT_EQ(engine.api->Play(), size < 940 ? 1U : 0U);
+        const auto messages = engine.host.TakeMessages();
+        if (size < 940) {
+            EXPECT_THAT(messages, testing::ElementsAre(testing::EndsWith(fmt::format(
+                                      "stream.ts: its {} bytes hold fewer than five packets", size))));
+        } else {
+            EXPECT_THAT(messages, testing::IsEmpty());
+        }
+        engine.api->Stop();
     }
 }
 

@@ -233,6 +233,18 @@ TEST(Histories, WithoutPcrsFollowTheRateOfTheFile) {
     EXPECT_EQ(engine.api->Get_TableRepetition(kPatPid, TableId::Pat)->Newest(), 100U);
 }
 
+// The rate of every byte between the PCRs of the packets at these offsets, as read from the packets.
+uint32_t RateBetween(ByteSpan stream, size_t first, size_t last, size_t bytesCut = 0) {
+    const int64_t ticks =
+        *PcrOf(stream.subspan(last, kPacketSize)) - *PcrOf(stream.subspan(first, kPacketSize));
+    return static_cast<uint32_t>((last - first - bytesCut) * 8 * kPcrHz / ticks);
+}
+
+Bytes Cut(ByteSpan stream, size_t at, size_t count) {
+    return Join({{stream.begin(), stream.begin() + static_cast<ptrdiff_t>(at)},
+                 {stream.begin() + static_cast<ptrdiff_t>(at + count), stream.end()}});
+}
+
 TEST(FileProbe, FindsTheRateOrLeavesItUnknown) {
     const auto pcrsAt = [](uint32_t rate, Duration length) {
         return StreamBuilder(rate).Pcr(0x100, {10ms}).Build(length);
@@ -240,6 +252,35 @@ TEST(FileProbe, FindsTheRateOrLeavesItUnknown) {
     const Bytes plain = pcrsAt(kDefaultBitRate, 200ms);
     Bytes spliced = pcrsAt(kDefaultBitRate, 10500ms);
     ShiftTimeBase(spliced, 20'500, -5 * kPcrHz - 6 * kPcrHz);
+
+    // A PID whose PCR stands still, before the PID of the clock.
+    Bytes standing = StreamBuilder().Pcr(0x100, {10ms, 0ms}).Pcr(0x101, {10ms, 5ms}).Build(2s);
+    const std::vector<size_t> still = FindPcrPackets(standing, 0x100);
+    for (const size_t index : still)
+        SetPcr(PacketAt(standing, index), *PcrOf(PacketAt(standing, still[0])));
+
+    // Longer than both ends that are read: a damaged first and last PCR, one damaged and one lost between,
+    // and a packet cut short at either end, which moves the packets after it off the grid of the first.
+    Bytes damaged = pcrsAt(kDefaultBitRate, 25s);
+    const std::vector<size_t> pcrs = FindPcrPackets(damaged, 0x100);
+    for (const size_t index : {pcrs.front(), pcrs[1'000], pcrs.back()})
+        ShiftPcr(damaged, index, -3 * kPcrHz);
+    RemovePcr(damaged, pcrs[1'001]);
+    const size_t first = pcrs[1] * kPacketSize;
+    const size_t last = pcrs[pcrs.size() - 2] * kPacketSize;
+    const uint32_t damagedRate = RateBetween(damaged, first, last, 2 * 90);
+    damaged = Cut(Cut(damaged, last - 50 * kPacketSize, 90), first + 10 * kPacketSize, 90);
+
+    // Of a variable rate, as one program cut out of a multiplex: every byte between its first PCR and its
+    // last.
+    Multiplex mux{.length = 6s};
+    const size_t keepOneOf[] = {1, 9, 2, 30, 4};
+    constexpr uint16_t kPcrPid = 0x101;
+    const Bytes thinned = ThinNullPackets(mux.Build(), kPcrPid, keepOneOf);
+    const std::vector<size_t> thinnedPcrs = FindPcrPackets(thinned, kPcrPid);
+    const uint32_t thinnedRate =
+        RateBetween(thinned, thinnedPcrs.front() * kPacketSize, thinnedPcrs.back() * kPacketSize);
+
     const std::pair<Bytes, uint32_t> cases[] = {
         {Bytes(plain.begin() + 183, plain.end() - 9), kDefaultBitRate},
         {Bytes(plain.begin(), plain.begin() + 1039), 0},
@@ -247,6 +288,9 @@ TEST(FileProbe, FindsTheRateOrLeavesItUnknown) {
         {pcrsAt(480'000, 1s), 0},
         {pcrsAt(120'000'000, 30ms), 0},
         {spliced, kDefaultBitRate},
+        {standing, kDefaultBitRate},
+        {damaged, damagedRate},
+        {thinned, thinnedRate},
     };
     EngineDriver engine;
     for (const auto& [stream, rate] : cases) {
@@ -255,7 +299,7 @@ TEST(FileProbe, FindsTheRateOrLeavesItUnknown) {
     }
     EXPECT_EQ(engine.api->Set_File_Path("missing.ts"), 1U);
     EXPECT_EQ(engine.api->Set_File_Path("."), 1U);
-    EXPECT_EQ(engine.api->Get_Status()->s8_FileLength, std::ssize(spliced));
+    EXPECT_EQ(engine.api->Get_Status()->s8_FileLength, std::ssize(thinned));
 }
 
 }  // namespace

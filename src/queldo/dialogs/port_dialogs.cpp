@@ -10,6 +10,7 @@
 namespace strevan {
 namespace {
 
+constexpr int kFirstPort = 1;
 constexpr int kLastPort = 65535;
 
 // Takes up to four numbers of 0 to 255 with dots between them.
@@ -51,10 +52,11 @@ CDlg_Input_IP::CDlg_Input_IP(CQueldoAPI& api, QWidget* parent)
 }
 
 void CDlg_Input_IP::accept() {
-    // An empty port was taken as 0, and "239.1.1" as 239.1.1.0.
+    // An empty port was taken as 0, and "239.1.1" as 239.1.1.0. No datagram is sent to port 0, which
+    // stands for any port where a socket is bound (RFC 768, RFC 6335).
     const int64_t port = LeadingNumber(port_->text());
-    if (port_->text().isEmpty() || port > kLastPort)
-        return ShowMessage(this, "Port Number Range : 0 ~ 65535");
+    if (port_->text().isEmpty() || port < kFirstPort || port > kLastPort)
+        return ShowMessage(this, "Port Number Range : 1 ~ 65535");
     const QStringList octets = address_->text().split('.');
     if (octets.size() != 4 || octets.contains("")) {
         return ShowMessage(this, "IP Addr. : four numbers of 0 to 255, as in 239.1.2.3");

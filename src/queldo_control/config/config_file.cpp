@@ -68,10 +68,12 @@ bool HasSoundPids(const _QUELDO_SETTINGS_PID_Config_t& pids) {
 bool HasPlainSwitches(const _QUELDO_CONFIG_t& config) {
     const _QUELDO_SETTINGS_DISPLAY_Config_t& display = config.display;
     const _QUELDO_RECORD_Config_t& record = config.record;
-    const int32_t switches[] = {display.s4_AnalyzeOtherSI,
+    const int32_t switches[] = {config.s4_FileLoopback,
+                                display.s4_AnalyzeOtherSI,
                                 display.s4_AutoSelectProgram,
                                 display.s4_Deinterlace,
                                 display.s4_DecimalNumbers,
+                                record.s4_TsRecord,
                                 record.s4_TsRecordTimeLimitOn,
                                 record.s4_TsRecordSizeLimitOn,
                                 record.s4_LogEnable,
@@ -86,7 +88,9 @@ bool HasPlainSwitches(const _QUELDO_CONFIG_t& config) {
 }
 
 bool IsSound(const _QUELDO_CONFIG_t& config) {
+    using Speed = _QUELDO_INPUT_FILE_SPEED_e;
     return UpTo(config.s4_AnalyzeMode, _QUELDO_ANALYZE_MODE_e::Isdb) &&
+           (config.s4_FileSpeed == Speed::RealTime || config.s4_FileSpeed == Speed::Max) &&
            UpTo(config.s4_InputPort, _QUELDO_INPUT_PORT_e::Rf) &&
            UpTo(config.s4_HW_TSIn_Port, _QUELDO_INPUT_HW_TS_INPUT_e::Smpte310M) &&
            UpTo(config.s4_HW_TSOut_Port, _QUELDO_INPUT_HW_TS_OUTPUT_e::Smpte310M) &&
@@ -130,6 +134,12 @@ std::optional<_QUELDO_CONFIG_t> LoadConfig(BoardVariant board) {
 std::error_code SaveConfig(_QUELDO_CONFIG_t config, BoardVariant board) {
     config.sz_FilePath = {};
     config.u4_FileBitrate = 0;
+    // A caller may have set other values than those of the dialogs. They are saved as what the engine made
+    // of them, which a load takes.
+    using Speed = _QUELDO_INPUT_FILE_SPEED_e;
+    if (config.s4_FileSpeed != Speed::RealTime) config.s4_FileSpeed = Speed::Max;
+    config.s4_FileLoopback = config.s4_FileLoopback == 1 ? 1 : 0;
+    config.record.s4_TsRecord = config.record.s4_TsRecord == 1 ? 1 : 0;
     const ConfigFile file{config, Crc32Mpeg2(BytesOf(config))};
     return ReplaceFile(FileName(board), BytesOf(file));
 }

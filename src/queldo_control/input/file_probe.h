@@ -1,4 +1,5 @@
-// Finds the packet size of a file, and its bit rate from two PCRs and the bytes between them.
+// Finds the packet size of a file, and its bit rate from the PCRs at both its ends that keep to one line
+// and the bytes between them, past packets cut short and damaged PCRs.
 #pragma once
 
 #include "common/transport_stream.h"

@@ -1,5 +1,9 @@
 #include "queldo_control/input/file_source.h"
 
+#include <fmt/format.h>
+
+#include "common/number_text.h"
+
 namespace strevan {
 namespace {
 
@@ -33,8 +37,9 @@ size_t OutputChunk(uint32_t packetRate, _QUELDO_INPUT_HW_TS_OUTPUT_e port, uint3
 
 }  // namespace
 
-FileSource::FileSource(InputFile file, FileFormat format, int64_t position)
-    : file_(std::move(file)),
+FileSource::FileSource(InputFile file, FileFormat format, int64_t position, SharedState& shared)
+    : shared_(shared),
+      file_(std::move(file)),
       format_(format),
       position_(std::max<int64_t>(position, 0)),
       end_(file_.Length()) {
@@ -73,8 +78,7 @@ void FileSource::Read(InputSlot& slot) {
         bytes = !isPlain && leavesCloseUp_ && aligned_ ? ReadInStep(room, amount, inStep)
                                                        : file_.ReadAt(position_, room);
     }
-    // The file has shrunk, or cannot be read any further.
-    if (bytes.size() < amount) end_ = position_ + std::ssize(bytes);
+    if (bytes.size() < room.size()) EndEarly(position_ + std::ssize(bytes));
 
     slot.SetSize(inStep > 0 ? inStep : bytes.size());
     slot.stride = inStep > 0 ? format_.packetSize : kPacketSize;
@@ -85,6 +89,29 @@ void FileSource::Read(InputSlot& slot) {
                    .bitRate = format_.bitRate,
                    .restarts = std::exchange(restarts_, false)};
     slot.endPosition = position_ += static_cast<int64_t>(used);
+}
+
+// A read ended before the end that the file had: it cannot be read any further, or has been cut meanwhile.
+// A file that loops goes on from what it still holds; otherwise the run ends, and says why.
+void FileSource::EndEarly(int64_t end) {
+    end_ = end;
+    const std::string path = file_.Path().string();
+    if (const std::error_code error = file_.ReadError()) {
+        mustEnd_ = true;
+        shared_.Lock()->log.Tell(fmt::format("Cannot read {}: {}. The run ends.", path, error.message()));
+        return;
+    }
+    const int64_t length = file_.CurrentLength();
+    end_ = std::min(end_, length);
+    const auto state = shared_.Lock();
+    state->status.s8_FileLength = length;
+    const std::string cut = fmt::format("{} has been cut to {} bytes", path, WithThousands(length));
+    if (!loops_) {
+        state->log.Tell(cut + " while it was read. The run ends there.");
+    } else if (length < ShortestFile(format_.packetSize)) {
+        mustEnd_ = true;
+        state->log.Tell(cut + ", fewer than five packets. The run ends.");
+    }
 }
 
 // Reads `room` in pieces of `piece` bytes, and hands `look` the bytes read so far after each, while the last
@@ -148,30 +175,30 @@ size_t FileSource::StripPackets(std::span<uint8_t> bytes, size_t amount, InputSl
     return from;
 }
 
-PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t position,
+PacedFileSource::PacedFileSource(InputFile file, FileFormat format, int64_t position, SharedState& shared,
                                  const _QUELDO_CONFIG_t& config, FrontEnd& board)
-    : FileSource(std::move(file), format, position),
+    : FileSource(std::move(file), format, position, shared),
       board_(board),
-      loops_(config.s4_FileLoopback == 1),
       chunk_(OutputChunk(PacketRate(format), config.s4_HW_TSOut_Port, board.BufferSize())),
       // The reads that start within so many bytes of the end hold more than kHeldBack of packets; the
       // read before them goes out, so that the reads of the tail are due one by one as the board drains.
       tailBytes_(static_cast<int64_t>((kHeldBack + kPacketSize + chunk_) * format.packetSize / kPacketSize)) {
+    SetLoops(config.s4_FileLoopback == 1);
     CloseUpAtOnce();
     SetAmount(chunk_ * format.packetSize / kPacketSize);
 }
 
 // The fill before the file is whole null packets, so that the output keeps to its packets from its first
-// byte on. A file that has been read to its end needs none: the output ends with its last packet.
+// byte on. It follows every pause, also one after the file has been read to its end, while the board may
+// still be playing it out.
 void PacedFileSource::Begin() {
-    if (AtEnd() && !loops_) return;
     const Bytes fill = NullPackets((kPrefillChunks * chunk_ + kPacketSize / 2) / kPacketSize);
     held_.insert(held_.end(), fill.begin(), fill.end());
     if (!InTail()) Send();
 }
 
 Source::State PacedFileSource::Poll() {
-    if (AtEnd() && loops_) {
+    if (AtEnd() && Loops() && !MustEnd()) {
         Rewind();
         // The last packet of a lap is whole if it is long enough; what is left of it belongs to no packet.
         const ByteSpan last = output_.Finish();
@@ -188,7 +215,7 @@ void PacedFileSource::Read(InputSlot& slot) {
     // The slot keeps what lies between packets, for the checks; the output gets whole packets only.
     const ByteSpan packets = output_.Take(slot.Data());
     held_.insert(held_.end(), packets.begin(), packets.end());
-    if (AtEnd() && !loops_) {
+    if (AtEnd() && (!Loops() || MustEnd())) {
         const ByteSpan last = output_.Finish();
         held_.insert(held_.end(), last.begin(), last.end());
     }

@@ -20,7 +20,7 @@ TEST(IpDialog, RefusesAPortThatWouldWrapAndKeepsTheAdapterWithoutASelection) {
     window.Type("address", "239.1.2.399");
     window.Type("port", "66770");
     window.ClickInDialog("OK");
-    EXPECT_THAT(window.Messages(), ElementsAre("Port Number Range : 0 ~ 65535"));
+    EXPECT_THAT(window.Messages(), ElementsAre("Port Number Range : 1 ~ 65535"));
     EXPECT_EQ(window.Config().u2_IP_DestPort, 5000);
 
     window.Type("port", "1234");
@@ -31,14 +31,17 @@ TEST(IpDialog, RefusesAPortThatWouldWrapAndKeepsTheAdapterWithoutASelection) {
     EXPECT_FALSE(window.Action("Output").isEnabled());
 }
 
-TEST(IpDialog, RefusesAnAddressOfFewerThanFourNumbersAndAnEmptyPort) {
+TEST(IpDialog, RefusesAnAddressOfFewerThanFourNumbersAndAnEmptyPortOrPortZero) {
     DialogDriver window;
     window.Press("IP-In");
     const auto addressMessage = "IP Addr. : four numbers of 0 to 255, as in 239.1.2.3";
+    const auto portMessage = "Port Number Range : 1 ~ 65535";
     for (const auto& [address, port, message] : {std::tuple("239.1.1", "1234", addressMessage),
                                                  {"239.1..1", "1234", addressMessage},
                                                  {"", "1234", addressMessage},
-                                                 {"239.1.1.1", "", "Port Number Range : 0 ~ 65535"}}) {
+                                                 {"239.1.1.1", "", portMessage},
+                                                 {"239.1.1.1", "0", portMessage},
+                                                 {"239.1.1.1", "00000", portMessage}}) {
         window.Type("address", address);
         window.Type("port", port);
         window.ClickInDialog("OK");
@@ -46,10 +49,10 @@ TEST(IpDialog, RefusesAnAddressOfFewerThanFourNumbersAndAnEmptyPort) {
         EXPECT_TRUE(window.HasDialog());
     }
     EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\127.0.0.1:5000)");
-    window.Type("port", "0");
+    window.Type("port", "1");
     window.ClickInDialog("OK");
     EXPECT_FALSE(window.HasDialog());
-    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.1.1:0)");
+    EXPECT_EQ(window.Status("Input Config"), R"(IP Input: udp:\\239.1.1.1:1)");
 }
 
 TEST(IpDialog, LeadsToALiveAnalysis) {
