@@ -167,13 +167,13 @@ TEST(IpInput, TrustsNoLengthInAFrame) {
         Join({Bytes(12), Hex("0800 4500 00D8 0000 4000 4011 0000 7F000001 7F000001 1000 1388 00C4 0000"),
               Bytes(kPacketSize, kSyncByte)});
     const UdpEndpoint endpoint{"", kLoopback, 5000};
-    EXPECT_EQ(PacketsInFrame(Join({sound, Bytes(200)}), endpoint).size(), kPacketSize);
+    EXPECT_EQ(PacketsInFrame(Join({sound, Bytes(200)}), endpoint).packets.size(), kPacketSize);
     // The header length, the total length (twice), the fragment flag, the protocol, the address and the port.
     for (const auto& [offset, value] :
          {std::pair(14, 0x41), {16, 0x01}, {17, 0x10}, {20, 0x20}, {23, 6}, {33, 2}, {37, 0}}) {
         Bytes frame = sound;
         frame[offset] = value;
-        EXPECT_THAT(PacketsInFrame(frame, endpoint), IsEmpty()) << offset;
+        EXPECT_THAT(PacketsInFrame(frame, endpoint).packets, IsEmpty()) << offset;
     }
 }
 
@@ -198,7 +198,7 @@ TEST(IpInput, TakesRtpPaddingByItsCount) {
          {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
         Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
         if (padding != 0) payload.back() = uint8_t(last);
-        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).size(), packets * kPacketSize)
+        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).packets.size(), packets * kPacketSize)
             << padding << " " << last;
     }
 }

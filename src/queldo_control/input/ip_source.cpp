@@ -22,21 +22,31 @@ Source::State IpSource::Poll() {
 
 void IpSource::Read(InputSlot& slot) {
     // Datagrams are stamped by the system's clock as they arrive.
-    const CaptureBank::Taken taken = bank_.HandOver(slot, CaptureBank::Arrival::clock::now());
+    taken_ = bank_.HandOver(slot, CaptureBank::Arrival::clock::now());
+    isEmpty_ = slot.Size() == 0;
+}
+
+bool IpSource::Delivered(bool dropped) {
     const auto state = shared_.Lock();
-    Report(taken, state);
+    Report(taken_, dropped, state);
     state->status.st_IpLastRead = LocalNow();
     // A switch that has dropped the group sends it again after a new join.
-    const bool hasLostGroup = endpoint_.IsMulticast() && slot.Size() == 0 &&
+    const bool hasLostGroup = endpoint_.IsMulticast() && isEmpty_ &&
                               state->analysis->monitor.Records().syncLoss.state == TrState::Error;
     if (hasLostGroup || broken_) Wake();
+    return true;
 }
 
 void IpSource::Capture(const std::stop_token& stop) {
     RaiseThreadPriority();
     const std::stop_callback wakeOnStop(stop, [this] { Wake(); });
-    const UdpCapture::Sink append = [this](ByteSpan packets, UdpCapture::Arrival arrival) {
-        bank_.Append(packets, arrival);
+    const UdpCapture::Sink append = [this](const FrameContent& content, UdpCapture::Arrival arrival) {
+        if (!content.isForEndpoint) return;
+        if (content.packets.empty()) {
+            bank_.AddUntaken();
+        } else {
+            bank_.Append(content.packets, arrival);
+        }
     };
     while (!stop.stop_requested()) {
         std::array<pollfd, 2> waits{

@@ -17,6 +17,7 @@ public:
 
     State Poll() override;
     void Read(InputSlot& slot) override;
+    bool Delivered(bool dropped) override;
 
 private:
     void Capture(const std::stop_token& stop);
@@ -35,6 +36,9 @@ private:
     std::atomic<bool> broken_ = false;
 
     CaptureBank bank_{CaptureBank::Arrival::clock::now()};
+    // Of the last Read.
+    CaptureBank::Taken taken_;
+    bool isEmpty_ = true;
 
     std::jthread thread_;
 };

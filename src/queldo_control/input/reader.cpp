@@ -4,7 +4,7 @@ namespace strevan {
 namespace {
 
 constexpr Duration kPollPeriod = std::chrono::milliseconds(5);
-// The analysis runs even without data, which is how it learns that the signal has gone.
+// The analysis of a file runs even without data, every few reads.
 constexpr int kEmptyReadsPerPass = 4;
 // A file at Max is read about as fast as it is analysed, so the next slot is seldom far off.
 constexpr Duration kSpinForSlot = std::chrono::milliseconds(2);
@@ -72,9 +72,12 @@ void Reader::Step(const std::stop_token& stop) {
     // A file's source puts its own origin in place of this.
     slot.origin = {.arrival = Now().time_since_epoch().count() * (kPcrHz / 1'000'000) / 1'000};
     if (!ended_) source_->Read(slot);
-    if (free == nullptr) {
-        shared_.Lock()->log.Log(EV_INPUT_BUFFER_OVERFLOW);
-    } else if (ended_ || slot.Size() > 0 || ++emptyReads_ == kEmptyReadsPerPass) {
+    const bool isDropped = free == nullptr;
+    const bool isToldOf = !ended_ && source_->Delivered(isDropped);
+    if (isDropped) {
+        if (!isToldOf) shared_.Lock()->log.Log(EV_INPUT_BUFFER_OVERFLOW);
+    } else if (ended_ || slot.Size() > 0 || !source_->CanWait() || ++emptyReads_ == kEmptyReadsPerPass) {
+        // A live input that has gone silent is judged by every tick, as any absence is, and not in bursts.
         HandOver();
     }
 }

@@ -19,10 +19,14 @@ public:
     virtual State Poll() = 0;
     // Gets an empty slot.
     virtual void Read(InputSlot& slot) = 0;
+    // After each Read, with whether its slot was `dropped` as all slots were full. Returns whether the
+    // source has told of that loss itself, with what it knows of it; otherwise the reader logs it bare.
+    virtual bool Delivered(bool /*dropped*/) { return false; }
     // At the start, and after each pause.
     virtual void Begin() {}
     // Whether the reading may wait for a free slot, as a file's does. A live input cannot, and what is due
-    // while all slots are full is dropped.
+    // while all slots are full is dropped; what it reads goes to the analysis even when it is empty, as the
+    // analysis learns from it that time has passed without data.
     virtual bool CanWait() const { return false; }
 };
 
