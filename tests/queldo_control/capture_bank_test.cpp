@@ -55,8 +55,8 @@ TEST(CaptureBank, MeasuresTheRateOverASecondOfArrivals) {
 // Below about 110 Mbit/s the bank is taken only at each tick, and a rate measured over the last whole second,
 // a moment before, followed a change only after 1.5 s.
 TEST(CaptureBank, FollowsAChangeWithinASecond) {
-    const std::pair<double, double> changes[] = {{0, 1},     {0, 50},    {1, 50},   {50, 1},  {50, 400},
-                                                 {400, 50},  {400, 1000}, {1000, 50}, {50, 0}, {1000, 0}};
+    const std::pair<double, double> changes[] = {{0, 1},    {0, 50},     {1, 50},    {50, 1}, {50, 400},
+                                                 {400, 50}, {400, 1000}, {1000, 50}, {50, 0}, {1000, 0}};
     InputSlot slot;
     for (const auto& [before, after] : changes) {
         CaptureBank bank(kStart);
@@ -167,12 +167,15 @@ TEST(CaptureBank, TellsWhatItLostAndKeepsTheRestWhole) {
     {
         const std::lock_guard lock(host.mutex);
         ASSERT_EQ(host.events.size(), 3U);
-        EXPECT_EQ(std::tuple(host.events[1].code, host.events[1].p1), std::tuple(EV_INPUT_BUFFER_OVERFLOW, 3));
-        EXPECT_EQ(std::tuple(host.events[2].code, host.events[2].p1), std::tuple(EV_INPUT_UNKNOWN_DATAGRAMS, 2));
+        EXPECT_EQ(std::tuple(host.events[1].code, host.events[1].p1),
+                  std::tuple(EV_INPUT_BUFFER_OVERFLOW, 3));
+        EXPECT_EQ(std::tuple(host.events[2].code, host.events[2].p1),
+                  std::tuple(EV_INPUT_UNKNOWN_DATAGRAMS, 2));
     }
     const std::string log = ReadUtf16File(folder.Find("Log_").at(0));
     EXPECT_THAT(log, testing::HasSubstr("Warnning \tInput Buffer Overflow (Lost Datagrams : 3)"));
-    EXPECT_THAT(log, testing::HasSubstr("Warnning \tInput Unknown Format (Datagrams Without 188-byte Packets : 2)"));
+    EXPECT_THAT(
+        log, testing::HasSubstr("Warnning \tInput Unknown Format (Datagrams Without 188-byte Packets : 2)"));
 }
 
 }  // namespace

@@ -190,17 +190,160 @@ Bytes UdpFrame(ByteSpan payload) {
                  {payload.begin(), payload.end()}});
 }
 
-// RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it.
+// RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it. A count of 0 is no RTP,
+// and the datagram is read as a plain one, in which the header and the padding lie around a whole packet.
 TEST(IpInput, TakesRtpPaddingByItsCount) {
     const UdpEndpoint endpoint{"", kLoopback, 5000};
-    const Bytes packet(kPacketSize, kSyncByte);
-    for (const auto& [padding, last, packets] :
-         {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
+    const Bytes packet = Join({{kSyncByte}, Bytes(kPacketSize - 1, 0x11)});
+    for (const auto& [padding, last] : {std::pair(0, 0), {1, 1}, {4, 4}, {4, 0}, {1, 0}}) {
         Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
         if (padding != 0) payload.back() = uint8_t(last);
-        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).packets.size(), packets * kPacketSize)
-            << padding << " " << last;
+        const FrameContent content = PacketsInFrame(UdpFrame(payload), endpoint);
+        EXPECT_TRUE(std::ranges::equal(content.packets, packet)) << padding << " " << last;
     }
+}
+
+// Seven packets, each of its own bytes.
+Bytes SevenPackets() {
+    Bytes packets(kDatagramSize);
+    for (size_t at = 0; at < packets.size(); ++at) {
+        packets[at] = at % kPacketSize == 0 ? kSyncByte : static_cast<uint8_t>(at * 7 + 1);
+    }
+    return packets;
+}
+
+// The same packets with 16 bytes of parity behind each, as on a 204-byte stream.
+Bytes As204(ByteSpan packets) {
+    Bytes wide;
+    for (size_t at = 0; at < packets.size(); at += kPacketSize) {
+        wide.insert(wide.end(), &packets[at], &packets[at] + kPacketSize);
+        for (uint8_t parity = 0; parity < 16; ++parity) {
+            wide.push_back(static_cast<uint8_t>(at + parity * 13));
+        }
+    }
+    return wide;
+}
+
+// A datagram keeps every whole packet, wherever the bytes of a packet cut short lie; it is RTP only where a
+// packet follows the header. Once 50 bytes after the packets lost them all, and so did 50 bytes of 0xAA
+// before them, which were taken for an RTP header.
+TEST(IpInput, KeepsEveryWholePacketOfADatagram) {
+    const UdpEndpoint endpoint{"", kLoopback, 5000};
+    const Bytes packets = SevenPackets();
+    Bytes damaged = packets;
+    damaged[3 * kPacketSize] = kSyncByte ^ 0x01;
+    const Bytes none;
+    const struct {
+        const char* name;
+        Bytes payload;
+        const Bytes& kept;
+    } cases[] = {
+        {"plain", packets, packets},
+        {"50 bytes after", Join({packets, Bytes(50, 0x5A)}), packets},
+        {"50 sync bytes after", Join({packets, Bytes(50, kSyncByte)}), packets},
+        {"50 bytes of 0xAA before", Join({Bytes(50, 0xAA), packets}), packets},
+        {"50 zero bytes before", Join({Bytes(50, 0), packets}), packets},
+        {"20 bytes before and 30 after", Join({Bytes(20, 0xBF), packets, Bytes(30, 0x80)}), packets},
+        {"an RTP header", RtpDatagram(packets, 2, 1, 0), packets},
+        {"an RTP header and 50 bytes after", Join({RtpDatagram(packets, 0, std::nullopt, 0), Bytes(50, 1)}),
+         packets},
+        {"a damaged sync byte", damaged, damaged},
+        {"204-byte packets", As204(packets), none},
+        {"204-byte packets after an RTP header", RtpDatagram(As204(packets), 0, std::nullopt, 0), none},
+        {"a packet cut short", Bytes(packets.begin(), packets.begin() + kPacketSize - 1), none},
+        {"no sync bytes in step", Bytes(kDatagramSize, 0x11), none},
+    };
+    for (const auto& [name, payload, kept] : cases) {
+        const FrameContent content = PacketsInFrame(UdpFrame(payload), endpoint);
+        EXPECT_TRUE(content.isForEndpoint) << name;
+        EXPECT_TRUE(std::ranges::equal(content.packets, kept)) << name;
+    }
+    // The first fragment of a datagram larger than the adapter carries is for the input, which cannot take
+    // it.
+    Bytes fragment = UdpFrame(packets);
+    fragment[20] |= 0x20;
+    EXPECT_TRUE(PacketsInFrame(fragment, endpoint).isForEndpoint);
+    EXPECT_THAT(PacketsInFrame(fragment, endpoint).packets, IsEmpty());
+    EXPECT_FALSE(PacketsInFrame(UdpFrame(packets), {"", kLoopback, 5001}).isForEndpoint);
+}
+
+// A real stream, its datagrams with the bytes of a packet cut short before or after their packets, or with a
+// first byte that RTP could have: every packet arrives, byte for byte.
+TEST(IpInput, RecordsEveryPacketWhereverTheDatagramHoldsIt) {
+    SKIP_WITHOUT_CAPTURES();
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    Bytes stream = ReadFile(CapturePath("dvb-bbc-mpeg2.ts"));
+    stream.resize(stream.size() / kDatagramSize * kDatagramSize);
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
+        const Bytes datagrams[] = {
+            Join({{packets.begin(), packets.end()}, Bytes(50, uint8_t(index))}),
+            Join({Bytes(50, 0xAA), {packets.begin(), packets.end()}}),
+            Join({Bytes(50, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}}),
+            Join({Bytes(12, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}, Bytes(40, 0x47)}),
+        };
+        sender.Send(datagrams[index % std::size(datagrams)]);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    EXPECT_EQ(engine.host.Count(EV_INPUT_UNKNOWN_DATAGRAMS), 0U);
+    EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+}
+
+// A stream of another kind is not silence: 204-byte packets, plain and over RTP, at 20 Mbit/s, are counted
+// and told once a pass, and nothing of them is taken.
+TEST(IpInput, SaysThatDatagramsWithoutItsPacketsArrive) {
+    SKIP_WITHOUT_CAPTURES();
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    const Bytes stream = ReadFile(CapturePath("isdbtb-204.ts"));
+    constexpr size_t kWideDatagram = 7 * 204;
+    // 20 Mbit/s of datagrams, by the engine's clock.
+    constexpr size_t kPerTick = 20'000'000 / 2 / 8 / kWideDatagram;
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    size_t sent = 0;
+    for (int tick = 0; tick < 4; ++tick) {
+        for (size_t index = 0; index < kPerTick; ++index, ++sent) {
+            const size_t at = sent * kWideDatagram % (stream.size() / kWideDatagram * kWideDatagram);
+            const ByteSpan packets = ByteSpan(stream).subspan(at, kWideDatagram);
+            sender.Send(tick % 2 == 0 ? Bytes(packets.begin(), packets.end())
+                                      : RtpDatagram(packets, 0, std::nullopt, 0));
+        }
+        engine.Advance(500ms);
+    }
+    const auto told = [&] {
+        int64_t sum = 0;
+        for (const _EventLogUnit_t& event : engine.host.Events(EV_INPUT_UNKNOWN_DATAGRAMS)) {
+            sum += event.p1;
+        }
+        return sum;
+    };
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return told() >= static_cast<int64_t>(sent);
+    }));
+    engine.api->Stop();
+    EXPECT_EQ(told(), static_cast<int64_t>(sent));
+    EXPECT_LE(engine.host.Count(EV_INPUT_UNKNOWN_DATAGRAMS), engine.host.Count(EV_DATA_PARSED));
+    EXPECT_EQ(engine.api->Get_Status()->s8_RecordLength, 0);
+    const std::string log = engine.LogText();
+    EXPECT_THAT(log,
+                HasSubstr("System \tWarnning \tInput Unknown Format (Datagrams Without 188-byte Packets : "));
+    EXPECT_THAT(log, Not(HasSubstr("Input Buffer Overflow")));
 }
 
 TEST(IpInput, SaysWhyItCannotStart) {

@@ -50,7 +50,8 @@ void Report(const CaptureBank::Taken& taken, bool dropped, const SharedState::Ac
     state->status.u4_IpRxRate = taken.bitsPerSecond;
     const uint64_t lost = taken.lostDatagrams + (dropped ? taken.datagrams : 0);
     if (lost > 0) state->log.Log(EV_INPUT_BUFFER_OVERFLOW, 0, count(lost));
-    if (taken.untakenDatagrams > 0) state->log.Log(EV_INPUT_UNKNOWN_DATAGRAMS, 0, count(taken.untakenDatagrams));
+    if (taken.untakenDatagrams > 0)
+        state->log.Log(EV_INPUT_UNKNOWN_DATAGRAMS, 0, count(taken.untakenDatagrams));
 }
 
 }  // namespace strevan

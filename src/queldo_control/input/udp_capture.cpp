@@ -1,9 +1,9 @@
 #include "queldo_control/input/udp_capture.h"
 
 #include <fmt/format.h>
+#include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
-#include <linux/if_packet.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <pcap/pcap.h>
@@ -41,7 +41,8 @@ bool CanBeEthernet(const std::string& name) {
 bool IsLoopback(const std::string& name) {
     ifreq request{};
     name.copy(request.ifr_name, IFNAMSIZ - 1);
-    return ::ioctl(UdpSocket().Number(), SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_LOOPBACK) != 0;
+    return ::ioctl(UdpSocket().Number(), SIOCGIFFLAGS, &request) == 0 &&
+           (request.ifr_flags & IFF_LOOPBACK) != 0;
 }
 
 constexpr unsigned kRtpVersion = 2;
