@@ -12,6 +12,7 @@
 #include <set>
 
 #include "queldo_control/engine_driver.h"
+#include "queldo_control/input/input_slot.h"
 #include "queldo_control/input/udp_capture.h"
 #include "support/packets.h"
 #include "support/udp_sender.h"
@@ -344,6 +345,96 @@ TEST(IpInput, SaysThatDatagramsWithoutItsPacketsArrive) {
     EXPECT_THAT(log,
                 HasSubstr("System \tWarnning \tInput Unknown Format (Datagrams Without 188-byte Packets : "));
     EXPECT_THAT(log, Not(HasSubstr("Input Buffer Overflow")));
+}
+
+// Seven packets of one PID, in the order of their counters, that carry the number of their datagram.
+Bytes NumberedDatagram(uint32_t number) {
+    Bytes datagram(kDatagramSize);
+    for (size_t packet = 0; packet < 7; ++packet) {
+        uint8_t* bytes = &datagram[packet * kPacketSize];
+        std::ranges::copy(Hex("4701 00"), bytes);
+        bytes[3] = static_cast<uint8_t>(0x10 | ((number * 7 + packet) & 0x0F));
+        std::memcpy(bytes + 4, &number, sizeof number);
+    }
+    return datagram;
+}
+
+// Every datagram lost between the socket and the analysis is told of, whichever stage drops it: the reader
+// drops what is due while all slots wait for a held analysis, and the bank, which the reader does not take
+// meanwhile, drops what it has no room for. Once the reader's losses were logged bare and never counted.
+TEST(IpInput, TellsOfEveryDatagramLostOnTheWay) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    EngineDriver engine;
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    uint32_t sent = 0;
+    const auto send = [&](uint32_t count) {
+        for (const uint32_t end = sent + count; sent < end; ++sent) {
+            sender.Send(NumberedDatagram(sent));
+        }
+    };
+    engine.host.HoldAnalysis(true);
+    // One slot in the analysis, three waiting, and then a tick that has no slot: the reader drops it, and
+    // waits until the analysis takes its notice.
+    for (int tick = 0; tick < 6; ++tick) {
+        send(200);
+        std::this_thread::sleep_for(50ms);
+        engine.clock.Advance(500ms);
+        std::this_thread::sleep_for(50ms);
+    }
+    // More than the bank holds.
+    send(InputSlot::kCapacity / kDatagramSize + 2000);
+    std::this_thread::sleep_for(200ms);
+    engine.host.HoldAnalysis(false);
+    for (int tick = 0; tick < 6; ++tick) {
+        engine.Advance(500ms);
+    }
+    engine.api->Stop();
+
+    const Bytes recorded = ReadFile(engine.folder.Find("Record_").at(0));
+    std::set<uint32_t> received;
+    for (size_t at = 0; at + kPacketSize <= recorded.size(); at += kPacketSize) {
+        uint32_t number = 0;
+        std::memcpy(&number, &recorded[at + 4], sizeof number);
+        received.insert(number);
+    }
+    int64_t told = 0;
+    for (const _EventLogUnit_t& event : engine.host.Events(EV_INPUT_BUFFER_OVERFLOW)) {
+        EXPECT_GT(event.p1, 0);
+        told += event.p1;
+    }
+    const int64_t missing = sent - static_cast<int64_t>(received.size());
+    EXPECT_GT(missing, 2000 + 200);
+    EXPECT_GE(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 2U);
+    EXPECT_EQ(told, missing);
+    EXPECT_EQ(recorded.size() % kPacketSize, 0U);
+    EXPECT_EQ(received.size() * kDatagramSize, recorded.size());
+}
+
+// The loopback adapter shows each frame as it leaves and as it comes in, and the system counted the drops of
+// both copies: twice the datagrams that were lost, and some where none was.
+TEST(IpInput, CountsAFrameOfTheLoopbackAdapterOnce) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    UdpCapture capture({"lo", kLoopback, sender.Port()});
+    // Far more than the system's buffer for the capture holds, while nothing drains it.
+    constexpr uint32_t kSent = 60'000;
+    for (uint32_t number = 0; number < kSent; ++number) {
+        sender.Send(NumberedDatagram(number));
+    }
+    uint32_t captured = 0;
+    const UdpCapture::Sink count = [&](const FrameContent& content, UdpCapture::Arrival /*arrival*/) {
+        captured += content.packets.empty() ? 0 : 1;
+    };
+    for (uint32_t before = ~0U; before != captured;) {
+        before = captured;
+        ASSERT_TRUE(capture.Drain(count));
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_LT(captured, kSent);
+    EXPECT_EQ(capture.Drops(), kSent - captured);
 }
 
 TEST(IpInput, SaysWhyItCannotStart) {
