@@ -1,5 +1,6 @@
 // The UDP input, on the loopback adapter.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <linux/capability.h>
 #include <linux/if_tun.h>
 #include <net/if.h>
@@ -161,6 +162,32 @@ TEST(IpInput, ThatStaysSilentRaisesTheTablesThatMustCome) {
         }
         EXPECT_EQ(errors, raised);
     }
+}
+
+// As every absence, the PAT's is raised half a second after each time its limit passes: its limit of 500 ms
+// first passes half a second after Play. Once a silent input raised its first error 3 s after Play, and then
+// in bursts every 2 s, as only every fourth tick brought a pass.
+TEST(IpInput, ThatStaysSilentRaisesHalfASecondAfterEachLimit) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    ASSERT_EQ(engine.api->Play(), 0U);
+    std::vector<std::string> expected;
+    for (int tick = 1; tick <= 12; ++tick) {
+        engine.Tick();
+        // The errors due at 1 s, 1.5 s, ... until this pass.
+        const int due = std::max(0, tick - 2);
+        EXPECT_EQ(engine.api->Get_TR_data()->patRepetition.count, due) << tick;
+        if (tick > 2) expected.push_back(fmt::format("PAT Repetition Error [{} ms]", 500 * (tick - 1)));
+    }
+    engine.api->Stop();
+    std::vector<std::string> raised;
+    for (const std::string& line : engine.ErrorLines()) {
+        if (line.find("PAT") != std::string::npos) raised.push_back(line.substr(line.rfind('\t') + 1));
+    }
+    EXPECT_EQ(raised, expected);
 }
 
 TEST(IpInput, TrustsNoLengthInAFrame) {

@@ -17,6 +17,10 @@ IpSource::IpSource(const UdpEndpoint& endpoint, SharedState& shared)
 }
 
 Source::State IpSource::Poll() {
+    // The first slot goes at once, so that the time of the run begins at its start, as that of an input
+    // whose first buffer holds data does; a silent input then raises each absence half a second after its
+    // limit, and not a tick later.
+    if (std::exchange(isStarting_, false)) return State::Due;
     return ticker_.IsDue() || bank_.IsFilling() ? State::Due : State::Idle;
 }
 

@@ -28,6 +28,7 @@ private:
     const UdpEndpoint endpoint_;
     SharedState& shared_;
     Ticker ticker_;
+    bool isStarting_ = true;
     // Empty from a failure until the next tick.
     std::optional<UdpCapture> capture_;
     // What the system had dropped of it when last asked.
