@@ -18,6 +18,8 @@ public:
     State Poll() override;
     void Read(InputSlot& slot) override;
     bool Delivered(bool dropped) override;
+    // A silent input is judged at every tick, as any absence is, and not in bursts.
+    bool TellsSilence() const override { return true; }
 
 private:
     void Capture(const std::stop_token& stop);

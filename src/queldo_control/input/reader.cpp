@@ -4,7 +4,7 @@ namespace strevan {
 namespace {
 
 constexpr Duration kPollPeriod = std::chrono::milliseconds(5);
-// The analysis of a file runs even without data, every few reads.
+// The analysis runs even without data, which is how it learns that the signal has gone.
 constexpr int kEmptyReadsPerPass = 4;
 // A file at Max is read about as fast as it is analysed, so the next slot is seldom far off.
 constexpr Duration kSpinForSlot = std::chrono::milliseconds(2);
@@ -76,8 +76,7 @@ void Reader::Step(const std::stop_token& stop) {
     const bool isToldOf = !ended_ && source_->Delivered(isDropped);
     if (isDropped) {
         if (!isToldOf) shared_.Lock()->log.Log(EV_INPUT_BUFFER_OVERFLOW);
-    } else if (ended_ || slot.Size() > 0 || !source_->CanWait() || ++emptyReads_ == kEmptyReadsPerPass) {
-        // A live input that has gone silent is judged by every tick, as any absence is, and not in bursts.
+    } else if (ended_ || slot.Size() > 0 || source_->TellsSilence() || ++emptyReads_ == kEmptyReadsPerPass) {
         HandOver();
     }
 }

@@ -25,9 +25,12 @@ public:
     // At the start, and after each pause.
     virtual void Begin() {}
     // Whether the reading may wait for a free slot, as a file's does. A live input cannot, and what is due
-    // while all slots are full is dropped; what it reads goes to the analysis even when it is empty, as the
-    // analysis learns from it that time has passed without data.
+    // while all slots are full is dropped.
     virtual bool CanWait() const { return false; }
+    // Whether an empty read means that nothing arrived, so that the analysis is to learn at once that time
+    // has passed without data; otherwise only every few empty reads reach it, as a board keeps what arrives
+    // until it has enough for a read.
+    virtual bool TellsSilence() const { return false; }
 };
 
 // Missed ticks are caught up one by one.
