@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "platform/cores.h"
 #include "platform/local_time.h"
 #include "platform/replaceable.h"
 
@@ -52,11 +53,12 @@ bool WaitFor(std::condition_variable_any& condition, std::unique_lock<std::mutex
 // Asks `ready()` again and again, without blocking, for at most `limit` of real time; returns `ready()`.
 // For a wait that is mostly shorter than a sleeping thread takes to wake, and to warm up again where a
 // processor that idles loses its caches. It costs processor time, so the limit is real time whatever the
-// clock; where the machine has few processors it does not spin at all.
+// clock, and about as long as the awaited hand-over mostly takes: a longer wait is slept through. Where
+// the waiter has no processor of its own (`WaitsMaySpin`) it asks once.
 template <class Predicate>
 bool SpinFor(Duration limit, Predicate ready) {
-    static const bool kMaySpin = std::thread::hardware_concurrency() > 2;
-    if (!kMaySpin) return ready();
+    if (ready()) return true;
+    if (!WaitsMaySpin()) return false;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!ready()) {
         if (std::chrono::steady_clock::now() >= end) return false;

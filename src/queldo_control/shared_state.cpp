@@ -7,13 +7,17 @@
 namespace strevan {
 namespace {
 
-constexpr Duration kSpinForHost = std::chrono::milliseconds(2);
+// The window mostly answers within 0.15 ms, and else often not within several.
+constexpr Duration kSpinForHost = std::chrono::microseconds(500);
 // Getters hold the mutex for a copy; a getter that keeps on asking must not stop the analysis.
 constexpr Duration kMostForWaiters = std::chrono::milliseconds(5);
+// A waiter mostly wakes and takes the mutex within 0.1 ms of its release.
+constexpr Duration kSpinForWaiters = std::chrono::microseconds(500);
 // How long a pass holds the mutex before it lets the getters that wait in.
 constexpr Duration kLongestHold = std::chrono::milliseconds(5);
-// Longer than the copies of most getters.
-constexpr Duration kSpinForMutex = std::chrono::milliseconds(2);
+// Longer than the copies of most getters, which take under 0.3 ms in a multiplex of 80 programs; those of
+// thousands of programs take milliseconds, long enough to sleep through.
+constexpr Duration kSpinForMutex = std::chrono::microseconds(500);
 
 }  // namespace
 
@@ -69,7 +73,7 @@ void SharedState::Access::Take() {
 }
 
 void SharedState::LetWaitersIn() const {
-    SpinFor(kMostForWaiters, [this] { return waiters_.load(std::memory_order_relaxed) == 0; });
+    SpinFor(kSpinForWaiters, [this] { return waiters_.load(std::memory_order_relaxed) == 0; });
 }
 
 void SharedState::CopySettings(_QUELDO_CONFIG_t& config, _QUELDO_STATUS_t& status) const {
@@ -126,8 +130,7 @@ void SharedState::AwaitHost(const std::stop_token& stop) {
     std::unique_lock lock(receipts_->mutex);
     const uint64_t sent = receipts_->sent;
     lock.unlock();
-    // The window mostly answers within a millisecond; an analysis that slept meanwhile would wake with
-    // cold caches, and run its next pass markedly slower.
+    // An analysis that slept meanwhile would wake with cold caches, and run its next pass markedly slower.
     SpinFor(kSpinForHost, [&] {
         return receipts_->handled.load(std::memory_order_acquire) >= sent || stop.stop_requested();
     });

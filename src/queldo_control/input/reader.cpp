@@ -6,8 +6,9 @@ namespace {
 constexpr Duration kPollPeriod = std::chrono::milliseconds(5);
 // The analysis runs even without data, which is how it learns that the signal has gone.
 constexpr int kEmptyReadsPerPass = 4;
-// A file at Max is read about as fast as it is analysed, so the next slot is seldom far off.
-constexpr Duration kSpinForSlot = std::chrono::milliseconds(2);
+// A file at Max is read about as fast as it is analysed, so the next slot is seldom far off: its copy from
+// the page cache takes 0.1 to 0.5 ms at 38 Mbit/s, and about 1 ms for the largest slot.
+constexpr Duration kSpinForSlot = std::chrono::milliseconds(1);
 
 }  // namespace
 
