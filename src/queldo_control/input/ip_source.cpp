@@ -31,8 +31,12 @@ void IpSource::Read(InputSlot& slot) {
 }
 
 bool IpSource::Delivered(bool dropped) {
+    // Datagrams without packets are told of once a pass: while no pass takes the slots, they wait.
+    CaptureBank::Taken taken = taken_;
+    taken.untakenDatagrams += std::exchange(untakenWaiting_, 0);
+    if (dropped) untakenWaiting_ = std::exchange(taken.untakenDatagrams, 0);
     const auto state = shared_.Lock();
-    Report(taken_, dropped, state);
+    Report(taken, dropped, state);
     state->status.st_IpLastRead = LocalNow();
     // A switch that has dropped the group sends it again after a new join.
     const bool hasLostGroup = endpoint_.IsMulticast() && isEmpty_ &&

@@ -41,6 +41,7 @@ private:
     CaptureBank bank_{CaptureBank::Arrival::clock::now()};
     // Of the last Read.
     CaptureBank::Taken taken_;
+    uint64_t untakenWaiting_ = 0;
     bool isEmpty_ = true;
 
     std::jthread thread_;
