@@ -146,7 +146,7 @@ std::string OverflowEventText(const _EventLogUnit_t& event) {
 }
 
 std::string UnknownDatagramsText(const _EventLogUnit_t& event) {
-    return fmt::sprintf("Input Unknown Format (Datagrams Without 188-byte Packets : %d)", event.p1);
+    return fmt::sprintf("Input Not 188-byte TS (Datagrams : %d)", event.p1);
 }
 
 std::string RecordEventText(const _EventLogUnit_t& event) {

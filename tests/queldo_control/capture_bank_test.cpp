@@ -174,8 +174,7 @@ TEST(CaptureBank, TellsWhatItLostAndKeepsTheRestWhole) {
     }
     const std::string log = ReadUtf16File(folder.Find("Log_").at(0));
     EXPECT_THAT(log, testing::HasSubstr("Warnning \tInput Buffer Overflow (Lost Datagrams : 3)"));
-    EXPECT_THAT(
-        log, testing::HasSubstr("Warnning \tInput Unknown Format (Datagrams Without 188-byte Packets : 2)"));
+    EXPECT_THAT(log, testing::HasSubstr("Warnning \tInput Not 188-byte TS (Datagrams : 2)"));
 }
 
 }  // namespace

@@ -369,8 +369,7 @@ TEST(IpInput, SaysThatDatagramsWithoutItsPacketsArrive) {
     EXPECT_LE(engine.host.Count(EV_INPUT_UNKNOWN_DATAGRAMS), engine.host.Count(EV_DATA_PARSED));
     EXPECT_EQ(engine.api->Get_Status()->s8_RecordLength, 0);
     const std::string log = engine.LogText();
-    EXPECT_THAT(log,
-                HasSubstr("System \tWarnning \tInput Unknown Format (Datagrams Without 188-byte Packets : "));
+    EXPECT_THAT(log, HasSubstr("System \tWarnning \tInput Not 188-byte TS (Datagrams : "));
     EXPECT_THAT(log, Not(HasSubstr("Input Buffer Overflow")));
 }
 
