@@ -226,7 +226,8 @@ TEST(IpInput, TakesRtpPaddingByItsCount) {
     for (const auto& [padding, last] : {std::pair(0, 0), {1, 1}, {4, 4}, {4, 0}, {1, 0}}) {
         Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
         if (padding != 0) payload.back() = uint8_t(last);
-        const FrameContent content = PacketsInFrame(UdpFrame(payload), endpoint);
+        const Bytes frame = UdpFrame(payload);
+        const FrameContent content = PacketsInFrame(frame, endpoint);
         EXPECT_TRUE(std::ranges::equal(content.packets, packet)) << padding << " " << last;
     }
 }
@@ -282,7 +283,8 @@ TEST(IpInput, KeepsEveryWholePacketOfADatagram) {
         {"no sync bytes in step", Bytes(kDatagramSize, 0x11), none},
     };
     for (const auto& [name, payload, kept] : cases) {
-        const FrameContent content = PacketsInFrame(UdpFrame(payload), endpoint);
+        const Bytes frame = UdpFrame(payload);
+        const FrameContent content = PacketsInFrame(frame, endpoint);
         EXPECT_TRUE(content.isForEndpoint) << name;
         EXPECT_TRUE(std::ranges::equal(content.packets, kept)) << name;
     }
