@@ -184,7 +184,7 @@ void PrintSteps(const std::vector<Sent>& steps, const std::vector<Reading>& read
             fmt::print("at {:8.3f} Mbit/s: no readings a second after the change\n", rate / 1e6);
             continue;
         }
-        // The sender's own rate over each 350 ms from a second on, the shortest window of the input's.
+        // The sender's own rate over each 350 ms from a second on, about as long as the input measures.
         double senderLeast = INFINITY;
         double senderMost = 0;
         for (size_t from = 0, to = 0; to < step.progress.size(); ++to) {

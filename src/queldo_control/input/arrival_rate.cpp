@@ -29,18 +29,14 @@ uint32_t ArrivalRate::BitsPerSecond(Clock::time_point now) {
     if (hasArrived_ && last_ > now) last_ = now;
     const bool flows = hasArrived_ && now - last_ <= kSettling;
     const Clock::time_point end = flows ? last_ : now - kSettling;
-    const Bucket sinceAsked =
-        asked_ && *asked_ <= now ? std::chrono::floor<Bucket>(now - *asked_) : Bucket(kFollowing);
-    asked_ = now;
-    const Bucket window = std::clamp(kFollowing - sinceAsked, kShortestWindow, kLongestWindow);
     const int64_t endBucket = BucketOf(end);
-    const int64_t beforeBucket = BucketOf(end - window);
+    const int64_t beforeBucket = BucketOf(end - kWindow);
     uint64_t bytes = 0;
     for (int64_t bucket = beforeBucket + 1; bucket <= endBucket; ++bucket) {
         const Count& count = At(bucket);
         if (count.bucket == bucket) bytes += count.bytes;
     }
-    Clock::time_point from = end - window;
+    Clock::time_point from = end - kWindow;
     for (int64_t bucket = beforeBucket; bucket > beforeBucket - kLookBack.count(); --bucket) {
         const Count& count = At(bucket);
         if (count.bucket == bucket && count.bytes > 0) {
