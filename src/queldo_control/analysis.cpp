@@ -8,7 +8,8 @@ Analysis::Analysis(const _QUELDO_CONFIG_t& config, EventLogger& log)
     : monitor(config.tr, log),
       tables({config, log, monitor, units, tableRepetitions, sectionRepetitions}, streams, timing),
       pids({config, log, monitor, units, tableRepetitions, sectionRepetitions}, tables),
-      packetizer_(log, monitor) {
+      packetizer_(log, monitor),
+      isFile_(config.IsFileInput()) {
     monitor.RequireTables(config.s4_AnalyzeMode);
     monitor.SetClock(packetizer_.Clock());
     timing.SetClock(packetizer_.Clock());
@@ -65,6 +66,12 @@ void Analysis::Examine(const Pass& pass, const std::function<void()>& pause) {
     pauseIfAny();
     JudgeTimes(!waits);
     if (endsInput_) timing.EndInput();
+    // What has stayed away beyond its limit as a file ends: the stream ends there, not a live input's.
+    if (endsInput_ && isFile_ && !waits) {
+        const StreamTime now = packetizer_.Clock().At(end_);
+        timing.CheckAbsenceAtEnd(now, end_);
+        monitor.CheckAbsenceAtEnd(now, end_);
+    }
     CopyWaiting();
     if (waits ? pass.length > 0 : untimed < pass.packets.size()) Wait(pass, untimed);
 }
@@ -91,6 +98,7 @@ void Analysis::TakeViews(const Pass* pass, size_t untimed) {
 }
 
 void Analysis::JudgeTables(const std::function<void()>& pause) {
+    timing.Expect(views_);
     for (const Pass& view : views_) {
         monitor.Observe(view.clock->At(view.start));
         unreferenced_.Take(view, pause);
@@ -98,6 +106,7 @@ void Analysis::JudgeTables(const std::function<void()>& pause) {
 }
 
 void Analysis::JudgeTimes(bool advanced) {
+    timing.Expect({});
     for (const Pass& view : views_) {
         timing.Update(view);
     }

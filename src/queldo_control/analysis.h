@@ -59,6 +59,7 @@ private:
     std::vector<Pass> views_;
     int64_t end_ = 0;
     bool endsInput_ = false;
+    bool isFile_;
 };
 
 }  // namespace strevan

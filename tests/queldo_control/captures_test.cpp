@@ -162,9 +162,28 @@ TEST_F(Captures, AVariableRateIsTimedByItsPcrs) {
     EXPECT_EQ(lines, expected);
 }
 
+// Where each line of a check stands in the file, in the order of the log.
+std::vector<int64_t> PositionsOf(const std::string& log, std::string_view check) {
+    std::vector<int64_t> positions;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line, '\r');) {
+        if (line.find(check) == std::string::npos) continue;
+        positions.push_back(std::stoll(line.substr(line.find('(') + 1)));
+    }
+    return positions;
+}
+
 // 3.4 by stream time, whatever rate is typed in: of the PIDs of the multiplex, its PMTs list all but 0x0243
-// within half a second of its PAT (a script that reads the packets finds the same).
+// within half a second of its PAT (a script that reads the packets finds the same). The first error stands
+// where that half second ends, by the PCRs of the PID that times the stream; the second at the PID's first
+// packet of the next half second.
 TEST_F(Captures, UnreferencedPidsWhateverTheRateTypedIn) {
+    const Bytes capture = ReadFile(CapturePath("dvbt-rai-mux.ts"));
+    const std::vector<int64_t> times = PacketTimes(capture, 0x208);
+    const int64_t due = times.at(Starts(capture, kPatPid, TableId::Pat).at(0)) + 500 * kTicksPerMs;
+    const auto ended = static_cast<int64_t>(std::ranges::lower_bound(times, due) - times.begin());
+    const std::vector<size_t> unreferenced = FindPackets(capture, 0x0243);
+    const auto next = *std::ranges::lower_bound(unreferenced, static_cast<size_t>(ended));
     for (const uint32_t rate : {5'000'000U, 22'394'117U, 44'000'000U}) {
         SCOPED_TRACE(rate);
         EngineDriver typed;
@@ -178,6 +197,9 @@ TEST_F(Captures, UnreferencedPidsWhateverTheRateTypedIn) {
         // Half a second after the PAT at 0.198 s, and in the half second after that.
         EXPECT_THAT(lines, ElementsAre("TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0243]",
                                        "TR101290 \t3.4 \tUnreferenced PID Error [PID:0x0243]"));
+        EXPECT_THAT(
+            PositionsOf(typed.LogText(), "\t3.4 \t"),
+            ElementsAre(ended * static_cast<int64_t>(kPacketSize), static_cast<int64_t>(next * kPacketSize)));
     }
 }
 

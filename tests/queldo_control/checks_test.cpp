@@ -234,7 +234,7 @@ std::vector<Fault> Faults() {
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x", "TR101290 \t1.1 \tTS Sync Loss"}},
         {"SyncByteIn204", Dvb, {Damage([](Bytes& s) { BreakSyncBytes(s, QuietPacket(s)); s = WithPacketSize(s, 204); })},
          {"TR101290 \t1.2 \tTS Sync Byte Error [Correct:0x47/Read:0x48]"}, &R::syncByte},
-        // The packet that lost bytes is dropped, and the one that it overlaps.
+        // The packet that lost bytes is dropped; the one that begins inside it is whole.
         {"VideoPacketCutShort", Dvb, {Damage([](Bytes& s) {
              const auto start = s.begin() + static_cast<std::ptrdiff_t>((NullAfter(s, PlainVideoPackets(s)) - 1) * kPacketSize);
              s.erase(start + 134, start + kPacketSize); }), Limit(&Tr::s4_Chk_2_4, 0)},

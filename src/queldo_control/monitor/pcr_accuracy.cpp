@@ -8,6 +8,8 @@ namespace strevan {
 namespace {
 
 constexpr double kConstantRateSpread = 20;
+// How far, in the middle distance of the PCRs from their line, those lie that place it.
+constexpr double kScatter = 3;
 constexpr double kTicksPerNs = kPcrHz / 1e9;
 constexpr size_t kMedianRoom = 16;
 
@@ -147,64 +149,115 @@ int32_t WholeNs(double ticks) {
 
 }  // namespace
 
-bool PcrAccuracy::Take(int64_t at, int64_t stepTicks, bool continues, int32_t limitNs, int32_t& accuracyNs) {
-    if (!continues || count_ == 0) {
-        Begin(at);
-        return false;
-    }
+void PcrAccuracy::Take(int64_t at, int64_t position, int64_t stepTicks, bool continues, int32_t limitNs,
+                       Verdicts& verdicts) {
+    if (!continues || count_ == 0) return Begin(at, position);
     // Unwrapped, from the run's first PCR.
     lastTicks_ += stepTicks;
     const Point point{static_cast<double>(at - firstAt_), static_cast<double>(lastTicks_)};
-    const double spread = kConstantRateSpread * std::max(limitNs, 1) * kTicksPerNs;
-    if (!isFitted_) {
-        Add(point);
-        if (count_ >= kFewestToFit) {
-            isFitted_ = Fit(spread);
-            // The oldest may belong to a stretch of another rate.
-            if (!isFitted_) head_ = (head_ + 1) % kWindow, --count_;
-        }
-        return false;
-    }
-    const double strays = point.y - (intercept_ + slope_ * point.x);
-    if (std::abs(strays) > spread) {
-        // The rate changed: a run begins.
-        Begin(at);
-        return false;
-    }
-    Add(point);
-    if (++sinceFit_ == kRefitEvery) Fit(INFINITY);
-    accuracyNs = WholeNs(strays);
-    return true;
+    limitTicks_ = std::max(limitNs, 1) * kTicksPerNs;
+    const double spread = kConstantRateSpread * limitTicks_;
+    if (!isFitted_) return Seek(point, position, spread, verdicts);
+    const double strays = Strays(point);
+    if (std::abs(strays) > spread) return Suspect(point, position);
+    // The line goes on: what strayed far from it just before was off alone.
+    Finish(verdicts);
+    verdicts.Add(position, WholeNs(strays));
+    Add(point, position);
+    if (++sinceFit_ == kRefitEvery) Fit();
 }
 
-void PcrAccuracy::Begin(int64_t at) {
+void PcrAccuracy::Finish(Verdicts& verdicts) {
+    for (const struct Suspect& suspect : std::span(suspected_).first(suspects_)) {
+        verdicts.Add(suspect.position, WholeNs(Strays(suspect.point)));
+    }
+    suspects_ = 0;
+}
+
+void PcrAccuracy::Begin(int64_t at, int64_t position) {
     firstAt_ = at;
     lastTicks_ = 0;
     count_ = 0;
     head_ = 0;
+    suspects_ = 0;
     isFitted_ = false;
-    Add({0, 0});
+    Add({0, 0}, position);
 }
 
-void PcrAccuracy::Add(Point point) {
-    if (count_ < kWindow) {
-        window_[(head_ + count_++) % kWindow] = point;
-    } else {
-        window_[head_] = point;
-        head_ = (head_ + 1) % kWindow;
+void PcrAccuracy::Add(Point point, int64_t position) {
+    const uint32_t at =
+        count_ < kWindow ? (head_ + count_++) % kWindow : std::exchange(head_, (head_ + 1) % kWindow);
+    window_[at] = point;
+    positions_[at] = position;
+}
+
+void PcrAccuracy::Seek(const Point& point, int64_t position, double spread, Verdicts& verdicts) {
+    Add(point, position);
+    if (count_ < kFewestToFit) return;
+    if (!FitRun(spread)) {
+        // The oldest may belong to a stretch of another rate.
+        head_ = (head_ + 1) % kWindow, --count_;
+        return;
     }
+    isFitted_ = true;
+    sinceFit_ = 0;
+    // The PCRs that waited are judged, oldest first. One far off is left out of the window; the newest, if
+    // it is far off, waits for the next PCR to show whether it was off alone.
+    std::array<Point, kWindow> points;
+    std::array<int64_t, kWindow> positions;
+    const uint32_t count = count_;
+    for (uint32_t age = 0; age < count; ++age) {
+        points[age] = window_[(head_ + age) % kWindow];
+        positions[age] = positions_[(head_ + age) % kWindow];
+    }
+    count_ = head_ = 0;
+    for (uint32_t age = 0; age < count; ++age) {
+        const double strays = Strays(points[age]);
+        if (std::abs(strays) > spread && age + 1 == count) {
+            Suspect(points[age], positions[age]);
+            continue;
+        }
+        verdicts.Add(positions[age], WholeNs(strays));
+        if (std::abs(strays) <= spread) Add(points[age], positions[age]);
+    }
+}
+
+void PcrAccuracy::Suspect(const Point& point, int64_t position) {
+    suspected_[suspects_++] = {point, position};
+    if (suspects_ < kSuspectsForChange) return;
+    // A lasting change: a run begins with them, and they wait for its line.
+    isFitted_ = false;
+    count_ = head_ = 0;
+    for (const struct Suspect& suspect : suspected_) {
+        Add(suspect.point, suspect.position);
+    }
+    suspects_ = 0;
+}
+
+// A run's first line, as any fit: it holds when all but an eighth of the PCRs lie within `spread` of it.
+bool PcrAccuracy::FitRun(double spread) {
+    Fit();
+    uint32_t kept = 0;
+    for (uint32_t age = 0; age < count_; ++age) {
+        kept += std::abs(Strays(window_[(head_ + age) % kWindow])) <= spread ? 1 : 0;
+    }
+    return kept + count_ / 8 >= count_;
 }
 
 // The middle one of the rates between PCRs half the window apart, through the middle one of them: a few
 // inaccurate PCRs tilt it hardly at all.
-bool PcrAccuracy::Fit(double spread) {
+void PcrAccuracy::Fit() {
     sinceFit_ = 0;
     // Nearly every fit has a full window: its loops then have a known length.
-    return count_ == kWindow ? FitWindow<true>(spread) : FitWindow<false>(spread);
+    if (count_ == kWindow) {
+        FitWindow<true>();
+    } else {
+        FitWindow<false>();
+    }
 }
 
 template <bool IsFull>
-bool PcrAccuracy::FitWindow(double spread) {
+void PcrAccuracy::FitWindow() {
     const size_t count = IsFull ? kWindow : count_;
     // Oldest first. A full window is read where it lies, without turning the ring: the middle value does not
     // depend on the order of the values, and the PCRs half the window apart are those of the places half the
@@ -216,6 +269,7 @@ bool PcrAccuracy::FitWindow(double spread) {
     static_assert(kWindow == kMedianRoom);
     std::array<double, kWindow> scratch;
     const size_t half = count / 2;
+    if (half == 0) return;
     for (size_t i = 0; i + half < count; ++i) {
         const Point& from = point(i);
         const Point& to = point(i + half);
@@ -226,13 +280,39 @@ bool PcrAccuracy::FitWindow(double spread) {
         scratch[i] = point(i).y - slope * point(i).x;
     }
     const double intercept = IsFull ? SelectMiddle<kWindow>(scratch) : MedianOf(scratch, count);
-    // Nothing strays further than no spread at all.
-    for (size_t i = 0; spread != INFINITY && i < count; ++i) {
-        if (std::abs(point(i).y - (intercept + slope * point(i).x)) > spread) return false;
+    // The medians find the line; the least squares of the PCRs that scatter about it as most do place it more
+    // exactly. One further off, even within the limit, is left out, so that it tilts nothing.
+    for (size_t i = 0; i < count; ++i) {
+        scratch[i] = std::abs(point(i).y - (intercept + slope * point(i).x));
+    }
+    const double typical = IsFull ? SelectMiddle<kWindow>(scratch) : MedianOf(scratch, count);
+    const double band = std::min(limitTicks_, std::max(kScatter * typical, 1.0));
+    double sumX = 0;
+    double sumY = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Point& at = point(i);
+        const bool keeps = std::abs(at.y - (intercept + slope * at.x)) <= band;
+        scratch[i] = keeps ? 1 : 0;
+        sumX += keeps ? at.x : 0;
+        sumY += keeps ? at.y : 0;
+        kept += keeps ? 1 : 0;
     }
     slope_ = slope;
     intercept_ = intercept;
-    return true;
+    if (kept < 2) return;
+    const double meanX = sumX / static_cast<double>(kept);
+    const double meanY = sumY / static_cast<double>(kept);
+    double xx = 0;
+    double xy = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double dx = (point(i).x - meanX) * scratch[i];
+        xx += dx * dx;
+        xy += dx * (point(i).y - meanY);
+    }
+    if (xx <= 0) return;
+    slope_ = xy / xx;
+    intercept_ = meanY - slope_ * meanX;
 }
 
 }  // namespace strevan

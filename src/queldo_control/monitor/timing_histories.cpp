@@ -51,7 +51,7 @@ void AddAll(Ring& ring, std::span<const Value> values) {
 
 }  // namespace
 
-void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
+void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamTime before) {
     // The histories are taken over, not copied: the tables change program by program as their PMTs first
     // arrive. The streams of a program follow one another in the list.
     std::vector<size_t> firstStream(programs_.size() + 1, 0);
@@ -87,6 +87,8 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {
             kept.push_back(std::make_unique<Program>(Program{.info = program}));
+            // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
+            if (program.pcrPid != kNullPid) kept.back()->pcrAbsence.last = program.pmtSince;
         } else if (programTakenBy[oldIndex] == SIZE_MAX) {
             programTakenBy[oldIndex] = kept.size();
             kept.push_back(std::move(programs_[oldIndex]));
@@ -118,6 +120,44 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs) {
             }
             keptStreams.back()->program = kept.size() - 1;
             keptWatches.back().program = static_cast<uint32_t>(kept.size() - 1);
+        }
+    }
+    // What waits for a PCR of a program or a stream that goes is judged by its clock as it stands, while the
+    // items stand as they did: a verdict that was due does not go with them.
+    for (const auto& program : programs_) {
+        if (program) JudgeStamps(*program);
+    }
+    for (const auto& program : kept) {
+        std::erase_if(program->stamps, [&](const Stamp& stamp) {
+            const bool goes = streams_[stamp.stream->index] != nullptr;
+            if (goes) Judge(stamp, *program);
+            return goes;
+        });
+    }
+    // So are the time stamps that came before the change in what is yet to be timed, of the programs that
+    // are no longer timed at all (those timed anew take the whole of it).
+    const auto oldProgram = [&](size_t i) -> const Program& {
+        return programTakenBy[i] == SIZE_MAX ? *programs_[i] : *kept[programTakenBy[i]];
+    };
+    const auto isTimed = [&](const ProgramInfo& old) {
+        return std::ranges::any_of(programs, [&](const ProgramInfo& program) {
+            return program.hasPmt && program.number == old.number && program.pmtPid == old.pmtPid;
+        });
+    };
+    for (const Pass& view : pending_) {
+        for (const PacketRecord& packet : view.landmarks) {
+            if (before.epoch == StreamTime::kNoEpoch || view.TimeOf(packet).ticks >= before.ticks) break;
+            if (!packet.UnitStart()) continue;
+            for (const uint32_t i : pidStreams_.Of(packet.pid)) {
+                if (streams_[i] == nullptr || !watches_[i].isJudged) continue;
+                if (isTimed(oldProgram(streams_[i]->program).info)) continue;
+                const auto header = ReadPesHeader(packet.Payload());
+                if (!header || !header->pts) continue;
+                Stream& stream = *streams_[i];
+                Judge({&stream, view.StreamOffsetOf(packet), view.PositionOf(packet), *header->pts,
+                       header->dts},
+                      oldProgram(stream.program));
+            }
         }
     }
     // The time stamps that wait for a stream that goes go too, and so do those of a copy.
@@ -260,7 +300,11 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
     program.pcrAbsence.raised = 0;
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
-        program.line.Begin(at);
+        program.line.Begin(at, position);
+        // Since the PMT, as any absence.
+        const auto since = ElapsedTicks(absence.last, time);
+        if (since && (absence.raised == 0 || absence.IsLate(*since, limit)))
+            monitor_.CheckPcrRepetition(index, *since, position);
         return;
     }
     // The time stamps that waited too long are timed at the last rate.
@@ -286,11 +330,20 @@ void TimingHistories::TakePcr(size_t index, const PcrSample& pcr, StreamTime tim
         monitor_.CheckPcrRepetition(index, interval, position);
     monitor_.CheckPcrStep(index, step.ticks, pcr.discontinuity, position);
     if (!program.stamps.empty()) JudgeStamps(program);
-    int32_t accuracy = 0;
-    if (program.line.Take(at, step.ticks, step.isContinuous && !pcr.discontinuity,
-                          monitor_.PcrAccuracyLimitNs(), accuracy)) {
-        measured.accuraciesNs[measured.accuracies++] = accuracy;
-        monitor_.CheckPcrAccuracy(index, accuracy, position);
+    PcrAccuracy::Verdicts verdicts;
+    program.line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
+                      monitor_.PcrAccuracyLimitNs(), verdicts);
+    TakeAccuracies(index, verdicts);
+}
+
+void TimingHistories::TakeAccuracies(size_t index, const PcrAccuracy::Verdicts& verdicts) {
+    Program& program = *programs_[index];
+    Measured& measured = program.measured;
+    for (const PcrAccuracy::Verdict& verdict : verdicts.Span()) {
+        if (measured.IsEmpty()) unsettled_.push_back(static_cast<uint32_t>(index));
+        if (measured.accuracies == Measured::kRoom) Settle(program);
+        measured.accuraciesNs[measured.accuracies++] = verdict.accuracyNs;
+        monitor_.CheckPcrAccuracy(index, verdict.accuracyNs, verdict.position);
     }
 }
 
@@ -345,14 +398,13 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
     // By the program's system clock at the packet: once the PCRs have shown an interval.
     if (!onProgramClock || !clock.IsMeasured()) return;
     const int64_t value = clock.ValueAt(stamp.at);
-    const auto leadOf = [value](int64_t stamped) {
-        return static_cast<int32_t>(SignedTicks(stamped, value) / kTicksPerMs);
-    };
-    const int32_t ptsLead = leadOf(stamp.pts);
-    const auto dtsLead = stamp.dts ? std::optional(leadOf(*stamp.dts)) : std::nullopt;
-    stream.lead.ptsPcr.Add(ptsLead);
+    // Judged in ticks, kept in whole ms.
+    const int64_t ptsLead = SignedTicks(stamp.pts, value);
+    const auto dtsLead = stamp.dts ? std::optional(SignedTicks(*stamp.dts, value)) : std::nullopt;
+    const auto ms = [](int64_t ticks) { return static_cast<int32_t>(ticks / kTicksPerMs); };
+    stream.lead.ptsPcr.Add(ms(ptsLead));
     if (dtsLead) {
-        stream.lead.dtsPcr.Add(*dtsLead);
+        stream.lead.dtsPcr.Add(ms(*dtsLead));
     } else {
         stream.lead.dtsPcr.Append(_PCR_PTS_HISTORY_REPETITION_t_::kNoDts);
     }
@@ -410,10 +462,37 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
 }
 
 void TimingHistories::EndInput() {
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        PcrAccuracy::Verdicts verdicts;
+        programs_[i]->line.Finish(verdicts);
+        TakeAccuracies(i, verdicts);
+    }
+    Settle();
     for (const auto& program : programs_) {
         if (!program->clock.HasPcr() || program->clock.IsReleased()) continue;
         program->clock.Release();
         JudgeStamps(*program);
+    }
+}
+
+void TimingHistories::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
+    if (now.epoch == StreamTime::kNoEpoch) return;
+    CheckAbsence(now, end);
+    // Past its last PCR a stream has no time of its own, only a guess from its bytes, which at a varying rate
+    // may be off by more than the 40 ms that PCRs may stay away: their absence is not judged there.
+    const int64_t position = clock_->PositionAt(end);
+    const int64_t ptsLimit = TicksOfMs(monitor_.PtsLimitMs());
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        StreamWatch& watch = watches_[i];
+        if (!watch.isJudged) continue;
+        const ProgramClock& clock = programs_[watch.program]->clock;
+        const auto raise = [&](int64_t elapsed) { monitor_.CheckPtsRepetition(i, elapsed, position); };
+        if (!watch.onProgramClock || !clock.HasPcr()) {
+            if (watch.absence.last.epoch == now.epoch) watch.absence.RaiseAtEnd(ptsLimit, now.ticks, raise);
+        } else if (watch.absence.last.epoch == clock.Epoch()) {
+            watch.absence.RaiseAtEnd(ptsLimit, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(),
+                                     raise);
+        }
     }
 }
 

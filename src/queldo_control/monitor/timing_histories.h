@@ -64,14 +64,19 @@ public:
 
     void SetClock(const TimeLine& clock) { clock_ = &clock; }
     // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
-    // anew.
-    void SetPrograms(std::span<const ProgramInfo> programs);
+    // anew. A change at `before` (a PAT's) is judged after the time stamps that came before it of what goes.
+    void SetPrograms(std::span<const ProgramInfo> programs, StreamTime before = {});
+    // The views whose tables are taken before their timing.
+    void Expect(std::span<const Pass> views) { pending_ = views; }
     // Views follow one another in the stream, and their times are final.
     void Update(const Pass& pass);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
     void CheckAbsence(StreamTime now, int64_t end);
     // No more PCRs come: the time stamps that wait for one are timed at the last rate.
     void EndInput();
+    // After EndInput, where a file ends at `now`, at offset `end`: time stamps that have stayed away beyond
+    // their limit are raised once more.
+    void CheckAbsenceAtEnd(StreamTime now, int64_t end);
     void ClearExtremes();
 
     const Program* FindProgram(uint16_t programNumber, uint16_t pcrPid) const;
@@ -84,6 +89,7 @@ private:
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
     // file. The time comes in registers: built on the stack, it would be read back whole and stall.
     void TakePcr(size_t index, const PcrSample& pcr, StreamTime time, int64_t position);
+    void TakeAccuracies(size_t index, const PcrAccuracy::Verdicts& verdicts);
     void TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass, const PacketRecord& packet);
     // The time stamps that waited, by the clock of their program as it stands.
     void JudgeStamps(Program& program);
@@ -126,6 +132,7 @@ private:
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;
+    std::span<const Pass> pending_;
 };
 
 }  // namespace strevan

@@ -224,6 +224,20 @@ void TrMonitor::CheckAbsence(StreamTime now, int64_t end) {
     }
 }
 
+void TrMonitor::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
+    if (now.epoch == StreamTime::kNoEpoch) return;
+    CheckAbsence(now, end);
+    const int64_t position = PositionAt(now.ticks, end);
+    for (Watch& watch : watches_) {
+        if (watch.absence.last.epoch != now.epoch) continue;
+        const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, position};
+        const std::optional<int32_t> limit = LimitMs(place);
+        if (!limit) continue;
+        watch.absence.RaiseAtEnd(int64_t{*limit} * kTicksPerMs, now.ticks,
+                                 [&](int64_t elapsed) { CheckRepetition(place, elapsed); });
+    }
+}
+
 bool TrMonitor::IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised) {
     if (limitMs <= 0) return false;
     const int64_t limit = int64_t{limitMs} * kTicksPerMs;
@@ -407,16 +421,20 @@ void TrMonitor::CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t
           {&pts.item, &tr_.ptsSummary});
 }
 
-void TrMonitor::CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position) {
+void TrMonitor::CheckPtsPcr(size_t stream, int64_t ptsTicks, std::optional<int64_t> dtsTicks,
+                            int64_t position) {
     if (!AllOn(config_.s4_Chk_PtsPcr)) return;
-    const auto isOff = [this](int32_t ms) { return ms < 0 || ms > config_.s4_Ms_PtsPcr; };
-    const bool ptsIsOff = isOff(ptsMs);
-    const bool dtsIsOff = dtsMs && isOff(*dtsMs);
+    const auto isOff = [this](int64_t ticks) { return ticks < 0 || ExceedsMs(ticks, config_.s4_Ms_PtsPcr); };
+    const bool ptsIsOff = isOff(ptsTicks);
+    const bool dtsIsOff = dtsTicks && isOff(*dtsTicks);
     TrItem& item = etc_.ptsPcrStreams[stream].item;
     if (!ptsIsOff && !dtsIsOff) return PassEach(item, etc_.ptsPcrSummary);
     // As a parameter -1 means "in order", so a stamp that is 1 ms late shows as 2 ms.
-    const auto shown = [](int32_t ms) { return ms == -1 ? -2 : ms; };
-    Raise({ETC_PTS_PCR, position, ptsIsOff ? shown(ptsMs) : -1, dtsIsOff ? shown(*dtsMs) : -1},
+    const auto shown = [](int64_t ticks) {
+        const int64_t ms = ShownMs(ticks);
+        return ms == -1 ? -2 : ms;
+    };
+    Raise({ETC_PTS_PCR, position, ptsIsOff ? shown(ptsTicks) : -1, dtsIsOff ? shown(*dtsTicks) : -1},
           {&item, &etc_.ptsPcrSummary});
 }
 

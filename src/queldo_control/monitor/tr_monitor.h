@@ -49,6 +49,15 @@ struct Absence {
     bool IsLate(int64_t intervalTicks, int64_t limitTicks) const {
         return intervalTicks > int64_t{raised + 1} * limitTicks;
     }
+    // At the end of the input, `now`: calls `raise(elapsedTicks)` once if a limit has passed that no error
+    // was raised for yet.
+    template <class Raise>
+    void RaiseAtEnd(int64_t limitTicks, int64_t now, Raise raise) {
+        if (last.epoch == StreamTime::kNoEpoch || limitTicks <= 0 || !IsLate(now - last.ticks, limitTicks))
+            return;
+        ++raised;
+        raise(now - last.ticks);
+    }
     // Calls `raise(elapsedTicks, dueTicks)` for each error due before `now`.
     template <class Raise>
     void RaiseDue(int64_t limitTicks, int64_t now, Raise raise) {
@@ -128,6 +137,8 @@ public:
     void TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
     void CheckAbsence(StreamTime now, int64_t end);
+    // The input ends at `now`, at offset `end`: what has stayed away beyond its limit is raised once more.
+    void CheckAbsenceAtEnd(StreamTime now, int64_t end);
     // Whether `since` has passed the limit once more than the `raised` times before; then counts it.
     static bool IsOverdue(int64_t sinceTicks, int32_t limitMs, uint32_t& raised);
     // Where on the time line, up to offset `end`, the time passed `ticks`.
@@ -181,7 +192,8 @@ public:
         __builtin_prefetch(entry, 1);
         __builtin_prefetch(entry + sizeof(TrStreamEntry) - 1, 1);
     }
-    void CheckPtsPcr(size_t stream, int32_t ptsMs, std::optional<int32_t> dtsMs, int64_t position);
+    // The lead of a time stamp over the program's clock at its packet, in ticks.
+    void CheckPtsPcr(size_t stream, int64_t ptsTicks, std::optional<int64_t> dtsTicks, int64_t position);
 
     void AddRfSample(int32_t powerDbm, double merDb);
 

@@ -74,7 +74,7 @@ void UnreferencedPids::Take(const Pass& view, const std::function<void()>& pause
         TakeRevision();
         Know(clock.At(cut));
         // A stretch that the view ends is judged with the next.
-        if (isDue && cut < viewEnd) Judge(clock.At(cut));
+        if (isDue && cut < viewEnd) Judge(clock, clock.At(cut), cut);
         from = to;
     }
 }
@@ -88,7 +88,7 @@ void UnreferencedPids::Scan(const Pass& view, size_t from, size_t to) {
             states_[packet.pid] = State::Watched;
             StreamTime start = view.TimeOf(packet);
             if (!windows_.empty() && windows_.back().start.ticks > start.ticks) start = windows_.back().start;
-            windows_.push_back({packet.pid, start});
+            windows_.push_back({packet.pid, start, true});
             watch = {view.PositionOf(packet), true};
         } else if (!watch.occurred) {
             watch = {view.PositionOf(packet), true};
@@ -106,7 +106,7 @@ void UnreferencedPids::Know(StreamTime now) {
     }
 }
 
-void UnreferencedPids::Judge(StreamTime now) {
+void UnreferencedPids::Judge(const TimeLine& clock, StreamTime now, int64_t end) {
     while (!windows_.empty() && windows_.front().start.ticks + kHalfSecond <= now.ticks) {
         const Window window = windows_.front();
         windows_.pop_front();
@@ -115,12 +115,19 @@ void UnreferencedPids::Judge(StreamTime now) {
             states_[window.pid] = State::Quiet;
             quiet_.push_back(window.pid);
         } else if (watch.occurred) {
-            monitor_.ReportUnreferenced(window.pid, watch.position);
+            // A PID is unreferenced only once its first half second has passed: the error is there, not at
+            // its first packet. In a later half second it is at its first packet of it.
+            const int64_t position =
+                window.isFirst
+                    ? std::max(watch.position,
+                               clock.PositionAt(clock.FirstOffsetAt(window.start.ticks + kHalfSecond, end)))
+                    : watch.position;
+            monitor_.ReportUnreferenced(window.pid, position);
             watch.occurred = false;
             StreamTime next = window.start;
             next.ticks += kHalfSecond;
             if (!windows_.empty() && windows_.back().start.ticks > next.ticks) next = windows_.back().start;
-            windows_.push_back({window.pid, next});
+            windows_.push_back({window.pid, next, false});
         } else {
             // It has gone: its next packet begins anew.
             states_[window.pid] = State::Unseen;

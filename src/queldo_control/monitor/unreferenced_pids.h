@@ -32,6 +32,7 @@ private:
     struct Window {
         uint16_t pid;
         StreamTime start;
+        bool isFirst;  // since the PID was last unseen
     };
     struct Watch {
         int64_t position = 0;  // of its first packet in the half second
@@ -40,8 +41,8 @@ private:
 
     void Scan(const Pass& view, size_t from, size_t to);
     void Know(StreamTime now);
-    // At `now`, once the tables have taken the packets before it.
-    void Judge(StreamTime now);
+    // At `now`, at offset `end` of `clock`, once the tables have taken the packets before it.
+    void Judge(const TimeLine& clock, StreamTime now, int64_t end);
     void TakeRevision();
     void Restart();
     bool IsReferenced(uint16_t pid);

@@ -97,10 +97,11 @@ const Pass& Packetizer::PacketizeAtStride(ByteSpan buffer, size_t stride, const 
 
 void Packetizer::FindPackets(ByteSpan buffer) {
     size_t offset = 0;
-    while (buffer.size() - offset >= kPacketSize) {
+    while (offset < buffer.size()) {
+        const size_t rest = buffer.size() - offset;
         if (state_ != SyncState::Locked) {
             // The next buffer will tell.
-            if (buffer.size() - offset < kLeftoverLimit) break;
+            if (rest < kLeftoverLimit) break;
             const auto found = FindSync(buffer.subspan(offset), kPacketSize);
             offset += found.value_or(kPacketSize);
             // ETSI TR 101 290, 5.2.1: two corrupted sync bytes in a row lose sync. A packet that lost bytes
@@ -110,18 +111,49 @@ void Packetizer::FindPackets(ByteSpan buffer) {
             if (!found || slipped) Enter(SyncState::Lost, offset);
             if (found) Enter(SyncState::Locked, offset);
         } else if (buffer[offset] == kSyncByte) {
+            if (rest < kPacketSize) break;
             offset = TakeRun(buffer, offset);
-        } else {
-            // The packet before costs nothing for the damage of this one, unless it lost bytes itself.
-            const bool follows = !packets_.empty() && packets_.back().bytes + kPacketSize == &buffer[offset];
-            if (follows && IsCutShort(buffer, offset).value_or(false)) packets_.pop_back();
-            badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
-            Enter(SyncState::ByteError, offset, buffer[offset]);
-            ++offset;
+        } else if (!TakeBadSyncByte(buffer, offset)) {
+            break;
         }
     }
     pass_.length = static_cast<int64_t>(offset);
     consumed_ += pass_.length;
+}
+
+// ETSI TR 101 290, 5.2.1: a corrupted sync byte where one is due. Its packet is dropped; while the next sync
+// byte is where it should be, sync holds and nothing else is lost. Returns false where the next buffer must
+// tell, and `offset` is then where this one ends.
+bool Packetizer::TakeBadSyncByte(ByteSpan buffer, size_t& offset) {
+    const bool follows = !packets_.empty() && packets_.back().bytes + kPacketSize == &buffer[offset];
+    const size_t after = offset + kPacketSize;
+    if (after >= buffer.size() && !endsInput_) {
+        // The packet before waits with it, as it may have been cut short.
+        if (follows) {
+            packets_.pop_back();
+            offset -= kPacketSize;
+        }
+        return false;
+    }
+    badSyncByteAt_ = consumed_ + static_cast<int64_t>(offset);
+    Enter(SyncState::ByteError, offset, buffer[offset]);
+    // The packet before costs nothing for the damage of this one, unless it lost bytes itself: then the next
+    // one began inside it, and is whole. The sync byte due after the bad one is missing too, which loses
+    // sync.
+    const std::optional<size_t> next =
+        follows ? FindCutShort(buffer, offset).value_or(std::nullopt) : std::nullopt;
+    if (next) {
+        packets_.pop_back();
+        Enter(SyncState::Lost, *next + kPacketSize);
+        Enter(SyncState::Locked, *next + kPacketSize);
+        offset = *next;
+    } else if (after < buffer.size() && buffer[after] == kSyncByte) {
+        Enter(SyncState::Locked, after);
+        offset = after;
+    } else {
+        ++offset;
+    }
+    return true;
 }
 
 // The packets from `offset` on, up to the first bad sync byte. Returns where they end.

@@ -59,6 +59,7 @@ private:
 
     void FindPackets(ByteSpan buffer);
     size_t TakeRun(ByteSpan buffer, size_t offset);
+    bool TakeBadSyncByte(ByteSpan buffer, size_t& offset);
     void Enter(SyncState state, size_t offset, uint8_t byte = 0);
     void Digest(ByteSpan buffer);
     // How a packet follows the one before on its PID.

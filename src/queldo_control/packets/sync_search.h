@@ -24,22 +24,29 @@ inline std::optional<size_t> FindSync(ByteSpan bytes, size_t packetSize) {
     return std::nullopt;
 }
 
-// Whether the packet that ends at `end`, where the next sync byte is due but missing, was cut short: the
-// packets resumed inside it, so its last bytes are those of the next. When the packet after the missing
-// sync byte is in step, only that byte is damaged. Packets that resume after `end` had bytes put in
-// between. Needs the packet before `end` in `bytes`; null while the bytes end before the packet after.
-inline std::optional<bool> IsCutShort(ByteSpan bytes, size_t end) {
+// Where the packets resumed inside the packet that ends at `end`, where the next sync byte is due but
+// missing: that packet was cut short, and its last bytes are those of the next, which begins at the offset
+// returned. None when the packet after the missing sync byte is in step (only that byte is damaged) or when
+// packets resume only after `end` (bytes were put in between). Needs the packet before `end` in `bytes`;
+// null while the bytes end before the packet after.
+inline std::optional<std::optional<size_t>> FindCutShort(ByteSpan bytes, size_t end) {
     if (bytes.size() <= end + kPacketSize) return std::nullopt;
-    if (bytes[end + kPacketSize] == kSyncByte) return false;
+    if (bytes[end + kPacketSize] == kSyncByte) return std::optional<size_t>();
     for (size_t length = 1; length < kPacketSize; ++length) {
         const size_t next = end - kPacketSize + length;
         const size_t third = next + 2 * kPacketSize;
         if (bytes[next] == kSyncByte && bytes[next + kPacketSize] == kSyncByte &&
             (third >= bytes.size() || bytes[third] == kSyncByte)) {
-            return true;
+            return std::optional(next);
         }
     }
-    return false;
+    return std::optional<size_t>();
+}
+
+// Whether the packet that ends at `end` was cut short, as FindCutShort tells.
+inline std::optional<bool> IsCutShort(ByteSpan bytes, size_t end) {
+    const auto next = FindCutShort(bytes, end);
+    return next ? std::optional(next->has_value()) : std::nullopt;
 }
 
 }  // namespace strevan

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "queldo_control/include/es_records.h"
+#include "queldo_control/packets/stream_time.h"
 
 namespace strevan {
 
@@ -23,6 +24,8 @@ struct ProgramInfo {
     uint16_t pcrPid = 0;
     std::vector<Stream> streams;
     std::vector<_CC_INFORMATION_UNIT_t> captions;
+    // When the PMT in force came.
+    StreamTime pmtSince;
 };
 
 }  // namespace strevan

@@ -101,6 +101,7 @@ bool PsiManager::TakeOwn(const Section& section) {
     if (!key) return false;
     const auto change = store_.Take(*key, section);
     if (!change || key->tableId > TableId::Pmt) return false;
+    sectionTime_ = section.time;
     if (!change->unit || !Apply(*key, *change->unit)) {
         context_.log.Log(EV_TOTAL_INFO_FAILED, section.position, key->tableId, key->extension);
         return false;
@@ -122,7 +123,7 @@ bool PsiManager::TakeOwn(const Section& section) {
 void PsiManager::Settle(bool programsChanged) {
     if (std::exchange(unreferencedIsDue_, false)) context_.monitor.ResetUnreferenced();
     if (!std::exchange(timingIsDue_, false) && !programsChanged) return;
-    timing_.SetPrograms(programs_);
+    timing_.SetPrograms(programs_, programsChanged ? sectionTime_ : StreamTime{});
 }
 
 std::optional<SlotKey> PsiManager::SlotFor(const Section& section) {
@@ -208,6 +209,7 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
 
 void PsiManager::ApplyPmt(const PmtRecord& pmt) {
     ProgramInfo program{pmt.extension, pmt.pid, true, pmt.pcrPid};
+    program.pmtSince = sectionTime_;
     Announcements announced;
     for (const DescriptorLoop loop : pmt.programInfo) {
         AddCaSlots(loop, kEcmTableId, announced.slots);

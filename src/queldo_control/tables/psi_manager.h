@@ -61,6 +61,8 @@ private:
     TableContext context_;
     EsManager& streams_;
     TimingHistories& timing_;
+    // Of the section that the tables take in.
+    StreamTime sectionTime_;
     TableStore store_;
     // What SlotFor found for the last section on each PID, and for what: the sections of a PID mostly go to
     // one table, and the search walks the store's tree of slots. Good while no slot opens or closes.
