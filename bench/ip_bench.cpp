@@ -1,16 +1,21 @@
 // Sends a stream to the engine's UDP input on the loopback adapter, paced, and counts what is lost and
 // what the input tells of it: the rate it shows, and the datagrams it says it lost. It sends packets of one
 // PID with their counters, or a file of your own over and over; with --log the log is on, and what it
-// holds is counted too. With --silence the input stays silent that long after Play, as when the encoder
-// starts after it; how long Stop takes is shown.
+// holds is counted too. With --steps it sends at one rate after another, such as 50:5,400:5,1000:5 (Mbit/s
+// for seconds; 0 is silence), and tells for each how soon the rate shown came within 2 % of it. With
+// --silence the input stays silent that long after Play, as when the encoder starts after it; how long Stop
+// takes is shown.
 //
-//     ip_bench [MBIT_PER_SECOND [SECONDS]] [--file FILE] [--log | --show-log] [--silence SECONDS]
+//     ip_bench [MBIT_PER_SECOND [SECONDS]] [--steps RATE:SECONDS,...] [--file FILE] [--log | --show-log]
+//              [--silence SECONDS]
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -47,44 +52,76 @@ struct QuietHost final : EngineHost {
     std::string lastMessage;
 };
 
+struct Step {
+    int64_t bitRate = 0;
+    Duration length{};
+};
+
 struct Options {
-    int64_t bitRate = 100'000'000;
-    std::chrono::seconds length{60};
+    std::vector<Step> steps{{100'000'000, std::chrono::seconds(60)}};
     Bytes file;  // whole packets; empty for the counters
     bool log = false;
     Duration silence{};
     bool showLines = false;  // the whole log
 };
 
+// What the sender kept in a step, by its own count.
 struct Sent {
+    TimePoint start;
     int64_t packets = 0;
     Duration length{};
+    // The packets sent by each millisecond: how steady the sender was.
+    std::vector<std::pair<TimePoint, int64_t>> progress;
+
+    double BitRate() const {
+        return double(packets) * kPacketBits / std::chrono::duration<double>(length).count();
+    }
 };
 
-Sent Send(test::UdpSender& sender, const Options& options) {
+std::vector<Sent> Send(test::UdpSender& sender, const Options& options) {
     Bytes datagram(kPacketsPerDatagram * kPacketSize);
-    const TimePoint start = Now();
-    int64_t sent = 0;
+    std::vector<Sent> steps;
+    int64_t total = 0;
     size_t from = 0;
-    Duration elapsed{};
-    for (; elapsed < options.length; elapsed = Now() - start) {
-        while (sent < options.bitRate * (elapsed / 1us) / static_cast<int64_t>(kPacketBits * 1'000'000)) {
-            for (size_t offset = 0; offset < datagram.size(); offset += kPacketSize) {
-                if (options.file.empty()) {
-                    const uint8_t control = 0x10 | (sent & 0x0F);
-                    std::ranges::copy(Bytes{kSyncByte, kPid >> 8, kPid & 0xFF, control}, &datagram[offset]);
-                } else {
-                    std::copy_n(&options.file[from], kPacketSize, &datagram[offset]);
-                    from = (from + kPacketSize) % options.file.size();
+    for (const Step& step : options.steps) {
+        Sent& sent = steps.emplace_back(Sent{.start = Now()});
+        for (; sent.length < step.length; sent.length = Now() - sent.start) {
+            while (sent.packets <
+                   step.bitRate * (sent.length / 1us) / static_cast<int64_t>(kPacketBits * 1'000'000)) {
+                for (size_t offset = 0; offset < datagram.size(); offset += kPacketSize) {
+                    if (options.file.empty()) {
+                        const uint8_t control = 0x10 | (total & 0x0F);
+                        std::ranges::copy(Bytes{kSyncByte, kPid >> 8, kPid & 0xFF, control},
+                                          &datagram[offset]);
+                    } else {
+                        std::copy_n(&options.file[from], kPacketSize, &datagram[offset]);
+                        from = (from + kPacketSize) % options.file.size();
+                    }
+                    ++sent.packets;
+                    ++total;
                 }
-                ++sent;
+                sender.Send(datagram);
             }
-            sender.Send(datagram);
+            sent.progress.emplace_back(Now(), sent.packets);
+            SleepFor(1ms);
         }
-        SleepFor(1ms);
     }
-    return {sent, elapsed};
+    return steps;
 }
+
+int64_t Packets(const std::vector<Sent>& steps) {
+    int64_t packets = 0;
+    for (const Sent& step : steps) {
+        packets += step.packets;
+    }
+    return packets;
+}
+
+// The rate in the status at each hand-over, with when it was read.
+struct Reading {
+    TimePoint at;
+    double bitRate = 0;
+};
 
 // The lines of the log that hold `text`.
 size_t CountLines(const std::string& log, std::string_view text) {
@@ -96,13 +133,13 @@ size_t CountLines(const std::string& log, std::string_view text) {
     return count;
 }
 
-// The rate in the status at each hand-over, from the second second on, while the sender runs.
+// The rate in the status at each hand-over, while the sender runs.
 class RateReadings {
 public:
     explicit RateReadings(CQueldoAPI& api)
         : thread_([this, &api](const std::stop_token& stop) { Watch(api, stop); }) {}
 
-    std::vector<double> Stop() {
+    std::vector<Reading> Stop() {
         thread_.request_stop();
         thread_.join();
         return readings_;
@@ -111,7 +148,6 @@ public:
 private:
     // As the window does: it asks for the status, and then reads it.
     void Watch(CQueldoAPI& api, const std::stop_token& stop) {
-        const TimePoint start = Now();
         const _QUELDO_STATUS_t& status = *api.Get_Status();
         LocalTime last = status.st_IpLastRead;
         while (!stop.stop_requested()) {
@@ -120,13 +156,69 @@ private:
             const LocalTime read = status.st_IpLastRead;
             if (read == last) continue;
             last = read;
-            if (Now() - start > 2s) readings_.push_back(status.u4_IpRxRate);
+            readings_.push_back({Now(), double(status.u4_IpRxRate)});
         }
     }
 
-    std::vector<double> readings_;
+    std::vector<Reading> readings_;
     std::jthread thread_;
 };
+
+bool IsWithin(double reading, double rate) {
+    return rate == 0 ? reading == 0 : std::abs(reading / rate - 1) <= 0.02;
+}
+
+// For each step, the readings from a second after its start to its end, and how soon after its start came
+// the first reading from which on all were within 2 % of the rate that the sender kept.
+void PrintSteps(const std::vector<Sent>& steps, const std::vector<Reading>& readings) {
+    for (const Sent& step : steps) {
+        const double rate = step.BitRate();
+        const TimePoint end = step.start + step.length;
+        std::vector<double> late;
+        std::optional<TimePoint> settled;
+        for (const Reading& reading : readings) {
+            if (reading.at < step.start || reading.at >= end) continue;
+            if (!IsWithin(reading.bitRate, rate)) {
+                settled.reset();
+            } else if (!settled) {
+                settled = reading.at;
+            }
+            if (reading.at >= step.start + 1s) late.push_back(reading.bitRate);
+        }
+        if (late.empty()) {
+            fmt::print("at {:8.3f} Mbit/s: no readings a second after the change\n", rate / 1e6);
+            continue;
+        }
+        // The sender's own rate over each 350 ms from a second on, about as long as the input measures.
+        double senderLeast = INFINITY;
+        double senderMost = 0;
+        for (size_t from = 0, to = 0; to < step.progress.size(); ++to) {
+            while (step.progress[to].first - step.progress[from].first > 350ms) {
+                ++from;
+            }
+            if (step.progress[to].first < step.start + 1s ||
+                step.progress[to].first - step.progress[from].first < 340ms)
+                continue;
+            const double kept =
+                double(step.progress[to].second - step.progress[from].second) * kPacketBits /
+                std::chrono::duration<double>(step.progress[to].first - step.progress[from].first).count();
+            senderLeast = std::min(senderLeast, kept);
+            senderMost = std::max(senderMost, kept);
+        }
+        const auto [least, most] = std::ranges::minmax(late);
+        const auto within =
+            std::ranges::count_if(late, [&](double reading) { return IsWithin(reading, rate); });
+        const auto share = [&](double reading) { return rate == 0 ? 0 : (reading / rate - 1) * 100; };
+        fmt::print(
+            "at {:8.3f} Mbit/s for {:.1f} s: within 2 % after {:.2f} s; from 1 s on {} readings, {:.3f} to "
+            "{:.3f} Mbit/s ({:+.2f} % to {:+.2f} %), {} within 2 %; the sender over 350 ms {:+.2f} % to "
+            "{:+.2f} %\n",
+            rate / 1e6, std::chrono::duration<double>(step.length).count(),
+            settled ? std::chrono::duration<double>(*settled - step.start).count() : NAN, late.size(),
+            least / 1e6, most / 1e6, share(least), share(most), within,
+            senderMost > 0 ? share(senderLeast) : 0.0, share(senderMost));
+    }
+}
 
 bool LosesNothing(const Options& options) {
     const test::ScratchFolder folder;
@@ -151,8 +243,8 @@ bool LosesNothing(const Options& options) {
 
     SleepFor(options.silence);
     RateReadings readings(api);
-    const Sent sent = Send(sender, options);
-    const std::vector<double> rates = readings.Stop();
+    const std::vector<Sent> sent = Send(sender, options);
+    const std::vector<Reading> rates = readings.Stop();
     SleepFor(1500ms);
     const TimePoint stopping = Now();
     api.Stop();
@@ -165,21 +257,9 @@ bool LosesNothing(const Options& options) {
     fmt::print(
         "sent {} packets, analysed {}; {} continuity errors, {} overflows telling {} lost datagrams "
         "({} packets)\n",
-        sent.packets, received, api.Get_TR_data()->continuity.count, host.overflows.load(),
+        Packets(sent), received, api.Get_TR_data()->continuity.count, host.overflows.load(),
         host.lostDatagrams.load(), host.lostDatagrams * kPacketsPerDatagram);
-    // The rate that the sender kept, by its own count.
-    const double sentRate =
-        double(sent.packets) * kPacketBits / std::chrono::duration<double>(sent.length).count();
-    if (!rates.empty()) {
-        const auto [least, most] = std::ranges::minmax(rates);
-        const auto within =
-            std::ranges::count_if(rates, [&](double rate) { return std::abs(rate / sentRate - 1) <= 0.02; });
-        fmt::print(
-            "sent at {:.3f} Mbit/s; {} readings from the third second on, {:.3f} to {:.3f} Mbit/s "
-            "({:+.2f} % to {:+.2f} %), {} within 2 %\n",
-            sentRate / 1e6, rates.size(), least / 1e6, most / 1e6, (least / sentRate - 1) * 100,
-            (most / sentRate - 1) * 100, within);
-    }
+    PrintSteps(sent, rates);
     // Before the log is read.
     fmt::print("peak memory  {:.1f} MiB\n", PeakMemoryMiB());
     if (options.log) {
@@ -193,7 +273,7 @@ bool LosesNothing(const Options& options) {
                    CountLines(log, "PTS-PCR"));
         if (options.showLines) fmt::print("{}", log);
     }
-    return received == sent.packets;
+    return received == Packets(sent);
 }
 
 }  // namespace
@@ -215,12 +295,24 @@ int main(int argc, char** argv) try {
             options.file.assign(std::istreambuf_iterator<char>(in), {});
             options.file.resize(options.file.size() / strevan::kPacketSize * strevan::kPacketSize);
             if (options.file.empty()) throw std::runtime_error(std::string("Cannot read ") + argv[i]);
+        } else if (word == "--steps" && i + 1 < argc) {
+            options.steps.clear();
+            std::istringstream in(argv[++i]);
+            for (std::string step; std::getline(in, step, ',');) {
+                const size_t colon = step.find(':');
+                if (colon == std::string::npos) throw std::runtime_error("A step is RATE:SECONDS: " + step);
+                options.steps.push_back(
+                    {static_cast<int64_t>(std::stod(step.substr(0, colon)) * 1'000'000),
+                     std::chrono::duration_cast<strevan::Duration>(
+                         std::chrono::duration<double>(std::stod(step.substr(colon + 1))))});
+            }
         } else {
             numbers.push_back(word);
         }
     }
-    if (!numbers.empty()) options.bitRate = static_cast<int64_t>(std::stod(numbers[0]) * 1'000'000);
-    if (numbers.size() > 1) options.length = std::chrono::seconds(std::stoll(numbers[1]));
+    if (!numbers.empty())
+        options.steps.front().bitRate = static_cast<int64_t>(std::stod(numbers[0]) * 1'000'000);
+    if (numbers.size() > 1) options.steps.front().length = std::chrono::seconds(std::stoll(numbers[1]));
     return strevan::LosesNothing(options) ? 0 : 1;
 } catch (const std::exception& error) {
     fmt::print(stderr, "{}\n", error.what());

@@ -150,6 +150,10 @@ std::string OverflowEventText(const _EventLogUnit_t& event) {
     return fmt::sprintf("%s (Lost Datagrams : %d)", kText, event.p1);
 }
 
+std::string UnknownDatagramsText(const _EventLogUnit_t& event) {
+    return fmt::sprintf("Input Not 188-byte TS (Datagrams : %d)", event.p1);
+}
+
 std::string RecordEventText(const _EventLogUnit_t& event) {
     if (event.code == EV_EVENT_RECORD) {
         return fmt::sprintf(IsRecordFailure(event) ? "Event Record Stop : Cannot Write (%d/%d)"

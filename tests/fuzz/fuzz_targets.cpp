@@ -41,8 +41,9 @@ std::vector<Bytes> CaptionSeeds() {
 }
 
 void FuzzDatagrams(ByteSpan frame) {
-    const ByteSpan packets = PacketsInFrame(frame, {.address = {127, 0, 0, 1}, .port = 1234});
-    if (packets.size() % kPacketSize != 0) throw std::logic_error("not whole packets");
+    const ByteSpan packets = PacketsInFrame(frame, {.address = {127, 0, 0, 1}, .port = 1234}).packets;
+    if (packets.size() % kPacketSize != 0 || (!packets.empty() && packets.front() != kSyncByte))
+        throw std::logic_error("not whole packets");
     std::ignore = Crc32Mpeg2(packets);  // reads every byte
 }
 

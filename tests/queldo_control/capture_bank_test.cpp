@@ -35,7 +35,7 @@ void Arrive(CaptureBank& bank, double megabits, Duration from, Duration to) {
 // each measure of a span of hand-overs was far off. The rate goes by arrival, however the bank is taken.
 TEST(CaptureBank, MeasuresTheRateOverASecondOfArrivals) {
     InputSlot slot;
-    for (const double megabits : {1.0, 50.0, 85.0, 89.5, 90.0, 95.0, 110.0, 400.0, 1000.0}) {
+    for (const double megabits : {1.0, 2.0, 50.0, 85.0, 89.5, 90.0, 95.0, 110.0, 400.0, 1000.0}) {
         CaptureBank bank(kStart);
         std::vector<uint32_t> readings;
         // Taken at each tick, and early where it fills, a few ms before the next.
@@ -52,19 +52,37 @@ TEST(CaptureBank, MeasuresTheRateOverASecondOfArrivals) {
     }
 }
 
-TEST(CaptureBank, FollowsAChangeOfRateAndSilence) {
-    CaptureBank bank(kStart);
+// Below about 110 Mbit/s the bank is taken only at each tick, and a rate measured over the last whole second,
+// a moment before, followed a change only after 1.5 s.
+TEST(CaptureBank, FollowsAChangeWithinASecond) {
+    const std::pair<double, double> changes[] = {{0, 1},    {0, 50},     {1, 50},    {50, 1}, {50, 400},
+                                                 {400, 50}, {400, 1000}, {1000, 50}, {50, 0}, {1000, 0}};
     InputSlot slot;
-    std::map<Duration, uint32_t> readings;
-    for (Duration tick = 500ms; tick <= 8s; tick += 500ms) {
-        if (tick <= 6s) Arrive(bank, tick <= 3s ? 50 : 400, tick - 500ms, tick);
-        readings[tick] = bank.HandOver(slot, kStart + tick).bitsPerSecond;
+    for (const auto& [before, after] : changes) {
+        CaptureBank bank(kStart);
+        constexpr Duration kChange = 3s;
+        const Bytes datagram(kDatagramSize, kSyncByte);
+        Duration next = 0ms;
+        // The first hand-over of each tick comes a few ms late, as the reader's does.
+        for (Duration at = 0ms; at < 6s; at += 10ms) {
+            const double megabits = at < kChange ? before : after;
+            const Duration now = at + 10ms;
+            for (next = std::max(next, at); megabits > 0 && next < now;
+                 next += std::chrono::duration_cast<Duration>(
+                     std::chrono::duration<double>(kDatagramSize * 8 / (megabits * 1e6)))) {
+                bank.Append(datagram, kStart + next);
+            }
+            const bool isTick = now % 500ms == 10ms;
+            const bool isFull = megabits >= 110 && now % 50ms == 0ms;
+            if (!isTick && !isFull) continue;
+            const uint32_t reading = bank.HandOver(slot, kStart + now).bitsPerSecond;
+            const double expected = (now < kChange ? before : after) * 1e6;
+            const bool isSteady = (now >= 1s && now < kChange) || now >= kChange + 1s;
+            if (isSteady) {
+                EXPECT_NEAR(reading, expected, expected * 0.02) << before << " to " << after << " at " << now;
+            }
+        }
     }
-    EXPECT_NEAR(readings[3s], 50e6, 1e6);
-    // Most of the way at the first tick a second after the change, and there at the next.
-    EXPECT_GT(readings[4s], 300e6);
-    EXPECT_NEAR(readings[4500ms], 400e6, 8e6);
-    EXPECT_EQ(readings[7500ms], 0U);
 }
 
 struct EventHost final : EngineHost {
@@ -115,7 +133,7 @@ TEST(CaptureBank, TellsWhatItLostAndKeepsTheRestWhole) {
     bank.AddDropped(3);
 
     InputSlot slot;
-    Report(bank.HandOver(slot, kStart + 1s), shared.Lock());
+    Report(bank.HandOver(slot, kStart + 1s), false, shared.Lock());
     const size_t kept = InputSlot::kCapacity / (kPacketsPerDatagram * kPacketSize);
     ASSERT_EQ(slot.Size(), kept * kPacketsPerDatagram * kPacketSize);
     EXPECT_TRUE(std::ranges::equal(slot.Data(), ByteSpan(sent).first(slot.Size())));
@@ -131,10 +149,32 @@ TEST(CaptureBank, TellsWhatItLostAndKeepsTheRestWhole) {
 
     // Once taken, the bank fills again, and a hand-over that lost nothing says nothing.
     bank.Append(NumberedDatagram(kSent, 7), kStart + 1s);
-    Report(bank.HandOver(slot, kStart + 1500ms), shared.Lock());
+    Report(bank.HandOver(slot, kStart + 1500ms), false, shared.Lock());
     EXPECT_EQ(slot.Size(), 7 * kPacketSize);
-    const std::lock_guard lock(host.mutex);
-    EXPECT_EQ(host.events.size(), 1U);
+    {
+        const std::lock_guard lock(host.mutex);
+        EXPECT_EQ(host.events.size(), 1U);
+    }
+
+    // A slot that the reader drops, as all are full, loses its datagrams too; those that held no packets
+    // are told of apart, once for the hand-over.
+    bank.Append(NumberedDatagram(kSent + 1, 7), kStart + 1600ms);
+    bank.Append(NumberedDatagram(kSent + 2, 1), kStart + 1700ms);
+    bank.AddDropped(1);
+    bank.AddUntaken();
+    bank.AddUntaken();
+    Report(bank.HandOver(slot, kStart + 2s), true, shared.Lock());
+    {
+        const std::lock_guard lock(host.mutex);
+        ASSERT_EQ(host.events.size(), 3U);
+        EXPECT_EQ(std::tuple(host.events[1].code, host.events[1].p1),
+                  std::tuple(EV_INPUT_BUFFER_OVERFLOW, 3));
+        EXPECT_EQ(std::tuple(host.events[2].code, host.events[2].p1),
+                  std::tuple(EV_INPUT_UNKNOWN_DATAGRAMS, 2));
+    }
+    const std::string log = ReadUtf16File(folder.Find("Log_").at(0));
+    EXPECT_THAT(log, testing::HasSubstr("Warnning \tInput Buffer Overflow (Lost Datagrams : 3)"));
+    EXPECT_THAT(log, testing::HasSubstr("Warnning \tInput Not 188-byte TS (Datagrams : 2)"));
 }
 
 }  // namespace

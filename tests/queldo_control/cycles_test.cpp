@@ -11,7 +11,6 @@ constexpr int kCycles = 20;
 enum class Passes {
     ToTheEnd,  // a file at Max
     ByTheClock,
-    None,  // nothing is sent to the UDP input, so its runs record nothing
 };
 
 struct Input {
@@ -42,14 +41,14 @@ TEST(PlayAndStop, LeaveNoFileOrThreadBehind) {
              engine.api->Set_File_Input_Loopback(1);
          }},
         {"TS-In", [](EngineDriver& engine, ByteSpan) { engine.api->Set_Input_Port(Port::TsIn); }},
+        // Nothing is sent; its passes tell that nothing comes.
         {"UDP",
          [&](EngineDriver& engine, ByteSpan) {
              const auto& adapters = engine.api->Get_Status()->sz_AdapterName;
              engine.api->Set_IP_DeviceNum(std::ranges::find(adapters, "lo") - adapters.begin());
              engine.api->Set_IP_DestIP_DestPort(std::array<uint8_t, 4>{127, 0, 0, 1}.data(), sender.Port());
              engine.api->Set_Input_Port(Port::Ip);
-         },
-         Passes::None},
+         }},
     };
     for (const Input& input : inputs) {
         if (input.name == std::string_view("UDP") && !MayCapture()) continue;
@@ -67,7 +66,6 @@ TEST(PlayAndStop, LeaveNoFileOrThreadBehind) {
             switch (input.passes) {
                 case Passes::ToTheEnd: ASSERT_TRUE(Eventually([&] { return engine.IsStopped(); })); break;
                 case Passes::ByTheClock: AwaitPass(engine); break;
-                case Passes::None: engine.Advance(500ms); break;
             }
             ASSERT_EQ(engine.api->Stop(), 0U);
             ASSERT_EQ(engine.api->Check_All_Thread_Is_Stoped(), 1);
@@ -76,7 +74,7 @@ TEST(PlayAndStop, LeaveNoFileOrThreadBehind) {
         const ProcessUsage last = ProcessUsage::Now();
         EXPECT_EQ(last.files, settled.files);
         EXPECT_EQ(last.threads, settled.threads);
-        EXPECT_EQ(engine.folder.Find("Record_").size(), input.passes == Passes::None ? 0 : size_t{kCycles});
+        EXPECT_EQ(engine.folder.Find("Record_").size(), size_t{kCycles});
     }
 }
 

@@ -1,5 +1,6 @@
 // The UDP input, on the loopback adapter.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <linux/capability.h>
 #include <linux/if_tun.h>
 #include <net/if.h>
@@ -13,6 +14,7 @@
 #include <set>
 
 #include "queldo_control/engine_driver.h"
+#include "queldo_control/input/input_slot.h"
 #include "queldo_control/input/udp_capture.h"
 #include "support/packets.h"
 #include "support/udp_sender.h"
@@ -206,14 +208,40 @@ TEST(IpInput, TrustsNoLengthInAFrame) {
         Join({Bytes(12), Hex("0800 4500 00D8 0000 4000 4011 0000 7F000001 7F000001 1000 1388 00C4 0000"),
               Bytes(kPacketSize, kSyncByte)});
     const UdpEndpoint endpoint{"", kLoopback, 5000};
-    EXPECT_EQ(PacketsInFrame(Join({sound, Bytes(200)}), endpoint).size(), kPacketSize);
+    EXPECT_EQ(PacketsInFrame(Join({sound, Bytes(200)}), endpoint).packets.size(), kPacketSize);
     // The header length, the total length (twice), the fragment flag, the protocol, the address and the port.
     for (const auto& [offset, value] :
          {std::pair(14, 0x41), {16, 0x01}, {17, 0x10}, {20, 0x20}, {23, 6}, {33, 2}, {37, 0}}) {
         Bytes frame = sound;
         frame[offset] = value;
-        EXPECT_THAT(PacketsInFrame(frame, endpoint), IsEmpty()) << offset;
+        EXPECT_THAT(PacketsInFrame(frame, endpoint).packets, IsEmpty()) << offset;
     }
+}
+
+// As every absence, the PAT's is raised half a second after each time its limit passes: its limit of 500 ms
+// first passes half a second after Play. Once a silent input raised its first error 3 s after Play, and then
+// in bursts every 2 s, as only every fourth tick brought a pass.
+TEST(IpInput, ThatStaysSilentRaisesHalfASecondAfterEachLimit) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    ASSERT_EQ(engine.api->Play(), 0U);
+    std::vector<std::string> expected;
+    for (int tick = 1; tick <= 12; ++tick) {
+        engine.Tick();
+        // The errors due at 1 s, 1.5 s, ... until this pass.
+        const int due = std::max(0, tick - 2);
+        EXPECT_EQ(engine.api->Get_TR_data()->patRepetition.count, due) << tick;
+        if (tick > 2) expected.push_back(fmt::format("PAT Repetition Error [{} ms]", 500 * (tick - 1)));
+    }
+    engine.api->Stop();
+    std::vector<std::string> raised;
+    for (const std::string& line : engine.ErrorLines()) {
+        if (line.find("PAT") != std::string::npos) raised.push_back(line.substr(line.rfind('\t') + 1));
+    }
+    EXPECT_EQ(raised, expected);
 }
 
 // An Ethernet frame of one UDP datagram from 127.0.0.1:4096 to 127.0.0.1:5000.
@@ -229,17 +257,251 @@ Bytes UdpFrame(ByteSpan payload) {
                  {payload.begin(), payload.end()}});
 }
 
-// RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it.
+// RFC 3550, 5.1: the last byte of the padding counts the padding, itself among it. A count of 0 is no RTP,
+// and the datagram is read as a plain one, in which the header and the padding lie around a whole packet.
 TEST(IpInput, TakesRtpPaddingByItsCount) {
     const UdpEndpoint endpoint{"", kLoopback, 5000};
-    const Bytes packet(kPacketSize, kSyncByte);
-    for (const auto& [padding, last, packets] :
-         {std::tuple(0, 0, 1), {1, 1, 1}, {4, 4, 1}, {4, 0, 0}, {1, 0, 0}}) {
+    const Bytes packet = Join({{kSyncByte}, Bytes(kPacketSize - 1, 0x11)});
+    for (const auto& [padding, last] : {std::pair(0, 0), {1, 1}, {4, 4}, {4, 0}, {1, 0}}) {
         Bytes payload = RtpDatagram(packet, 0, std::nullopt, padding);
         if (padding != 0) payload.back() = uint8_t(last);
-        EXPECT_EQ(PacketsInFrame(UdpFrame(payload), endpoint).size(), packets * kPacketSize)
-            << padding << " " << last;
+        const Bytes frame = UdpFrame(payload);
+        const FrameContent content = PacketsInFrame(frame, endpoint);
+        EXPECT_TRUE(std::ranges::equal(content.packets, packet)) << padding << " " << last;
     }
+}
+
+// Seven packets, each of its own bytes.
+Bytes SevenPackets() {
+    Bytes packets(kDatagramSize);
+    for (size_t at = 0; at < packets.size(); ++at) {
+        packets[at] = at % kPacketSize == 0 ? kSyncByte : static_cast<uint8_t>(at * 7 + 1);
+    }
+    return packets;
+}
+
+// The same packets with 16 bytes of parity behind each, as on a 204-byte stream.
+Bytes As204(ByteSpan packets) {
+    Bytes wide;
+    for (size_t at = 0; at < packets.size(); at += kPacketSize) {
+        wide.insert(wide.end(), &packets[at], &packets[at] + kPacketSize);
+        for (uint8_t parity = 0; parity < 16; ++parity) {
+            wide.push_back(static_cast<uint8_t>(at + parity * 13));
+        }
+    }
+    return wide;
+}
+
+// A datagram keeps every whole packet, wherever the bytes of a packet cut short lie; it is RTP only where a
+// packet follows the header. Once 50 bytes after the packets lost them all, and so did 50 bytes of 0xAA
+// before them, which were taken for an RTP header.
+TEST(IpInput, KeepsEveryWholePacketOfADatagram) {
+    const UdpEndpoint endpoint{"", kLoopback, 5000};
+    const Bytes packets = SevenPackets();
+    Bytes damaged = packets;
+    damaged[3 * kPacketSize] = kSyncByte ^ 0x01;
+    const Bytes none;
+    const struct {
+        const char* name;
+        Bytes payload;
+        const Bytes& kept;
+    } cases[] = {
+        {"plain", packets, packets},
+        {"50 bytes after", Join({packets, Bytes(50, 0x5A)}), packets},
+        {"50 sync bytes after", Join({packets, Bytes(50, kSyncByte)}), packets},
+        {"50 bytes of 0xAA before", Join({Bytes(50, 0xAA), packets}), packets},
+        {"50 zero bytes before", Join({Bytes(50, 0), packets}), packets},
+        {"20 bytes before and 30 after", Join({Bytes(20, 0xBF), packets, Bytes(30, 0x80)}), packets},
+        {"an RTP header", RtpDatagram(packets, 2, 1, 0), packets},
+        {"an RTP header and 50 bytes after", Join({RtpDatagram(packets, 0, std::nullopt, 0), Bytes(50, 1)}),
+         packets},
+        {"a damaged sync byte", damaged, damaged},
+        {"204-byte packets", As204(packets), none},
+        {"204-byte packets after an RTP header", RtpDatagram(As204(packets), 0, std::nullopt, 0), none},
+        {"a packet cut short", Bytes(packets.begin(), packets.begin() + kPacketSize - 1), none},
+        {"no sync bytes in step", Bytes(kDatagramSize, 0x11), none},
+    };
+    for (const auto& [name, payload, kept] : cases) {
+        const Bytes frame = UdpFrame(payload);
+        const FrameContent content = PacketsInFrame(frame, endpoint);
+        EXPECT_TRUE(content.isForEndpoint) << name;
+        EXPECT_TRUE(std::ranges::equal(content.packets, kept)) << name;
+    }
+    // The first fragment of a datagram larger than the adapter carries is for the input, which cannot take
+    // it.
+    Bytes fragment = UdpFrame(packets);
+    fragment[20] |= 0x20;
+    EXPECT_TRUE(PacketsInFrame(fragment, endpoint).isForEndpoint);
+    EXPECT_THAT(PacketsInFrame(fragment, endpoint).packets, IsEmpty());
+    EXPECT_FALSE(PacketsInFrame(UdpFrame(packets), {"", kLoopback, 5001}).isForEndpoint);
+}
+
+// A real stream, its datagrams with the bytes of a packet cut short before or after their packets, or with a
+// first byte that RTP could have: every packet arrives, byte for byte.
+TEST(IpInput, RecordsEveryPacketWhereverTheDatagramHoldsIt) {
+    SKIP_WITHOUT_CAPTURES();
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    Bytes stream = ReadFile(CapturePath("dvb-bbc-mpeg2.ts"));
+    stream.resize(stream.size() / kDatagramSize * kDatagramSize);
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
+        const Bytes datagrams[] = {
+            Join({{packets.begin(), packets.end()}, Bytes(50, uint8_t(index))}),
+            Join({Bytes(50, 0xAA), {packets.begin(), packets.end()}}),
+            Join({Bytes(50, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}}),
+            Join({Bytes(12, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}, Bytes(40, 0x47)}),
+        };
+        sender.Send(datagrams[index % std::size(datagrams)]);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    EXPECT_EQ(engine.host.Count(EV_INPUT_UNKNOWN_DATAGRAMS), 0U);
+    EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
+}
+
+// A stream of another kind is not silence: 204-byte packets, plain and over RTP, at 20 Mbit/s, are counted
+// and told once a pass, and nothing of them is taken.
+TEST(IpInput, SaysThatDatagramsWithoutItsPacketsArrive) {
+    SKIP_WITHOUT_CAPTURES();
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    const Bytes stream = ReadFile(CapturePath("isdbtb-204.ts"));
+    constexpr size_t kWideDatagram = 7 * 204;
+    // 20 Mbit/s of datagrams, by the engine's clock.
+    constexpr size_t kPerTick = 20'000'000 / 2 / 8 / kWideDatagram;
+    UdpSender sender;
+    EngineDriver engine;
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    size_t sent = 0;
+    for (int tick = 0; tick < 4; ++tick) {
+        for (size_t index = 0; index < kPerTick; ++index, ++sent) {
+            const size_t at = sent * kWideDatagram % (stream.size() / kWideDatagram * kWideDatagram);
+            const ByteSpan packets = ByteSpan(stream).subspan(at, kWideDatagram);
+            sender.Send(tick % 2 == 0 ? Bytes(packets.begin(), packets.end())
+                                      : RtpDatagram(packets, 0, std::nullopt, 0));
+        }
+        engine.Advance(500ms);
+    }
+    const auto told = [&] {
+        int64_t sum = 0;
+        for (const _EventLogUnit_t& event : engine.host.Events(EV_INPUT_UNKNOWN_DATAGRAMS)) {
+            sum += event.p1;
+        }
+        return sum;
+    };
+    ASSERT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return told() >= static_cast<int64_t>(sent);
+    }));
+    engine.api->Stop();
+    EXPECT_EQ(told(), static_cast<int64_t>(sent));
+    EXPECT_LE(engine.host.Count(EV_INPUT_UNKNOWN_DATAGRAMS), engine.host.Count(EV_DATA_PARSED));
+    EXPECT_EQ(engine.api->Get_Status()->s8_RecordLength, 0);
+    const std::string log = engine.LogText();
+    EXPECT_THAT(log, HasSubstr("System \tWarnning \tInput Not 188-byte TS (Datagrams : "));
+    EXPECT_THAT(log, Not(HasSubstr("Input Buffer Overflow")));
+}
+
+// Seven packets of one PID, in the order of their counters, that carry the number of their datagram.
+Bytes NumberedDatagram(uint32_t number) {
+    Bytes datagram(kDatagramSize);
+    for (size_t packet = 0; packet < 7; ++packet) {
+        uint8_t* bytes = &datagram[packet * kPacketSize];
+        std::ranges::copy(Hex("4701 00"), bytes);
+        bytes[3] = static_cast<uint8_t>(0x10 | ((number * 7 + packet) & 0x0F));
+        std::memcpy(bytes + 4, &number, sizeof number);
+    }
+    return datagram;
+}
+
+// Every datagram lost between the socket and the analysis is told of, whichever stage drops it: the reader
+// drops what is due while all slots wait for a held analysis, and the bank, which the reader does not take
+// meanwhile, drops what it has no room for. Once the reader's losses were logged bare and never counted.
+TEST(IpInput, TellsOfEveryDatagramLostOnTheWay) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    EngineDriver engine;
+    ChooseLoopback(engine, sender.Port());
+    engine.api->Record();
+    ASSERT_EQ(engine.api->Play(), 0U);
+    uint32_t sent = 0;
+    const auto send = [&](uint32_t count) {
+        for (const uint32_t end = sent + count; sent < end; ++sent) {
+            sender.Send(NumberedDatagram(sent));
+        }
+    };
+    engine.host.HoldAnalysis(true);
+    // One slot in the analysis, three waiting, and then a tick that has no slot: the reader drops it, and
+    // waits until the analysis takes its notice.
+    for (int tick = 0; tick < 6; ++tick) {
+        send(200);
+        std::this_thread::sleep_for(50ms);
+        engine.clock.Advance(500ms);
+        std::this_thread::sleep_for(50ms);
+    }
+    // More than the bank holds.
+    send(InputSlot::kCapacity / kDatagramSize + 2000);
+    std::this_thread::sleep_for(200ms);
+    engine.host.HoldAnalysis(false);
+    for (int tick = 0; tick < 6; ++tick) {
+        engine.Advance(500ms);
+    }
+    engine.api->Stop();
+
+    const Bytes recorded = ReadFile(engine.folder.Find("Record_").at(0));
+    std::set<uint32_t> received;
+    for (size_t at = 0; at + kPacketSize <= recorded.size(); at += kPacketSize) {
+        uint32_t number = 0;
+        std::memcpy(&number, &recorded[at + 4], sizeof number);
+        received.insert(number);
+    }
+    int64_t told = 0;
+    for (const _EventLogUnit_t& event : engine.host.Events(EV_INPUT_BUFFER_OVERFLOW)) {
+        EXPECT_GT(event.p1, 0);
+        told += event.p1;
+    }
+    const int64_t missing = sent - static_cast<int64_t>(received.size());
+    EXPECT_GT(missing, 2000 + 200);
+    EXPECT_GE(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 2U);
+    EXPECT_EQ(told, missing);
+    EXPECT_EQ(recorded.size() % kPacketSize, 0U);
+    EXPECT_EQ(received.size() * kDatagramSize, recorded.size());
+}
+
+// The loopback adapter shows each frame as it leaves and as it comes in, and the system counted the drops of
+// both copies: twice the datagrams that were lost, and some where none was.
+TEST(IpInput, CountsAFrameOfTheLoopbackAdapterOnce) {
+    SKIP_WITHOUT_CAPTURE_RIGHT();
+    UdpSender sender;
+    UdpCapture capture({"lo", kLoopback, sender.Port()});
+    // Far more than the system's buffer for the capture holds, while nothing drains it.
+    constexpr uint32_t kSent = 60'000;
+    for (uint32_t number = 0; number < kSent; ++number) {
+        sender.Send(NumberedDatagram(number));
+    }
+    uint32_t captured = 0;
+    const UdpCapture::Sink count = [&](const FrameContent& content, UdpCapture::Arrival /*arrival*/) {
+        captured += content.packets.empty() ? 0 : 1;
+    };
+    for (uint32_t before = ~0U; before != captured;) {
+        before = captured;
+        ASSERT_TRUE(capture.Drain(count));
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_LT(captured, kSent);
+    EXPECT_EQ(capture.Drops(), kSent - captured);
 }
 
 TEST(IpInput, SaysWhyItCannotStart) {

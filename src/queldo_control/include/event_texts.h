@@ -30,6 +30,9 @@ QUELDO_API std::string RecordEventText(const _EventLogUnit_t& event);
 // Overflow (Lost Datagrams : 12)" where the capture of a live input lost datagrams.
 QUELDO_API std::string OverflowEventText(const _EventLogUnit_t& event);
 
+// EV_INPUT_UNKNOWN_DATAGRAMS as "Input Not 188-byte TS (Datagrams : 12)".
+QUELDO_API std::string UnknownDatagramsText(const _EventLogUnit_t& event);
+
 inline bool IsRecordFailure(const _EventLogUnit_t& event) {
     return (event.code == EV_TS_RECORD && event.p1 == kRecordFailed) ||
            (event.code == EV_EVENT_RECORD && event.p3 == kRecordFailed);

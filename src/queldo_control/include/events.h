@@ -26,7 +26,8 @@ enum EventCode : int32_t {
     EV_TOTAL_INFO_FAILED = 0x2003,    // p1 table_id, p2 extension
     EV_UNKNOWN_PIDS_CLEANED = 0x2004,
     EV_PLAYER_PACKET_LOSS = 0x2005,
-    EV_INPUT_BUFFER_OVERFLOW = 0x2006,
+    EV_INPUT_BUFFER_OVERFLOW = 0x2006,    // p1 the datagrams lost, where a live input counts them
+    EV_INPUT_UNKNOWN_DATAGRAMS = 0x2007,  // p1 the datagrams that held no packets the input can take
 
     // Only the first fatal event of an engine's life is reported.
     EV_FATAL_DEVICE_REMOVED = 0x4001,

@@ -16,11 +16,17 @@ void CaptureBank::Append(ByteSpan packets, Arrival arrival) {
     }
     std::ranges::copy(packets, bank_.Room(size).last(packets.size()).begin());
     bank_.SetSize(size);
+    ++datagrams_;
 }
 
 void CaptureBank::AddDropped(uint64_t datagrams) {
     const std::lock_guard lock(mutex_);
     lost_ += datagrams;
+}
+
+void CaptureBank::AddUntaken() {
+    const std::lock_guard lock(mutex_);
+    ++untaken_;
 }
 
 bool CaptureBank::IsFilling() const {
@@ -30,16 +36,22 @@ bool CaptureBank::IsFilling() const {
 
 CaptureBank::Taken CaptureBank::HandOver(InputSlot& slot, Arrival now) {
     const std::lock_guard lock(mutex_);
-    std::swap(slot, bank_);
-    return {rate_.BitsPerSecond(now), std::exchange(lost_, 0)};
+    slot.SwapData(bank_);
+    return {.bitsPerSecond = rate_.BitsPerSecond(now),
+            .datagrams = std::exchange(datagrams_, 0),
+            .lostDatagrams = std::exchange(lost_, 0),
+            .untakenDatagrams = std::exchange(untaken_, 0)};
 }
 
-void Report(const CaptureBank::Taken& taken, const SharedState::Access& state) {
+void Report(const CaptureBank::Taken& taken, bool dropped, const SharedState::Access& state) {
+    const auto count = [](uint64_t datagrams) {
+        return static_cast<int32_t>(std::min<uint64_t>(datagrams, INT32_MAX));
+    };
     state->status.u4_IpRxRate = taken.bitsPerSecond;
-    if (taken.lostDatagrams > 0) {
-        state->log.Log(EV_INPUT_BUFFER_OVERFLOW, 0,
-                       static_cast<int32_t>(std::min<uint64_t>(taken.lostDatagrams, INT32_MAX)));
-    }
+    const uint64_t lost = taken.lostDatagrams + (dropped ? taken.datagrams : 0);
+    if (lost > 0) state->log.Log(EV_INPUT_BUFFER_OVERFLOW, 0, count(lost));
+    if (taken.untakenDatagrams > 0)
+        state->log.Log(EV_INPUT_UNKNOWN_DATAGRAMS, 0, count(taken.untakenDatagrams));
 }
 
 }  // namespace strevan

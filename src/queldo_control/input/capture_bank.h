@@ -16,8 +16,12 @@ public:
 
     struct Taken {
         uint32_t bitsPerSecond = 0;
-        // Since the hand-over before.
+        // Those in the slot.
+        uint64_t datagrams = 0;
+        // Since the hand-over before: those lost on the way to the bank, and those for the input that held
+        // no packets that it can take.
         uint64_t lostDatagrams = 0;
+        uint64_t untakenDatagrams = 0;
     };
 
     explicit CaptureBank(Arrival start) : rate_(start) {}
@@ -26,6 +30,8 @@ public:
     void Append(ByteSpan packets, Arrival arrival);
     // Datagrams that the system dropped before they could be captured.
     void AddDropped(uint64_t datagrams);
+    // A datagram that holds no packets that the input can take.
+    void AddUntaken();
     // Two thirds full: the reader takes it early, before it overflows.
     bool IsFilling() const;
 
@@ -36,10 +42,14 @@ private:
     mutable std::mutex mutex_;
     InputSlot bank_;
     ArrivalRate rate_;
+    uint64_t datagrams_ = 0;
     uint64_t lost_ = 0;
+    uint64_t untaken_ = 0;
 };
 
-// Into the status, and the loss into the log as EV_INPUT_BUFFER_OVERFLOW with the number of datagrams.
-void Report(const CaptureBank::Taken& taken, const SharedState::Access& state);
+// Into the status; into the log, the loss as EV_INPUT_BUFFER_OVERFLOW with the number of datagrams, those of
+// the slot too where it was `dropped` as all slots were full, and the datagrams that held no packets as
+// EV_INPUT_UNKNOWN_DATAGRAMS with theirs.
+void Report(const CaptureBank::Taken& taken, bool dropped, const SharedState::Access& state);
 
 }  // namespace strevan

@@ -20,6 +20,14 @@ public:
     size_t Size() const { return size_; }
     ByteSpan Data() const { return {&storage_.Data()[kHeadroom], size_}; }
 
+    // Trades bytes with `other`; what each says of itself stays.
+    void SwapData(InputSlot& other) {
+        std::swap(storage_, other.storage_);
+        std::swap(size_, other.size_);
+        ForgetFound();
+        other.ForgetFound();
+    }
+
     // The data behind what the last pass left over: only that is copied.
     ByteSpan DataAfter(ByteSpan leftover) {
         const std::span whole(&storage_.Data()[kHeadroom - leftover.size()], leftover.size() + size_);

@@ -17,26 +17,44 @@ IpSource::IpSource(const UdpEndpoint& endpoint, SharedState& shared)
 }
 
 Source::State IpSource::Poll() {
+    // The first slot goes at once, so that the time of the run begins at its start, as that of an input
+    // whose first buffer holds data does; a silent input then raises each absence half a second after its
+    // limit, and not a tick later.
+    if (std::exchange(isStarting_, false)) return State::Due;
     return ticker_.IsDue() || bank_.IsFilling() ? State::Due : State::Idle;
 }
 
 void IpSource::Read(InputSlot& slot) {
     // Datagrams are stamped by the system's clock as they arrive.
-    const CaptureBank::Taken taken = bank_.HandOver(slot, CaptureBank::Arrival::clock::now());
+    taken_ = bank_.HandOver(slot, CaptureBank::Arrival::clock::now());
+    isEmpty_ = slot.Size() == 0;
+}
+
+bool IpSource::Delivered(bool dropped) {
+    // Datagrams without packets are told of once a pass: while no pass takes the slots, they wait.
+    CaptureBank::Taken taken = taken_;
+    taken.untakenDatagrams += std::exchange(untakenWaiting_, 0);
+    if (dropped) untakenWaiting_ = std::exchange(taken.untakenDatagrams, 0);
     const auto state = shared_.Lock();
-    Report(taken, state);
+    Report(taken, dropped, state);
     state->status.st_IpLastRead = LocalNow();
     // A switch that has dropped the group sends it again after a new join.
-    const bool hasLostGroup = endpoint_.IsMulticast() && slot.Size() == 0 &&
+    const bool hasLostGroup = endpoint_.IsMulticast() && isEmpty_ &&
                               state->analysis->monitor.Records().syncLoss.state == TrState::Error;
     if (hasLostGroup || broken_) Wake();
+    return true;
 }
 
 void IpSource::Capture(const std::stop_token& stop) {
     RaiseThreadPriority();
     const std::stop_callback wakeOnStop(stop, [this] { Wake(); });
-    const UdpCapture::Sink append = [this](ByteSpan packets, UdpCapture::Arrival arrival) {
-        bank_.Append(packets, arrival);
+    const UdpCapture::Sink append = [this](const FrameContent& content, UdpCapture::Arrival arrival) {
+        if (!content.isForEndpoint) return;
+        if (content.packets.empty()) {
+            bank_.AddUntaken();
+        } else {
+            bank_.Append(content.packets, arrival);
+        }
     };
     while (!stop.stop_requested()) {
         std::array<pollfd, 2> waits{

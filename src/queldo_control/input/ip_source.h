@@ -17,6 +17,9 @@ public:
 
     State Poll() override;
     void Read(InputSlot& slot) override;
+    bool Delivered(bool dropped) override;
+    // A silent input is judged at every tick, as any absence is, and not in bursts.
+    bool TellsSilence() const override { return true; }
 
 private:
     void Capture(const std::stop_token& stop);
@@ -27,6 +30,7 @@ private:
     const UdpEndpoint endpoint_;
     SharedState& shared_;
     Ticker ticker_;
+    bool isStarting_ = true;
     // Empty from a failure until the next tick.
     std::optional<UdpCapture> capture_;
     // What the system had dropped of it when last asked.
@@ -35,6 +39,10 @@ private:
     std::atomic<bool> broken_ = false;
 
     CaptureBank bank_{CaptureBank::Arrival::clock::now()};
+    // Of the last Read.
+    CaptureBank::Taken taken_;
+    uint64_t untakenWaiting_ = 0;
+    bool isEmpty_ = true;
 
     std::jthread thread_;
 };

@@ -73,9 +73,11 @@ void Reader::Step(const std::stop_token& stop) {
     // A file's source puts its own origin in place of this.
     slot.origin = {.arrival = Now().time_since_epoch().count() * (kPcrHz / 1'000'000) / 1'000};
     if (!ended_) source_->Read(slot);
-    if (free == nullptr) {
-        shared_.Lock()->log.Log(EV_INPUT_BUFFER_OVERFLOW);
-    } else if (ended_ || slot.Size() > 0 || ++emptyReads_ == kEmptyReadsPerPass) {
+    const bool isDropped = free == nullptr;
+    const bool isToldOf = !ended_ && source_->Delivered(isDropped);
+    if (isDropped) {
+        if (!isToldOf) shared_.Lock()->log.Log(EV_INPUT_BUFFER_OVERFLOW);
+    } else if (ended_ || slot.Size() > 0 || source_->TellsSilence() || ++emptyReads_ == kEmptyReadsPerPass) {
         HandOver();
     }
 }

@@ -1,6 +1,7 @@
 #include "queldo_control/input/udp_capture.h"
 
 #include <fmt/format.h>
+#include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <net/if_arp.h>
@@ -35,13 +36,23 @@ bool CanBeEthernet(const std::string& name) {
     return request.ifr_hwaddr.sa_family == ARPHRD_ETHER || request.ifr_hwaddr.sa_family == ARPHRD_LOOPBACK;
 }
 
+// The loopback adapter shows each frame twice, as it leaves and as it comes in, and the system counts the
+// drops of both copies.
+bool IsLoopback(const std::string& name) {
+    ifreq request{};
+    name.copy(request.ifr_name, IFNAMSIZ - 1);
+    return ::ioctl(UdpSocket().Number(), SIOCGIFFLAGS, &request) == 0 &&
+           (request.ifr_flags & IFF_LOOPBACK) != 0;
+}
+
 constexpr unsigned kRtpVersion = 2;
 
-// RFC 3550, 5.1: the fixed header, the CSRC list, the extension, and padding at the end.
-ByteSpan PacketsInRtp(ByteSpan payload) {
+// RFC 3550, 5.1: the fixed header, the CSRC list, the extension, and padding at the end. What follows the
+// header, without the padding; empty where the header does not parse.
+ByteSpan RtpPayload(ByteSpan datagram) {
     constexpr size_t kFixedHeaderSize = 12;
     constexpr size_t kWordSize = 4;
-    BitReader in(payload);
+    BitReader in(datagram);
     in.SkipBits(2);
     const bool hasPadding = in.ReadBits(1) == 1;
     const bool hasExtension = in.ReadBits(1) == 1;
@@ -51,13 +62,60 @@ ByteSpan PacketsInRtp(ByteSpan payload) {
         in.SkipBits(16);
         in.SkipBytes(in.ReadBits(16) * kWordSize);
     }
-    const size_t headerSize = payload.size() - in.BytesLeft();
-    const size_t paddingSize = hasPadding && !payload.empty() ? payload.back() : 0;
+    const size_t headerSize = datagram.size() - in.BytesLeft();
+    const size_t paddingSize = hasPadding && !datagram.empty() ? datagram.back() : 0;
     // The count of padding takes in the byte that holds it, so 0 is no count at all.
     const bool isPaddingSound = !hasPadding || paddingSize != 0;
-    if (in.Overrun() || !isPaddingSound || headerSize + paddingSize > payload.size()) return {};
-    const ByteSpan packets = payload.subspan(headerSize, payload.size() - headerSize - paddingSize);
-    return packets.first(packets.size() - packets.size() % kPacketSize);
+    if (in.Overrun() || !isPaddingSound || headerSize + paddingSize > datagram.size()) return {};
+    return datagram.subspan(headerSize, datagram.size() - headerSize - paddingSize);
+}
+
+// The `count` packets from `at` of which a sync byte begins most.
+size_t SyncsInStep(ByteSpan bytes, size_t at, size_t count) {
+    size_t syncs = 0;
+    for (size_t packet = 0; packet < count; ++packet) {
+        syncs += bytes[at + packet * kPacketSize] == kSyncByte ? 1 : 0;
+    }
+    return syncs;
+}
+
+// The packets that the bytes hold in step, with fewer bytes than a packet before and after them: those of
+// the first place with the most sync bytes, trying first the two where all left over lies on one side.
+// Where `mustStart` they have to begin the bytes. A packet whose sync byte is damaged stays, for the
+// packetizer to judge, as long as most of the others have theirs: 204-byte packets, read 188 bytes apart,
+// have none but the first.
+ByteSpan PacketsInStep(ByteSpan bytes, bool mustStart) {
+    const size_t count = bytes.size() / kPacketSize;
+    const size_t rest = bytes.size() % kPacketSize;
+    if (count == 0) return {};
+    size_t best = 0;
+    size_t bestSyncs = 0;
+    const auto tryAt = [&](size_t at) {
+        if (bytes[at] != kSyncByte || bestSyncs == count) return;
+        const size_t syncs = SyncsInStep(bytes, at, count);
+        if (syncs <= bestSyncs) return;
+        best = at;
+        bestSyncs = syncs;
+    };
+    tryAt(0);
+    if (!mustStart) {
+        tryAt(rest);
+        for (size_t at = 1; at < rest; ++at) {
+            tryAt(at);
+        }
+    }
+    if (bestSyncs * 2 <= count) return {};
+    return bytes.subspan(best, count * kPacketSize);
+}
+
+// A datagram is RTP only where its header parses and a packet follows it; it is plain otherwise, as a
+// datagram of packets that some bytes of another kind precede, such as 0xAA, may look like RTP.
+ByteSpan PacketsInPayload(ByteSpan payload) {
+    if (!payload.empty() && payload[0] >> 6 == kRtpVersion) {
+        const ByteSpan packets = PacketsInStep(RtpPayload(payload), true);
+        if (!packets.empty()) return packets;
+    }
+    return PacketsInStep(payload, false);
 }
 
 }  // namespace
@@ -78,7 +136,7 @@ std::vector<CaptureAdapter> ListCaptureAdapters() {
 }
 
 // RFC 791 and RFC 768
-ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
+FrameContent PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
     constexpr size_t kIpHeaderSize = 20;
     constexpr size_t kUdpHeaderSize = 8;
     BitReader in(frame);
@@ -88,11 +146,12 @@ ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
     in.SkipBits(8);
     const size_t totalSize = in.ReadBits(16);
     in.SkipBits(16 + 2);
-    const bool isFragment = in.ReadBits(1 + 13) != 0;
+    const bool hasMoreFragments = in.ReadBits(1) == 1;
+    const bool isLaterFragment = in.ReadBits(13) != 0;
     in.SkipBits(8);
     const bool isUdp = in.ReadBits(8) == IPPROTO_UDP;
     in.SkipBits(16 + 32);
-    if (isFragment || !isUdp || !std::ranges::equal(in.ReadBytes(4), endpoint.address) ||
+    if (isLaterFragment || !isUdp || !std::ranges::equal(in.ReadBytes(4), endpoint.address) ||
         headerSize < kIpHeaderSize || totalSize < headerSize + kUdpHeaderSize) {
         return {};
     }
@@ -100,13 +159,12 @@ ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint) {
     if (in.ReadBits(16) != endpoint.port) return {};
     in.SkipBits(16 + 16);
     const ByteSpan payload = in.ReadBytes(totalSize - headerSize - kUdpHeaderSize);
-    if (in.Overrun()) return {};
-    // A transport packet begins with 0x47, which is no RTP version.
-    const bool isRtp = !payload.empty() && payload[0] >> 6 == kRtpVersion;
-    const ByteSpan packets = isRtp ? PacketsInRtp(payload) : payload.subspan(payload.size() % kPacketSize);
-    // What does not begin with a packet is dropped at its own boundary, before it is joined to the others,
-    // so that it costs no packet of theirs.
-    return !packets.empty() && packets.front() == kSyncByte ? packets : ByteSpan();
+    // The first fragment of a datagram larger than the adapter carries is for the input, which cannot take
+    // it; so is a frame cut short.
+    if (in.Overrun() || hasMoreFragments) return {.isForEndpoint = true};
+    // What holds no packets is dropped at its own boundary, before it is joined to the others, so that it
+    // costs no packet of theirs.
+    return {.isForEndpoint = true, .packets = PacketsInPayload(payload)};
 }
 
 void UdpCapture::Closer::operator()(pcap* handle) const {
@@ -144,6 +202,13 @@ void UdpCapture::OpenCapture() {
     pcap_freecode(&program);
     if (!isFiltered) Fail(pcap_geterr(handle));
     if (pcap_setnonblock(handle, 1, error.data()) != 0) Fail(error.data());
+    // The system then leaves out the copy that leaves, from the capture and from its drops (since Linux
+    // 4.20). Elsewhere a frame that leaves is one that this machine sends to a group that it has joined, and
+    // the only copy.
+    if (IsLoopback(endpoint_.adapter)) {
+        const int on = 1;
+        ::setsockopt(pcap_fileno(handle), SOL_PACKET, PACKET_IGNORE_OUTGOING, &on, sizeof on);
+    }
 }
 
 // Nothing is read from the socket. It joins the group, and keeps the system from refusing the datagrams.

@@ -33,10 +33,17 @@ struct UdpEndpoint {
     bool IsMulticast() const { return address[0] >> 4 == 0xE; }
 };
 
-// The whole packets in an Ethernet frame, without an RTP header or other bytes before them. Empty for a
-// frame that is not for `endpoint`, whose lengths do not add up, or whose packets do not begin with a sync
-// byte.
-ByteSpan PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint);
+// What an Ethernet frame holds for the input.
+struct FrameContent {
+    // A datagram, or the first fragment of one, to the endpoint's address and port.
+    bool isForEndpoint = false;
+    // Its whole transport packets, without an RTP header or the bytes of a packet cut short before or after
+    // them. Empty where it holds none that the input can take, as a datagram of 204-byte packets does, or
+    // where its lengths do not add up.
+    ByteSpan packets;
+};
+
+FrameContent PacketsInFrame(ByteSpan frame, const UdpEndpoint& endpoint);
 
 // Its text is for the user.
 struct CaptureError : std::runtime_error {
@@ -49,15 +56,15 @@ public:
     explicit UdpCapture(UdpEndpoint endpoint);
 
     using Arrival = std::chrono::system_clock::time_point;
-    using Sink = std::function<void(ByteSpan, Arrival)>;
+    using Sink = std::function<void(const FrameContent&, Arrival)>;
 
     // Readable when Drain has something to do.
     int Descriptor() const;
-    // Hands the packets of the waiting datagrams, with the time at which each arrived, to `sink`. Returns
-    // false when the capture has broken.
+    // Hands what the waiting frames hold, with the time at which each arrived, to `sink`. Returns false when
+    // the capture has broken.
     bool Drain(const Sink& sink);
     // The frames for this capture that the system dropped while its buffer was full, since it opened,
-    // counted modulo 2^32. Nothing when the system does not say.
+    // counted modulo 2^32: on the loopback adapter too, each once. Nothing when the system does not say.
     std::optional<uint32_t> Drops() const;
 
 private:

@@ -132,6 +132,7 @@ std::string SystemText(const _EventLogUnit_t& event, const _QUELDO_CONFIG_t& con
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "Warnning \t" + tableText();
         case EV_INPUT_BUFFER_OVERFLOW: return "Warnning \t" + OverflowEventText(event);
+        case EV_INPUT_UNKNOWN_DATAGRAMS: return "Warnning \t" + UnknownDatagramsText(event);
         default: return fmt::sprintf(NameOf(kPlainEvents, event.code), static_cast<int32_t>(event.code));
     }
 }

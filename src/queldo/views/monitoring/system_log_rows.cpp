@@ -34,6 +34,7 @@ std::string FormatSystemEvent(const PanelContext& context, const _EventLogUnit_t
         case EV_TABLE_UPDATE_FAILED:
         case EV_TOTAL_INFO_FAILED: return "<Warning> " + tableText();
         case EV_INPUT_BUFFER_OVERFLOW: return "<SYS> " + OverflowEventText(event);
+        case EV_INPUT_UNKNOWN_DATAGRAMS: return "<SYS> " + UnknownDatagramsText(event);
         default: break;
     }
     const std::string_view text = NameOf(kFixedTexts, event.code);
