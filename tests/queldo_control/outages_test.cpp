@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <regex>
+#include <sstream>
 
 #include "queldo_control/engine_driver.h"
 
@@ -189,6 +190,83 @@ INSTANTIATE_TEST_SUITE_P(Streams, Outages, testing::Values(
     Outage{"PmtForGood", Standard::Dvb, [](uint16_t pid, uint8_t) { return pid == 0x100; }, 2s},
     Outage{"VctForGood", Standard::Atsc, [](uint16_t pid, uint8_t tableId) {
         return pid == kPsipBasePid && tableId == TableId::Tvct; }, 2s}),
+    testing::PrintToStringParamName());
+// clang-format on
+
+// The time stamps of a stream that stay away while its program's PCRs go on, in the middle of a stream or
+// up to its end: raised half a second after each time the limit passes, at that place, and where they come
+// back or the file ends if a limit passed since the last line. As read off the packets: each PES header's
+// time is that of its packet, and the stream's rate is constant.
+struct StampOutage {
+    const char* name;
+    Standard standard;
+    Duration from;
+    Duration to;  // Duration::max() for the end of the file
+};
+
+void PrintTo(const StampOutage& outage, std::ostream* out) {
+    *out << outage.name;
+}
+
+class StampOutages : public testing::TestWithParam<StampOutage> {};
+
+TEST_P(StampOutages, AreRaisedWhileTheyLastAndWhereTheyEnd) {
+    const StampOutage& outage = GetParam();
+    constexpr Duration kLength = 6s;
+    const Multiplex mux{.standard = outage.standard, .length = kLength};
+    const Bytes stream =
+        WithOutage(mux.Build(), {"", outage.standard, [](uint16_t pid, uint8_t) { return pid == kAudioPid; },
+                                 outage.from, outage.to});
+    EngineDriver engine;
+    engine.Analyse(stream, outage.standard == Standard::Dvb ? Mode::Dvb : Mode::Atsc);
+
+    const std::vector<Duration> times = Arrivals(stream).at(fmt::format("pts {:#x}", kAudioPid));
+    const auto after = std::ranges::upper_bound(times, outage.from);
+    ASSERT_NE(after, times.begin());
+    const Duration last = *(after - 1);
+    const Duration end = TimeOf(stream.size() / kPacketSize);
+    const Duration back = after != times.end() ? *after : end;
+    const Duration limit = outage.standard == Standard::Dvb ? 700ms : 1400ms;
+    std::vector<std::pair<int64_t, int64_t>> expected;  // ms since the last, and the byte
+    const auto byteAt = [](Duration time) {
+        return (time / 1us) * int64_t{kPacketSize} / (kPacketTime / 1us);
+    };
+    int64_t raised = 0;
+    for (Duration due = last + limit + 500ms; due < back; due = last + (raised + 1) * limit + 500ms) {
+        ++raised;
+        expected.emplace_back((due - last) / 1ms, byteAt(due));
+    }
+    if (back - last > (raised + 1) * limit) expected.emplace_back((back - last) / 1ms, byteAt(back));
+
+    static const std::regex kLine(
+        "\\(([0-9]+)\\) \t[^\t]*\t2\\.5 \tPTS Repetition Error \\[Program:0x0001, PID:0x0102, ([0-9]+) "
+        "ms\\]");
+    std::vector<std::pair<int64_t, int64_t>> raisedLines;
+    std::istringstream in(engine.LogText());
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, kLine))
+            raisedLines.emplace_back(std::stoll(match[2]), std::stoll(match[1]));
+    }
+    ASSERT_EQ(raisedLines.size(), expected.size()) << engine.LogText();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(raisedLines[i].first, expected[i].first, 1);
+        // Within the packet; the end of the file is its last byte.
+        EXPECT_NEAR(raisedLines[i].second, std::min<int64_t>(expected[i].second, std::ssize(stream)),
+                    kPacketSize);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Streams, StampOutages, testing::Values(
+    StampOutage{"DvbFor2s", Standard::Dvb, 2s, 4s},
+    StampOutage{"AtscFor2s", Standard::Atsc, 2s, 4s},
+    StampOutage{"DvbFor3s", Standard::Dvb, 2s, 5s},
+    // The last 1,860 ms: the limit passes, and its half second would end after the file.
+    StampOutage{"AtscUpToTheEndBeforeTheHalfSecond", Standard::Atsc, 4140ms, Duration::max()},
+    StampOutage{"AtscUpToTheEndAfterTheHalfSecond", Standard::Atsc, 3900ms, Duration::max()},
+    StampOutage{"DvbUpToTheEnd", Standard::Dvb, 4140ms, Duration::max()}),
     testing::PrintToStringParamName());
 // clang-format on
 

@@ -62,5 +62,45 @@ TEST(PtsPcr, AVerdictDueStaysWhenAPatRightAfterTakesItsProgramAway) {
     EXPECT_THAT(PtsPcrLines(stream), ElementsAre(HasSubstr("PTS-PCR Error [1500 ms]")));
 }
 
+// The same with a PMT that drops the stream for good, as the PMTs of a pass change the programs after its
+// sections: the error was due before the PMT came.
+TEST(PtsPcr, AVerdictDueStaysWhenAPmtRightAfterDropsItsStream) {
+    Bytes stream = Multiplex{.length = 2s}.Build();
+    const std::vector<int64_t> times = PacketTimes(stream, kVideoPid);
+    const std::vector<size_t> starts = Starts(stream, kVideoPid, std::nullopt);
+    const size_t index = starts[starts.size() / 2];
+    // The PES header after the PMT is no longer the program's: not judged.
+    for (const auto& [at, leadMs] :
+         {std::pair{index, 1500}, std::pair{starts[starts.size() / 2 + 1], 1700}}) {
+        const std::span<uint8_t> header =
+            PacketAt(stream, at).subspan(kPacketSize - PayloadOf(PacketAt(stream, at)).size());
+        std::ranges::copy(
+            TimeStampField((header[7] >> 6) == 3 ? 3 : 2, (times[at] + leadMs * kTicksPerMs) / 300),
+            header.begin() + 9);
+    }
+    constexpr uint16_t kPmtPid = 0x100;
+    Program program = SimpleProgram(1);
+    ASSERT_EQ(program.pmtPid, kPmtPid);
+    std::erase_if(program.tracks, [](const Track& track) { return track.pid == kVideoPid; });
+    program.version = 1;
+    // On the PMT PID's counters, which go on after it.
+    uint8_t counter = 0;
+    for (size_t i = 0; i <= index; ++i) {
+        if (PidOf(PacketAt(stream, i)) == kPmtPid) counter = (PacketAt(stream, i)[3] & 0x0F) + 1;
+    }
+    Bytes pmt(kPacketSize, 0xFF);
+    std::ranges::copy(Bytes{kSyncByte, 0x41, 0x00, static_cast<uint8_t>(0x10 | (counter & 0x0F)), 0x00},
+                      pmt.begin());
+    std::ranges::copy(program.PmtSection(), pmt.begin() + 5);
+    stream.insert(stream.begin() + static_cast<ptrdiff_t>((index + 1) * kPacketSize), pmt.begin(), pmt.end());
+    bool shifted = false;
+    for (size_t i = index + 2; i * kPacketSize < stream.size(); ++i) {
+        if (PidOf(PacketAt(stream, i)) != kPmtPid) continue;
+        if (!std::exchange(shifted, true)) ShiftCounters(stream, i, 1);
+        std::ranges::copy(std::span(pmt).subspan(4), PacketAt(stream, i).begin() + 4);
+    }
+    EXPECT_THAT(PtsPcrLines(stream), ElementsAre(HasSubstr("PTS-PCR Error [1500 ms]")));
+}
+
 }  // namespace
 }  // namespace strevan::test

@@ -145,20 +145,41 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             return goes;
         });
     }
-    // So are the time stamps that came before the change in what is yet to be timed, of the programs that
-    // are no longer timed at all (those timed anew take the whole of it).
-    const auto isTimed = [&](const ProgramInfo& old) {
-        return std::ranges::any_of(programs, [&](const ProgramInfo& program) {
-            return program.hasPmt && program.number == old.number && program.pmtPid == old.pmtPid;
-        });
-    };
-    for (const Pass& view : pending_) {
+    // So are the time stamps that came before the change in what is yet to be timed, of the streams that are
+    // no longer timed at all: before the PMT in force of a program that keeps its PMT, or before `before` (a
+    // PAT's) of one that goes. A stream that is timed anew takes the whole of it.
+    std::vector<uint32_t> going;
+    for (size_t i = 0; i < streams_.size(); ++i) {
+        if (streams_[i] != nullptr && watches_[i].isJudged) going.push_back(static_cast<uint32_t>(i));
+    }
+    std::vector<StreamTime> cutOff(going.empty() ? 0 : streams_.size());
+    std::optional<int64_t> latest;
+    std::unordered_map<uint32_t, size_t> byPmtNow;
+    if (!going.empty()) {
+        for (size_t i = programs.size(); i-- > 0;) {
+            if (programs[i].hasPmt) byPmtNow[uint32_t{programs[i].pmtPid} << 16 | programs[i].number] = i;
+        }
+    }
+    for (const uint32_t i : going) {
+        const ProgramInfo& old = oldProgram(streams_[i]->program).info;
+        const auto found = byPmtNow.find(uint32_t{old.pmtPid} << 16 | old.number);
+        const ProgramInfo* current = found != byPmtNow.end() ? &programs[found->second] : nullptr;
+        if (current != nullptr && std::ranges::find(current->streams, streams_[i]->info.pid,
+                                                    &ProgramInfo::Stream::pid) != current->streams.end())
+            continue;
+        cutOff[i] = current != nullptr ? current->pmtSince : before;
+        if (cutOff[i].epoch == StreamTime::kNoEpoch) continue;
+        latest = std::max(latest.value_or(cutOff[i].ticks), cutOff[i].ticks);
+    }
+    const int64_t until = latest.value_or(0);
+    for (const Pass& view : latest ? pending_ : std::span<const Pass>{}) {
         for (const PacketRecord& packet : view.landmarks) {
-            if (before.epoch == StreamTime::kNoEpoch || view.TimeOf(packet).ticks >= before.ticks) break;
+            const StreamTime time = view.TimeOf(packet);
+            if (time.ticks >= until) break;
             if (!packet.UnitStart()) continue;
             for (const uint32_t i : pidStreams_.Of(packet.pid)) {
-                if (streams_[i] == nullptr || !watches_[i].isJudged) continue;
-                if (isTimed(oldProgram(streams_[i]->program).info)) continue;
+                if (streams_[i] == nullptr || cutOff[i].epoch == StreamTime::kNoEpoch) continue;
+                if (time.ticks >= cutOff[i].ticks) continue;
                 const auto header = ReadPesHeader(packet.Payload());
                 if (!header || !header->pts) continue;
                 Stream& stream = *streams_[i];
