@@ -360,6 +360,8 @@ private:
     _TR_101290_t tr_;
     // Where the first entry of each PMT stands in tr_.pmts, by PmtKey.
     std::unordered_map<uint32_t, size_t, KeyHash> pmtIndexes_;
+    // No PMT is listed twice in tr_.pmts, so each entry is the first of its PMT.
+    bool pmtsAreDistinct_ = true;
     // What FindPmt found last, as the checks of one section ask for its PMT in turn; kNoPmt for none.
     static constexpr size_t kNoPmt = SIZE_MAX;
     struct LastPmt {
