@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "common/table_id.h"
 
@@ -74,10 +75,12 @@ void TrMonitor::ForEachItem(Action action) {
 
 void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<TrPmtEntry> pmts;
-    std::vector<TrPcrEntry> pcrs;
-    std::vector<TrPcrAccuracyEntry> accuracies;
-    std::vector<TrStreamEntry> ptsStreams;
-    std::vector<TrStreamEntry> ptsPcrStreams;
+    // Made in the memory of the lists before the last, whose pages are in use already: among 10,000 programs
+    // fresh memory for each call cost more than filling it.
+    std::vector<TrPcrEntry> pcrs = TakeSpare(spare_.pcrs);
+    std::vector<TrPcrAccuracyEntry> accuracies = TakeSpare(spare_.accuracies);
+    std::vector<TrStreamEntry> ptsStreams = TakeSpare(spare_.ptsStreams);
+    std::vector<TrStreamEntry> ptsPcrStreams = TakeSpare(spare_.ptsPcrStreams);
     size_t streams = 0;
     for (const ProgramInfo& program : programs) {
         streams += program.streams.size();
@@ -139,12 +142,12 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         }
         pmtsAreDistinct_ = pmtIndexes_.size() == tr_.pmts.size();
     }
-    tr_.pcrs = std::move(pcrs);
-    tr_.pcrAccuracies = std::move(accuracies);
+    spare_.pcrs = std::exchange(tr_.pcrs, std::move(pcrs));
+    spare_.accuracies = std::exchange(tr_.pcrAccuracies, std::move(accuracies));
     pcrsPassed_.assign(tr_.pcrs.size(), 0);
     ++pcrPassesForgotten_;
-    tr_.ptsStreams = std::move(ptsStreams);
-    etc_.ptsPcrStreams = std::move(ptsPcrStreams);
+    spare_.ptsStreams = std::exchange(tr_.ptsStreams, std::move(ptsStreams));
+    spare_.ptsPcrStreams = std::exchange(etc_.ptsPcrStreams, std::move(ptsPcrStreams));
     programs_.assign(programs.begin(), programs.end());
 
     // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
