@@ -216,6 +216,16 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
         if (!programs_[i]->stamps.empty())
             LeaderOf(*programs_[i]).stamped.push_back(static_cast<uint32_t>(i));
     }
+    leaders_.clear();
+    clocked_.clear();
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        const bool isLeader = programs_[i]->leader == i;
+        if (isLeader) leaders_.push_back(static_cast<uint32_t>(i));
+        if (isLeader || programs_[i]->clock.HasPcr()) clocked_.push_back(static_cast<uint32_t>(i));
+    }
+    for (StreamWatch& watch : watches_) {
+        watch.leader = programs_[watch.program]->leader;
+    }
     pcrPids_.clear();
     for (const auto& program : programs_) {
         pcrPids_.push_back(program->info.pcrPid);
@@ -519,9 +529,8 @@ void TimingHistories::RaiseStampsDue(size_t stream, const Program& program, int6
 
 // What stays away raises its error while it does, not only when it comes back.
 void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
-    for (size_t i = 0; i < programs_.size(); ++i) {
+    for (const uint32_t i : leaders_) {
         Program& program = *programs_[i];
-        if (program.leader != i) continue;
         if (program.pcrAbsence.last.epoch == now.epoch) RaisePcrsDue(i, now.ticks, end);
         if (!program.clock.HasPcr() || program.clock.IsReleased()) continue;
         const auto waited = ElapsedTicks(program.clock.LastPcrTime(), now);
@@ -538,7 +547,7 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             monitor_.FetchPtsStream(i + kAhead);
         const StreamWatch& watch = watches_[i];
         if (!watch.isJudged) continue;
-        const Program& program = LeaderOf(*programs_[watch.program]);
+        const Program& program = *programs_[watch.leader];
         const ProgramClock& clock = program.clock;
         if (!watch.onProgramClock || !clock.HasPcr()) {
             if (watch.absence.last.epoch == now.epoch) RaiseStampsDue(i, program, now.ticks, end);
@@ -546,8 +555,8 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             RaiseStampsDue(i, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(), end);
         }
     }
-    for (const auto& program : programs_) {
-        if (program->clock.HasPcr()) program->clock.Prune();
+    for (const uint32_t i : clocked_) {
+        if (programs_[i]->clock.HasPcr()) programs_[i]->clock.Prune();
     }
 }
 

@@ -121,6 +121,7 @@ private:
         // On the clock of the program, whose epoch it carries, or without one on the stream's time line.
         Absence absence;
         uint32_t program = 0;
+        uint32_t leader = 0;  // the program whose clock times it: that of `program`
         bool onProgramClock = false;
         bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
@@ -144,6 +145,10 @@ private:
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<StreamWatch> watches_;  // of streams_
+    // Of programs_: the leaders, and the programs whose clock has PCRs, the leaders among them (only a
+    // leader's clock takes PCRs), so that a pass's check of absences need not visit every program.
+    std::vector<uint32_t> leaders_;
+    std::vector<uint32_t> clocked_;
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "common/table_id.h"
 
@@ -74,15 +75,16 @@ void TrMonitor::ForEachItem(Action action) {
 
 void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     std::vector<TrPmtEntry> pmts;
-    std::vector<TrPcrEntry> pcrs;
-    std::vector<TrPcrAccuracyEntry> accuracies;
-    std::vector<TrStreamEntry> ptsStreams;
-    std::vector<TrStreamEntry> ptsPcrStreams;
+    // Made in the memory of the lists before the last, whose pages are in use already: among 10,000 programs
+    // fresh memory for each call cost more than filling it.
+    std::vector<TrPcrEntry> pcrs = TakeSpare(spare_.pcrs);
+    std::vector<TrPcrAccuracyEntry> accuracies = TakeSpare(spare_.accuracies);
+    std::vector<TrStreamEntry> ptsStreams = TakeSpare(spare_.ptsStreams);
+    std::vector<TrStreamEntry> ptsPcrStreams = TakeSpare(spare_.ptsPcrStreams);
     size_t streams = 0;
     for (const ProgramInfo& program : programs) {
         streams += program.streams.size();
     }
-    pmts.reserve(programs.size());
     pcrs.reserve(programs.size());
     accuracies.reserve(programs.size());
     ptsStreams.reserve(streams);
@@ -99,10 +101,21 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
         places.emplace(PmtKey(old.pmtPid, old.number), Place{&old, program++, stream});
         stream += old.streams.size();
     }
+    // Most calls come as the PMTs of the programs first arrive, the PAT unchanged: then each PMT's entry
+    // stands where it stood, and neither the entries nor their index need to be made again.
+    const bool isSamePmts =
+        pmtsAreDistinct_ && tr_.pmts.size() == programs.size() &&
+        std::ranges::equal(
+            programs, tr_.pmts, {},
+            [](const ProgramInfo& program) { return PmtKey(program.pmtPid, program.number); },
+            [](const TrPmtEntry& pmt) { return PmtKey(pmt.pid, pmt.programNumber); });
+    if (!isSamePmts) pmts.reserve(programs.size());
     for (const ProgramInfo& program : programs) {
-        const auto pmt = pmtIndexes_.find(PmtKey(program.pmtPid, program.number));
-        pmts.push_back(pmt != pmtIndexes_.end() ? tr_.pmts[pmt->second]
-                                                : TrPmtEntry{program.pmtPid, program.number});
+        if (!isSamePmts) {
+            const auto pmt = pmtIndexes_.find(PmtKey(program.pmtPid, program.number));
+            pmts.push_back(pmt != pmtIndexes_.end() ? tr_.pmts[pmt->second]
+                                                    : TrPmtEntry{program.pmtPid, program.number});
+        }
         if (!program.hasPmt) continue;
 
         // Where the program stood in the lists before, if it is timed alike.
@@ -120,25 +133,29 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
             ptsPcrStreams.push_back(isKept ? etc_.ptsPcrStreams[oldStream + i] : fresh);
         }
     }
-    tr_.pmts = std::move(pmts);
-    pmtIndexes_.clear();
-    lastPmt_ = {};
-    for (size_t i = 0; i < tr_.pmts.size(); ++i) {
-        pmtIndexes_.emplace(PmtKey(tr_.pmts[i].pid, tr_.pmts[i].programNumber), i);
+    if (!isSamePmts) {
+        tr_.pmts = std::move(pmts);
+        pmtIndexes_.clear();
+        lastPmt_ = {};
+        for (size_t i = 0; i < tr_.pmts.size(); ++i) {
+            pmtIndexes_.emplace(PmtKey(tr_.pmts[i].pid, tr_.pmts[i].programNumber), i);
+        }
+        pmtsAreDistinct_ = pmtIndexes_.size() == tr_.pmts.size();
     }
-    tr_.pcrs = std::move(pcrs);
-    tr_.pcrAccuracies = std::move(accuracies);
+    spare_.pcrs = std::exchange(tr_.pcrs, std::move(pcrs));
+    spare_.accuracies = std::exchange(tr_.pcrAccuracies, std::move(accuracies));
     pcrsPassed_.assign(tr_.pcrs.size(), 0);
     ++pcrPassesForgotten_;
-    tr_.ptsStreams = std::move(ptsStreams);
-    etc_.ptsPcrStreams = std::move(ptsPcrStreams);
+    spare_.ptsStreams = std::exchange(tr_.ptsStreams, std::move(ptsStreams));
+    spare_.ptsPcrStreams = std::exchange(etc_.ptsPcrStreams, std::move(ptsPcrStreams));
     programs_.assign(programs.begin(), programs.end());
 
     // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
-    std::erase_if(watches_, [&](const Watch& watch) {
+    const size_t ended = std::erase_if(watches_, [&](const Watch& watch) {
         return watch.tableId == TableId::Pmt && !pmtIndexes_.contains(PmtKey(watch.pid, watch.programNumber));
     });
-    IndexWatches();
+    // The index moves only with the watches.
+    if (ended != 0) IndexWatches();
     // From the PAT that lists it.
     const StreamTime listed = patArrival_.epoch == epoch_ ? patArrival_ : streamNow_;
     if (!programs.empty() && programsKnownSince_.epoch != epoch_) programsKnownSince_ = listed;
@@ -485,8 +502,16 @@ TrPmtEntry* TrMonitor::FindPmt(const SectionPlace& place) {
     if (place.tableId != TableId::Pmt || !AllOn(config_.s4_Chk_1_5)) return nullptr;
     const uint32_t key = PmtKey(place.pid, place.programNumber);
     if (!lastPmt_.isKnown || lastPmt_.key != key) {
-        const auto found = pmtIndexes_.find(key);
-        lastPmt_ = {true, key, found != pmtIndexes_.end() ? found->second : kNoPmt};
+        // The watches, and the PMTs of a multiplex, come in the order of the programs: the entry after the
+        // last one found is tried first, which is the first of its PMT while no PMT is listed twice.
+        const size_t next = lastPmt_.index + 1;
+        if (pmtsAreDistinct_ && lastPmt_.isKnown && lastPmt_.index != kNoPmt && next < tr_.pmts.size() &&
+            PmtKey(tr_.pmts[next].pid, tr_.pmts[next].programNumber) == key) {
+            lastPmt_ = {true, key, next};
+        } else {
+            const auto found = pmtIndexes_.find(key);
+            lastPmt_ = {true, key, found != pmtIndexes_.end() ? found->second : kNoPmt};
+        }
     }
     return lastPmt_.index != kNoPmt ? &tr_.pmts[lastPmt_.index] : nullptr;
 }

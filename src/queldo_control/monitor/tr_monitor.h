@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "common/key_hash.h"
 #include "common/table_id.h"
@@ -360,6 +361,21 @@ private:
     _TR_101290_t tr_;
     // Where the first entry of each PMT stands in tr_.pmts, by PmtKey.
     std::unordered_map<uint32_t, size_t, KeyHash> pmtIndexes_;
+    // No PMT is listed twice in tr_.pmts, so each entry is the first of its PMT.
+    bool pmtsAreDistinct_ = true;
+    // The lists that SetPrograms replaced last, emptied into for the next.
+    struct Spare {
+        std::vector<TrPcrEntry> pcrs;
+        std::vector<TrPcrAccuracyEntry> accuracies;
+        std::vector<TrStreamEntry> ptsStreams;
+        std::vector<TrStreamEntry> ptsPcrStreams;
+    } spare_;
+    template <class T>
+    static std::vector<T> TakeSpare(std::vector<T>& spare) {
+        std::vector<T> list = std::move(spare);
+        list.clear();
+        return list;
+    }
     // What FindPmt found last, as the checks of one section ask for its PMT in turn; kNoPmt for none.
     static constexpr size_t kNoPmt = SIZE_MAX;
     struct LastPmt {
