@@ -37,27 +37,37 @@ void ChooseLoopback(EngineDriver& engine, uint16_t port, std::array<uint8_t, 4> 
     engine.api->Set_Input_Port(Port::Ip);
 }
 
+// Plays the loopback input on `port` with the recording on, hands each datagram's share of `stream` to
+// `send`, and gives what was recorded once it is as long as the stream.
+template <class Send>
+Bytes RecordedWhileSending(EngineDriver& engine, uint16_t port, const Bytes& stream, Send send) {
+    engine.SetMode(Mode::Dvb);
+    ChooseLoopback(engine, port);
+    engine.api->Record();
+    EXPECT_EQ(engine.api->Play(), 0U);
+    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
+        send(index, ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize));
+    }
+    EXPECT_TRUE(Eventually([&] {
+        engine.Advance(500ms);
+        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
+    }));
+    engine.api->Stop();
+    return ReadFile(engine.folder.Find("Record_").at(0));
+}
+
 TEST(IpInput, TakesThePacketsOfItsPortWithOrWithoutRtp) {
     SKIP_WITHOUT_CAPTURE_RIGHT();
     const Bytes stream = Multiplex{.length = 700ms}.Build();
     UdpSender sender;
     UdpSender stranger;
     EngineDriver engine;
-    engine.SetMode(Mode::Dvb);
-    ChooseLoopback(engine, sender.Port());
-    engine.api->Record();
-    ASSERT_EQ(engine.api->Play(), 0U);
-    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
-        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
-        sender.Send(Join({Bytes(index % 2 * 12, 0x80), {packets.begin(), packets.end()}}));
-        stranger.Send(packets);
-    }
-    ASSERT_TRUE(Eventually([&] {
-        engine.Advance(500ms);
-        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
-    }));
-    engine.api->Stop();
-    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    const Bytes recording =
+        RecordedWhileSending(engine, sender.Port(), stream, [&](size_t index, ByteSpan packets) {
+            sender.Send(Join({Bytes(index % 2 * 12, 0x80), {packets.begin(), packets.end()}}));
+            stranger.Send(packets);
+        });
+    EXPECT_TRUE(recording == stream);
     EXPECT_THAT(engine.LogText(),
                 HasSubstr("Input : IP Input: udp:\\\\127.0.0.1:" + std::to_string(sender.Port())));
 }
@@ -82,22 +92,13 @@ TEST(IpInput, UnpacksRtpByItsHeader) {
     stream.resize(stream.size() / kDatagramSize * kDatagramSize);
     UdpSender sender;
     EngineDriver engine;
-    engine.SetMode(Mode::Dvb);
-    ChooseLoopback(engine, sender.Port());
-    engine.api->Record();
-    ASSERT_EQ(engine.api->Play(), 0U);
     const std::optional<size_t> extensions[] = {std::nullopt, 0, 44, 500};
     const size_t paddings[] = {0, 1, 255};
-    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
-        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
-        sender.Send(RtpDatagram(packets, index % 16, extensions[index % 4], paddings[index % 3]));
-    }
-    ASSERT_TRUE(Eventually([&] {
-        engine.Advance(500ms);
-        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
-    }));
-    engine.api->Stop();
-    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    const Bytes recording =
+        RecordedWhileSending(engine, sender.Port(), stream, [&](size_t index, ByteSpan packets) {
+            sender.Send(RtpDatagram(packets, index % 16, extensions[index % 4], paddings[index % 3]));
+        });
+    EXPECT_TRUE(recording == stream);
     // The datagrams go out at once and the test's clock moves by half seconds, so only what the bytes show is
     // judged here: the time between tables depends on when the capture, on a loaded machine, hands them over.
     for (const char* check : {"\t1.1 ", "\t1.2 ", "\t1.4 ", "\t2.1 ", "\t2.2 "}) {
@@ -118,20 +119,12 @@ TEST(IpInput, DropsADatagramThatHoldsNoPacketsAtItsOwnBoundary) {
                             Bytes(kPacketSize + 5, 0)};
     UdpSender sender;
     EngineDriver engine;
-    engine.SetMode(Mode::Dvb);
-    ChooseLoopback(engine, sender.Port());
-    engine.api->Record();
-    ASSERT_EQ(engine.api->Play(), 0U);
-    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
-        sender.Send(ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize));
-        sender.Send(strays[index % std::size(strays)]);
-    }
-    ASSERT_TRUE(Eventually([&] {
-        engine.Advance(500ms);
-        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
-    }));
-    engine.api->Stop();
-    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    const Bytes recording =
+        RecordedWhileSending(engine, sender.Port(), stream, [&](size_t index, ByteSpan packets) {
+            sender.Send(packets);
+            sender.Send(strays[index % std::size(strays)]);
+        });
+    EXPECT_TRUE(recording == stream);
     for (const char* check : {"\t1.1 ", "\t1.2 ", "\t1.4 "}) {
         EXPECT_THAT(engine.ErrorLines(), testing::Each(testing::Not(HasSubstr(check))));
     }
@@ -345,26 +338,19 @@ TEST(IpInput, RecordsEveryPacketWhereverTheDatagramHoldsIt) {
     stream.resize(stream.size() / kDatagramSize * kDatagramSize);
     UdpSender sender;
     EngineDriver engine;
-    engine.SetMode(Mode::Dvb);
-    ChooseLoopback(engine, sender.Port());
-    engine.api->Record();
-    ASSERT_EQ(engine.api->Play(), 0U);
-    for (size_t index = 0; index < stream.size() / kDatagramSize; ++index) {
-        const ByteSpan packets = ByteSpan(stream).subspan(index * kDatagramSize, kDatagramSize);
-        const Bytes datagrams[] = {
-            Join({{packets.begin(), packets.end()}, Bytes(50, uint8_t(index))}),
-            Join({Bytes(50, 0xAA), {packets.begin(), packets.end()}}),
-            Join({Bytes(50, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}}),
-            Join({Bytes(12, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}, Bytes(40, 0x47)}),
-        };
-        sender.Send(datagrams[index % std::size(datagrams)]);
-    }
-    ASSERT_TRUE(Eventually([&] {
-        engine.Advance(500ms);
-        return engine.api->Get_Status()->s8_RecordLength >= std::ssize(stream);
-    }));
-    engine.api->Stop();
-    EXPECT_TRUE(ReadFile(engine.folder.Find("Record_").at(0)) == stream);
+    const Bytes recording =
+        RecordedWhileSending(engine, sender.Port(), stream, [&](size_t index, ByteSpan packets) {
+            const Bytes datagrams[] = {
+                Join({{packets.begin(), packets.end()}, Bytes(50, uint8_t(index))}),
+                Join({Bytes(50, 0xAA), {packets.begin(), packets.end()}}),
+                Join({Bytes(50, uint8_t(0x80 + index % 64)), {packets.begin(), packets.end()}}),
+                Join({Bytes(12, uint8_t(0x80 + index % 64)),
+                      {packets.begin(), packets.end()},
+                      Bytes(40, 0x47)}),
+            };
+            sender.Send(datagrams[index % std::size(datagrams)]);
+        });
+    EXPECT_TRUE(recording == stream);
     EXPECT_EQ(engine.host.Count(EV_INPUT_UNKNOWN_DATAGRAMS), 0U);
     EXPECT_EQ(engine.host.Count(EV_INPUT_BUFFER_OVERFLOW), 0U);
 }

@@ -21,19 +21,6 @@ constexpr double kSpread = 8;
 // Before a line has a rate, the longest step that it takes.
 constexpr int64_t kLongestFirstStep = kPcrHz;
 
-// The first place at or after `from` at which five packets in a row start with the sync byte.
-std::optional<size_t> FindLock(ByteSpan bytes, size_t from, size_t packetSize) {
-    const size_t reach = (kPacketsForLock - 1) * packetSize + kPacketSize;
-    for (size_t at = from; at + reach <= bytes.size(); ++at) {
-        size_t found = 0;
-        while (found < kPacketsForLock && bytes[at + found * packetSize] == kSyncByte) {
-            ++found;
-        }
-        if (found == kPacketsForLock) return at;
-    }
-    return std::nullopt;
-}
-
 // The PCRs of the packets between `from` and `to`, by their offsets in the file. A packet that is cut
 // short, or bytes between packets, cost only the packets that they touch: the search for the packets starts
 // again behind them.
@@ -41,10 +28,10 @@ void ReadPcrs(const InputFile& file, int64_t from, int64_t to, size_t packetSize
               std::vector<PcrSample>& pcrs) {
     Bytes room(static_cast<size_t>(to - from));
     const ByteSpan bytes = file.ReadAt(from, room);
-    std::optional<size_t> at = FindLock(bytes, 0, packetSize);
+    std::optional<size_t> at = FindLock(bytes, 0, bytes.size(), packetSize);
     while (at && *at + kPacketSize <= bytes.size()) {
         if (bytes[*at] != kSyncByte) {
-            at = FindLock(bytes, *at, packetSize);
+            at = FindLock(bytes, *at, bytes.size(), packetSize);
             continue;
         }
         const PacketRecord packet = ReadPacketHeader(&bytes[*at]);

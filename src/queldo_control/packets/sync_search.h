@@ -11,10 +11,10 @@ namespace strevan {
 // ETSI TR 101 290, 5.2.1
 constexpr size_t kPacketsForLock = 5;
 
-// The first offset within a packet's size at which five packets in a row start with the sync byte.
-inline std::optional<size_t> FindSync(ByteSpan bytes, size_t packetSize) {
+// The first offset from `from` and before `before` at which five packets in a row start with the sync byte.
+inline std::optional<size_t> FindLock(ByteSpan bytes, size_t from, size_t before, size_t packetSize) {
     const size_t reach = (kPacketsForLock - 1) * packetSize;
-    for (size_t offset = 0; offset < packetSize && offset + reach < bytes.size(); ++offset) {
+    for (size_t offset = from; offset < before && offset + reach < bytes.size(); ++offset) {
         size_t found = 0;
         while (found < kPacketsForLock && bytes[offset + found * packetSize] == kSyncByte) {
             ++found;
@@ -22,6 +22,11 @@ inline std::optional<size_t> FindSync(ByteSpan bytes, size_t packetSize) {
         if (found == kPacketsForLock) return offset;
     }
     return std::nullopt;
+}
+
+// The first offset within a packet's size at which five packets in a row start with the sync byte.
+inline std::optional<size_t> FindSync(ByteSpan bytes, size_t packetSize) {
+    return FindLock(bytes, 0, packetSize, packetSize);
 }
 
 // Where the packets resumed inside the packet that ends at `end`, where the next sync byte is due but
