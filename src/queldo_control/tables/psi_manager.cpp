@@ -153,12 +153,21 @@ std::optional<SlotKey> PsiManager::SeekSlotFor(const Section& section, int32_t p
         if (key.tableId == TableId::Pmt) return isLost || key.extension == programNumber;
         return key.tableId != kEcmTableId && key.tableId != kEmmTableId;
     };
-    const SlotKey* key = store_.FindOn(section.pid, [&](const SlotKey& own) {
-        return !isLost && own.tableId == section.bytes.front() && canTake(own);
-    });
+    // Of the slots of its own table_id, a PMT can go only to its program's, which is found by key: a PID may
+    // carry the PMTs of thousands of programs.
+    const bool isPmt = !isLost && section.bytes.front() == TableId::Pmt;
+    const SlotKey program{section.pid, TableId::Pmt, programNumber};
+    const SlotKey* key = nullptr;
+    if (isPmt) {
+        key = store_.Has(program) ? &program : nullptr;
+    } else {
+        key = store_.FindOn(section.pid, [&](const SlotKey& own) {
+            return !isLost && own.tableId == section.bytes.front() && canTake(own);
+        });
+    }
     if (key == nullptr) key = store_.FindOn(section.pid, canTake);
     // The damage may lie in the program_number itself.
-    if (key == nullptr && !isLost && section.bytes.front() == TableId::Pmt) {
+    if (key == nullptr && isPmt) {
         key = store_.FindOn(section.pid, [](const SlotKey& own) { return own.tableId == TableId::Pmt; });
         isFinal = key == nullptr;
         if (key != nullptr && Crc32Mpeg2(section.bytes) == 0) return std::nullopt;

@@ -328,7 +328,7 @@ void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slo
     const SectionPlace place = PlaceOf(key, section.position);
     const auto interval = context_.sectionRepetitions.Arrive(units.section, key.pid, key.tableId,
                                                              place.programNumber, section.time);
-    context_.monitor.TakeArrival(place, section.time, interval);
+    context_.monitor.TakeArrival(place, section.time, interval, units.watch);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
     if (check == nullptr || check->minimumMs == nullptr || slot == nullptr) return;
     StreamTime& last = slot->arrivals[parsed.extension];

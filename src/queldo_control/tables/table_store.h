@@ -46,7 +46,7 @@ public:
     // Makes the section the one from which its next interval is measured.
     void NoteArrival(const SlotKey& key, const Section& section);
 
-    bool Has(const SlotKey& key) const { return slots_.contains(key); }
+    bool Has(const SlotKey& key) const { return slotIndex_.contains(IndexKey(key)); }
     bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
     // The first slot on the PID that `accept(key)` holds for.
     template <class Accept>
@@ -72,10 +72,12 @@ public:
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
 
 private:
-    // Where the intervals of a table's sections, and of its first sections, are kept.
+    // Where the intervals of a table's sections, and of its first sections, are kept, and where the monitor
+    // awaits it.
     struct RepetitionUnits {
         RepetitionHistories::Handle table;
         RepetitionHistories::Handle section;
+        size_t watch = SIZE_MAX;
     };
     struct Slot;
     // The slot that took the section after one of this slot's last time, as a carousel sends its tables in
