@@ -132,6 +132,10 @@ std::optional<SlotKey> PsiManager::SlotFor(const Section& section) {
     const bool isLost = section.bytes.empty();
     const uint8_t tableId = isLost ? 0 : section.bytes.front();
     const auto programNumber = static_cast<int32_t>(FindTraits(TableId::Pmt)->extension.Of(section.bytes));
+    // What SeekSlotFor finds first for a PMT, without a look at what the PID's section before found.
+    if (const SlotKey program{section.pid, TableId::Pmt, programNumber};
+        tableId == TableId::Pmt && !isLost && store_.Has(program))
+        return program;
     FoundSlot& found = foundSlots_[section.pid];
     const uint32_t revision = store_.Revision() + 1;
     if (found.revision == revision && found.isLost == isLost && found.tableId == tableId &&
