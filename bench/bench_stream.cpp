@@ -3,7 +3,7 @@
 //
 //     bench_stream make OUT [--programs 80] [--streams 20] [--unreferenced 400] [--megabytes 1000]
 //                           [--pes-bytes 16100] [--eit-services 0] [--eit-tables 1] [--eit-sections 8]
-//                           [--eit-bytes 0] [--eit-packets 4]
+//                           [--eit-bytes 0] [--eit-packets 4] [--shared-pcr 0] [--bit-rate 38000000]
 //     bench_stream repack IN OUT --packet-size 192|204|208
 //
 // Beyond 2,048 streams the programs share their PIDs, and beyond 3,840 programs their PMT PIDs; the PCRs,
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kExitUsage = 2;
 // As in the four-program file: 38 Mbit/s, and 28 PES headers a MB on the elementary PIDs.
-constexpr uint32_t kBitRate = 38'000'000;
+constexpr uint32_t kDefaultBitRate = 38'000'000;
 constexpr uint32_t kDefaultPesBytes = 16'100;
 // Within the limits of ETSI TR 101 290: 2.3 (40 ms), 1.3 and 1.5 (0.5 s), 3.2 (2 s).
 constexpr double kPcrPeriod = 0.035;
@@ -49,7 +49,8 @@ constexpr uint16_t kFirstUnreferencedPid = 0x1800;
 constexpr uint32_t kPmtPids = kFirstStreamPid - kFirstPmtPid;
 constexpr uint32_t kStreamPids = kFirstUnreferencedPid - kFirstStreamPid;
 constexpr uint32_t kMaxPrograms = 20'000;
-// The packets a second that the PCRs and the PMTs of many programs may take, of about 25,000.
+// The packets a second that the PCRs and the PMTs of many programs may take, of about 25,000 at the
+// default rate; at another rate, in proportion.
 constexpr double kPcrPacketsPerSecond = 6'000;
 constexpr double kPmtPacketsPerSecond = 5'000;
 // PSI sections of ISO/IEC 13818-1 hold at most 1,021 bytes after their length.
@@ -79,6 +80,10 @@ struct MakeOptions {
     uint32_t eitPackets = 4;
     // Not 0: every program has its PCRs on the first stream of the first program.
     uint32_t sharedPcr = 0;
+    uint32_t bitRate = kDefaultBitRate;
+
+    // Of the packets a second at the default rate, the share at this one.
+    double Scaled(double packetsPerSecond) const { return packetsPerSecond * bitRate / kDefaultBitRate; }
 };
 
 struct Pid {
@@ -130,8 +135,8 @@ public:
     void Run();
 
 private:
-    double Now() const { return double(packets_) * kPacketBits / kBitRate; }
-    int64_t PcrNow() const { return int64_t(packets_) * kPacketBits * kPcrHz / kBitRate; }
+    double Now() const { return double(packets_) * kPacketBits / options_.bitRate; }
+    int64_t PcrNow() const { return int64_t(packets_) * kPacketBits * kPcrHz / options_.bitRate; }
     void AddTables(uint16_t pid, const std::vector<Bytes>& sections, double period, double gap = 0);
     void Emit(Pid& pid, std::optional<int64_t> pcr, bool isSection);
     void EmitPayload();
@@ -189,7 +194,8 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     for (uint32_t index = 0; index < streamCount; ++index) {
         streams_.push_back({.pid = static_cast<uint16_t>(kFirstStreamPid + index)});
     }
-    const double pmtPeriod = std::max(kPmtPeriod, double(options.programs) / kPmtPacketsPerSecond);
+    const double pmtPeriod =
+        std::max(kPmtPeriod, double(options.programs) / options.Scaled(kPmtPacketsPerSecond));
     std::vector<std::pair<uint16_t, Bytes>> pmts;
     for (uint32_t program = 0; program < options.programs; ++program) {
         const auto number = static_cast<uint16_t>(program + 1);
@@ -229,7 +235,7 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
             return test::LongSection({TableId::Sdt, test::kTransportStreamId, 0, number, last}, out.Data());
         });
     const double sectionsPerSecond = double(pat.size()) / kPatPeriod + double(sdt.size()) / kSdtPeriod;
-    const double psiSlowdown = std::max(1.0, sectionsPerSecond / kPmtPacketsPerSecond);
+    const double psiSlowdown = std::max(1.0, sectionsPerSecond / options.Scaled(kPmtPacketsPerSecond));
     AddTables(kPatPid, pat, kPatPeriod * psiSlowdown);
     std::map<uint16_t, std::vector<Bytes>> pmtsOn;
     for (auto& [pid, section] : pmts) {
@@ -242,7 +248,7 @@ Writer::Writer(const MakeOptions& options) : options_(options), file_(options.ou
     for (uint32_t index = 0; index < options.unreferenced; ++index) {
         unreferenced_.push_back({.pid = static_cast<uint16_t>(kFirstUnreferencedPid + index)});
     }
-    pcrPeriod_ = std::max(kPcrPeriod, double(pcrStreams_.size()) / kPcrPacketsPerSecond);
+    pcrPeriod_ = std::max(kPcrPeriod, double(pcrStreams_.size()) / options_.Scaled(kPcrPacketsPerSecond));
     for (size_t index = 0; index < pcrStreams_.size(); ++index) {
         pcrSchedule_.Add(index, 0);
     }
@@ -441,7 +447,8 @@ bool ParseMake(const std::vector<std::string>& words, MakeOptions& options) {
         {"--unreferenced", &options.unreferenced}, {"--pes-bytes", &options.pesBytes},
         {"--eit-services", &options.eitServices},  {"--eit-tables", &options.eitTables},
         {"--eit-sections", &options.eitSections},  {"--eit-bytes", &options.eitBytes},
-        {"--eit-packets", &options.eitPackets},    {"--shared-pcr", &options.sharedPcr}};
+        {"--eit-packets", &options.eitPackets},    {"--shared-pcr", &options.sharedPcr},
+        {"--bit-rate", &options.bitRate}};
     for (size_t i = 1; i < words.size(); i += 2) {
         if (i + 1 == words.size()) return false;
         if (words[i] == "--megabytes") {
@@ -456,7 +463,8 @@ bool ParseMake(const std::vector<std::string>& words, MakeOptions& options) {
                          options.eitBytes <= kMaxSectionSize && options.eitPackets <= kNullsInCycle;
     return options.programs >= 1 && options.programs <= kMaxPrograms && options.streams >= 1 &&
            options.streams <= 20 && options.unreferenced <= kNullPid - kFirstUnreferencedPid &&
-           options.pesBytes > kPesHeaderSize && options.pesBytes <= 0xFFFF && eitFits;
+           options.pesBytes > kPesHeaderSize && options.pesBytes <= 0xFFFF && eitFits &&
+           options.bitRate >= 1'000'000 && options.bitRate <= 1'000'000'000;
 }
 
 }  // namespace
@@ -484,6 +492,7 @@ int main(int argc, char** argv) try {
                " [--pes-bytes N]\n"
                "            [--eit-services N] [--eit-tables 1-16] [--eit-sections 1-8] [--eit-bytes 0-4096]"
                " [--eit-packets 0-11] [--shared-pcr 0|1]\n"
+               "            [--bit-rate 1000000-1000000000]\n"
                "       {0} repack IN OUT --packet-size 192|204|208\n",
                argv[0]);
     return strevan::kExitUsage;
