@@ -210,6 +210,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
     for (size_t i = 0; i < programs_.size(); ++i) {
         const std::span<const uint32_t> sharing = pcrPrograms_.Of(programs_[i]->info.pcrPid);
         programs_[i]->leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();
+        if (programs_[i]->leader == i) programs_[i]->lead.Begin();
         programs_[i]->stamped.clear();
     }
     for (size_t i = 0; i < programs_.size(); ++i) {
@@ -254,16 +255,24 @@ void TimingHistories::PidIndex::Build(const std::vector<Entry>& entries, PidOf p
 }
 
 // The programs of a multiplex send their PCRs in turn, and a round of them is more than the cache keeps: the
-// lines that a PCR looks at first are fetched some PCRs ahead, for the first program that it times.
+// lines that a PCR looks at first are fetched some PCRs ahead, for the first program that it times; its line,
+// which lies apart, half as far ahead, from the program fetched then.
 inline void TimingHistories::FetchAhead(std::span<const PcrSample> pcrs, size_t next) const {
     constexpr size_t kAhead = 8;
-    if (next + kAhead >= pcrs.size()) return;
-    const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kAhead].pid);
+    constexpr size_t kLeadAhead = kAhead / 2;
+    if (next + kLeadAhead >= pcrs.size()) return;
+    if (next + kAhead < pcrs.size()) {
+        const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kAhead].pid);
+        if (!programs.empty()) {
+            const Program& later = *programs_[programs.front()];
+            __builtin_prefetch(&later.clock, 1);
+            __builtin_prefetch(&later.pcrAbsence, 1);
+            __builtin_prefetch(&later.lead, 1);
+        }
+    }
+    const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kLeadAhead].pid);
     if (programs.empty()) return;
-    const Program& later = *programs_[programs.front()];
-    __builtin_prefetch(&later.clock, 1);
-    __builtin_prefetch(&later.pcrAbsence, 1);
-    __builtin_prefetch(&later.line, 1);
+    if (const Lead* lead = programs_[programs.front()]->lead.Get()) __builtin_prefetch(&lead->line, 1);
 }
 
 void TimingHistories::Update(const Pass& pass) {
@@ -306,8 +315,8 @@ void TimingHistories::Settle() {
     for (size_t k = 0; k < unsettled_.size(); ++k) {
         if (k + kAhead < unsettled_.size()) {
             const Program& later = *programs_[unsettled_[k + kAhead]];
-            PrefetchFree(later.repetition);
-            PrefetchFree(later.accuracy);
+            PrefetchFree(later.lead->repetition);
+            PrefetchFree(later.lead->accuracy);
         }
         Settle(*programs_[unsettled_[k]]);
     }
@@ -316,8 +325,9 @@ void TimingHistories::Settle() {
 
 void TimingHistories::Settle(Program& program) {
     Measured& measured = program.measured;
-    AddAll(program.repetition, std::span<const uint32_t>(measured.intervalsMs).first(measured.intervals));
-    AddAll(program.accuracy, std::span<const int32_t>(measured.accuraciesNs).first(measured.accuracies));
+    Lead& lead = *program.lead;
+    AddAll(lead.repetition, std::span<const uint32_t>(measured.intervalsMs).first(measured.intervals));
+    AddAll(lead.accuracy, std::span<const int32_t>(measured.accuraciesNs).first(measured.accuracies));
     measured.intervals = measured.accuracies = 0;
 }
 
@@ -326,7 +336,8 @@ void TimingHistories::Restart() {
     for (const auto& program : programs_) {
         program->clock.Restart();
         program->pcrAbsence = {};
-        program->line.Restart();
+        // A line that was never used stands as restarted.
+        if (program->lead) program->lead->line.Restart();
         program->stamps.clear();
         program->stamped.clear();
     }
@@ -353,7 +364,7 @@ void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSampl
     program.pcrAbsence.raised = 0;
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
-        program.line.Begin(at, position);
+        program.lead->line.Begin(at, position);
         // Since the PMT, as any absence.
         const auto since = ElapsedTicks(absence.last, time);
         if (since && (absence.raised == 0 || absence.IsLate(*since, limit))) {
@@ -378,8 +389,8 @@ void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSampl
         unsettled_.push_back(static_cast<uint32_t>(index));
         // The histories take it at the end of the pass, from rings that lie far apart: where their ends are
         // is fetched now, so that the settling finds it and fetches only the free places.
-        __builtin_prefetch(&program.repetition.head, 1);
-        __builtin_prefetch(&program.accuracy.head, 1);
+        __builtin_prefetch(&program.lead->repetition.head, 1);
+        __builtin_prefetch(&program.lead->accuracy.head, 1);
     }
     if (measured.intervals == Measured::kRoom || measured.accuracies == Measured::kRoom) Settle(program);
     measured.intervalsMs[measured.intervals++] = WholeMs(interval);
@@ -405,8 +416,8 @@ void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSampl
     }
     JudgeStampsOn(program);
     PcrAccuracy::Verdicts verdicts;
-    program.line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
-                      monitor_.PcrAccuracyLimitNs(), verdicts);
+    program.lead->line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
+                            monitor_.PcrAccuracyLimitNs(), verdicts);
     TakeAccuracies(programs, verdicts);
 }
 
@@ -565,7 +576,7 @@ void TimingHistories::EndInput() {
         Program& program = *programs_[i];
         if (program.leader != i) continue;
         PcrAccuracy::Verdicts verdicts;
-        program.line.Finish(verdicts);
+        program.lead->line.Finish(verdicts);
         TakeAccuracies(pcrPrograms_.Of(program.info.pcrPid), verdicts);
     }
     Settle();
@@ -601,8 +612,9 @@ void TimingHistories::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
 void TimingHistories::ClearExtremes() {
     Settle();
     for (const auto& program : programs_) {
-        program->repetition.ClearExtremes();
-        program->accuracy.ClearExtremes();
+        if (!program->lead) continue;
+        program->lead->repetition.ClearExtremes();
+        program->lead->accuracy.ClearExtremes();
     }
     for (const auto& stream : streams_) {
         stream->repetition.ClearExtremes();

@@ -39,6 +39,40 @@ public:
 
         bool IsEmpty() const { return intervals == 0 && accuracies == 0; }
     };
+    // What only the leader of a PCR PID uses: the line through its PCRs and their histories. A program has
+    // it from when it first leads, so that the many programs that share a PCR PID cost little memory.
+    struct alignas(kCacheLine) Lead {
+        PcrAccuracy line;
+        _PCR_HISTORY_REPETITION_t_ repetition;
+        _PCR_HISTORY_ACCURACY_t_ accuracy;
+    };
+    // Owns its Lead, if any; a copy of a program copies it.
+    class LeadState {
+    public:
+        LeadState() = default;
+        LeadState(const LeadState& other) : lead_(Copy(other)) {}
+        LeadState& operator=(const LeadState& other) {
+            if (this != &other) lead_ = Copy(other);
+            return *this;
+        }
+        LeadState(LeadState&&) noexcept = default;
+        LeadState& operator=(LeadState&&) noexcept = default;
+        ~LeadState() = default;
+
+        Lead* Get() const { return lead_.get(); }
+        Lead* operator->() const { return lead_.get(); }
+        Lead& operator*() const { return *lead_; }
+        explicit operator bool() const { return lead_ != nullptr; }
+        void Begin() {
+            if (!lead_) lead_ = std::make_unique<Lead>();
+        }
+
+    private:
+        static std::unique_ptr<Lead> Copy(const LeadState& other) {
+            return other.lead_ ? std::make_unique<Lead>(*other.lead_) : nullptr;
+        }
+        std::unique_ptr<Lead> lead_;
+    };
     // What each PCR looks at lies together, ahead of the long histories, and on as few cache lines as it
     // fills: a multiplex of many programs leaves little of each in the cache from one of its PCRs to the
     // next.
@@ -47,6 +81,7 @@ public:
     struct alignas(kCacheLine) Program {
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
+        LeadState lead;      // on every leader
         std::vector<Stamp> stamps;
         Measured measured;  // not yet in the histories
         uint32_t leader = 0;
@@ -55,10 +90,7 @@ public:
         uint64_t stepsPassed = UINT64_MAX;
         uint64_t accuracyPassed = UINT64_MAX;
         std::vector<uint32_t> stamped;
-        alignas(kCacheLine) PcrAccuracy line;
         ProgramInfo info;
-        _PCR_HISTORY_REPETITION_t_ repetition;
-        _PCR_HISTORY_ACCURACY_t_ accuracy;
     };
     struct Stream {
         size_t program = 0;
