@@ -107,7 +107,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             }
             if (oldStream == SIZE_MAX) {
                 keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, 0, stream}));
-                keptWatches.push_back({.isJudged = stream.isMedia});
+                keptWatches.push_back({.pid = stream.pid, .isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
                 keptStreams.push_back(std::move(streams_[oldStream]));
@@ -206,34 +206,88 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             return std::ranges::binary_search(gone, stamp.stream) || stamp.stream->program != i;
         });
     }
-    pcrPrograms_.Build(programs_, [](const auto& program) { return program->info.pcrPid; });
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        const std::span<const uint32_t> sharing = pcrPrograms_.Of(programs_[i]->info.pcrPid);
-        programs_[i]->leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();
-        if (programs_[i]->leader == i) programs_[i]->lead.Begin();
-        programs_[i]->stamped.clear();
+    listSize_ = programs.size();
+    timedUpTo_ = programs.size();
+    while (timedUpTo_ > 0 && !programs[timedUpTo_ - 1].hasPmt)
+        --timedUpTo_;
+    Relist(0, 0);
+    monitor_.SetPrograms(programs);
+}
+
+void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed) {
+    const bool onlyAdds = programs.size() == listSize_ &&
+                          std::ranges::adjacent_find(changed, std::greater_equal{}) == changed.end() &&
+                          (changed.empty() || changed.front() >= timedUpTo_) &&
+                          std::ranges::all_of(changed, [&](size_t i) { return programs[i].hasPmt; });
+    if (!onlyAdds) return SetPrograms(programs);
+    // What SetPrograms would do: each program timed before, and each of its streams, is found alike where it
+    // stood, with all that waits on it, and nothing goes; the programs added follow them, fresh.
+    const size_t from = programs_.size();
+    const size_t fromStream = streams_.size();
+    for (const size_t i : changed) {
+        const ProgramInfo& program = programs[i];
+        const auto index = static_cast<uint32_t>(programs_.size());
+        Program& added = *programs_.emplace_back(std::make_unique<Program>(Program{.info = program}));
+        // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
+        if (program.pcrPid != kNullPid) added.pcrAbsence.last = program.pmtSince;
+        for (const ProgramInfo::Stream& stream : program.streams) {
+            streams_.push_back(std::make_unique<Stream>(Stream{index, streams_.size(), stream}));
+            watches_.push_back({.program = index, .pid = stream.pid, .isJudged = stream.isMedia});
+        }
     }
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        if (!programs_[i]->stamps.empty())
-            LeaderOf(*programs_[i]).stamped.push_back(static_cast<uint32_t>(i));
+    if (!changed.empty()) timedUpTo_ = changed.back() + 1;
+    Relist(from, fromStream);
+    monitor_.TakePmts(programs, changed);
+}
+
+void TimingHistories::Relist(size_t from, size_t fromStream) {
+    pcrPids_.resize(from);
+    for (size_t i = from; i < programs_.size(); ++i) {
+        pcrPids_.push_back(programs_[i]->info.pcrPid);
     }
-    leaders_.clear();
-    clocked_.clear();
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        const bool isLeader = programs_[i]->leader == i;
-        if (isLeader) leaders_.push_back(static_cast<uint32_t>(i));
-        if (isLeader || programs_[i]->clock.HasPcr()) clocked_.push_back(static_cast<uint32_t>(i));
+    pcrPrograms_.Build(pcrPids_, [](uint16_t pid) { return pid; });
+    // The leader of a program is the first on its PCR PID: before `from`, one that stood before it already.
+    std::erase_if(leaders_, [&](uint32_t i) { return i >= from; });
+    std::erase_if(clocked_, [&](uint32_t i) { return i >= from; });
+    for (size_t i = from; i < programs_.size(); ++i) {
+        Program& program = *programs_[i];
+        const std::span<const uint32_t> sharing = pcrPrograms_.Of(pcrPids_[i]);
+        program.leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();
+        const bool isLeader = program.leader == i;
+        if (isLeader) {
+            program.lead.Begin();
+            leaders_.push_back(static_cast<uint32_t>(i));
+        }
+        if (isLeader || program.clock.HasPcr()) clocked_.push_back(static_cast<uint32_t>(i));
     }
-    for (StreamWatch& watch : watches_) {
-        watch.leader = programs_[watch.program]->leader;
+    for (size_t i = fromStream; i < watches_.size(); ++i) {
+        watches_[i].leader = programs_[watches_[i].program]->leader;
     }
-    pcrPids_.clear();
-    for (const auto& program : programs_) {
-        pcrPids_.push_back(program->info.pcrPid);
+    // The programs whose time stamps wait are judged in the order of the list from now on.
+    if (from == 0) {
+        stampedLeaders_.clear();
+        for (const auto& program : programs_) {
+            program->stamped.clear();
+            program->isListedStamped = false;
+        }
+        for (size_t i = 0; i < programs_.size(); ++i) {
+            if (programs_[i]->stamps.empty()) continue;
+            Program& leader = LeaderOf(*programs_[i]);
+            if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(programs_[i]->leader);
+            leader.stamped.push_back(static_cast<uint32_t>(i));
+        }
+    } else {
+        // Before `from` the leaders, and which programs' time stamps wait on each, are as they were.
+        std::erase_if(stampedLeaders_, [&](uint32_t i) {
+            Program& leader = *programs_[i];
+            std::ranges::sort(leader.stamped);
+            if (!leader.stamped.empty()) return false;
+            leader.isListedStamped = false;
+            return true;
+        });
     }
     ++programsChanged_;
-    pidStreams_.Build(streams_, [](const auto& stream) { return stream->info.pid; });
-    monitor_.SetPrograms(programs);
+    pidStreams_.Build(watches_, [](const StreamWatch& watch) { return watch.pid; });
 }
 
 template <typename Entry, typename PidOf>
@@ -464,7 +518,10 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
     if (!leader.clock.HasPcr() || leader.clock.IsReleased()) {
         Judge(stamp, leader);
     } else {
-        if (program.stamps.empty()) leader.stamped.push_back(static_cast<uint32_t>(stream.program));
+        if (program.stamps.empty()) {
+            if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(program.leader);
+            leader.stamped.push_back(static_cast<uint32_t>(stream.program));
+        }
         program.stamps.push_back(stamp);
         // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
         // rings are fetched meanwhile.

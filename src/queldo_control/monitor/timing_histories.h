@@ -90,6 +90,7 @@ public:
         uint64_t stepsPassed = UINT64_MAX;
         uint64_t accuracyPassed = UINT64_MAX;
         std::vector<uint32_t> stamped;
+        bool isListedStamped = false;  // in stampedLeaders_
         ProgramInfo info;
     };
     struct Stream {
@@ -106,6 +107,11 @@ public:
     // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
     // anew. A change at `before` (a PAT's) is judged after the time stamps that came before it of what goes.
     void SetPrograms(std::span<const ProgramInfo> programs, StreamTime before = {});
+    // After the PMTs of a pass, the PAT unchanged: `programs` is the list of the call before but at the
+    // places `changed`, in ascending order, whose PMTs came. As SetPrograms; where those programs are only
+    // added after the last one that was timed, as the PMTs of a multiplex first arrive in the order of its
+    // programs, it costs what they add, not what the others are.
+    void TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed);
     // The views whose tables are taken before their timing.
     void Expect(std::span<const Pass> views) { pending_ = views; }
     // Views follow one another in the stream, and their times are final.
@@ -127,6 +133,9 @@ public:
 
 private:
     void Restart();
+    // What SetPrograms and TakePmts make of the lists of programs and streams, from the program `from` on,
+    // all before it as it was; then the monitor is told.
+    void Relist(size_t from, size_t fromStream);
     // Before the PCR `next` of the pass is taken.
     void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
@@ -154,6 +163,7 @@ private:
         Absence absence;
         uint32_t program = 0;
         uint32_t leader = 0;  // the program whose clock times it: that of `program`
+        uint16_t pid = 0;
         bool onProgramClock = false;
         bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
@@ -181,6 +191,11 @@ private:
     // leader's clock takes PCRs), so that a pass's check of absences need not visit every program.
     std::vector<uint32_t> leaders_;
     std::vector<uint32_t> clocked_;
+    // The leaders whose `stamped` may hold programs, each once.
+    std::vector<uint32_t> stampedLeaders_;
+    // The size of the list of the last call, and the place in it after the last program that was timed.
+    size_t listSize_ = 0;
+    size_t timedUpTo_ = 0;
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;

@@ -166,6 +166,34 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
 }
 
+void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed) {
+    if (programs.size() != programs_.size() || !pmtsAreDistinct_ || tr_.pmts.size() != programs.size())
+        return SetPrograms(programs);
+    // What SetPrograms would make: the PMTs listed are those listed before, so their entries stand; each
+    // program timed before is timed alike at its place, and those added follow, fresh.
+    for (const size_t i : changed) {
+        const ProgramInfo& program = programs[i];
+        tr_.pcrs.push_back(TrPcrEntry{program.pcrPid, program.number});
+        tr_.pcrAccuracies.push_back(TrPcrAccuracyEntry{program.pcrPid, program.number});
+        for (const ProgramInfo::Stream& stream : program.streams) {
+            const TrStreamEntry fresh{stream.pid, program.number, stream.streamType};
+            tr_.ptsStreams.push_back(fresh);
+            etc_.ptsPcrStreams.push_back(fresh);
+        }
+        programs_[i] = program;
+    }
+    pcrsPassed_.assign(tr_.pcrs.size(), 0);
+    ++pcrPassesForgotten_;
+    // No PMT watch went, as none had gone the call before and the PMTs listed are the same, and each
+    // program's is there since the call that listed it: so those awaited anew in the epoch are those of every
+    // PMT.
+    const StreamTime listed = patArrival_.epoch == epoch_ ? patArrival_ : streamNow_;
+    if (!programs.empty() && programsKnownSince_.epoch != epoch_) programsKnownSince_ = listed;
+    for (Watch& watch : watches_) {
+        if (watch.tableId == TableId::Pmt && watch.absence.last.epoch != epoch_) watch.absence = {listed};
+    }
+}
+
 void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
     std::span<const RequiredTable> tables = std::span(kDvbTables).first(1);
     if (mode == _QUELDO_ANALYZE_MODE_e::Dvb) tables = kDvbTables;

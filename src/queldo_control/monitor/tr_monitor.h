@@ -85,6 +85,10 @@ public:
 
     // The items of a program whose PMT is unchanged go on; those of the others start anew.
     void SetPrograms(std::span<const ProgramInfo> programs);
+    // As SetPrograms, where `programs` is the list of the call before but at the places `changed`, in
+    // ascending order, which are programs that gained their PMT after every program that had one: their
+    // items are added, and the others stand.
+    void TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed);
     // The tables that the standards require are awaited from the start of the run.
     void RequireTables(_QUELDO_ANALYZE_MODE_e mode);
     // The time line of the stream, which tells where a time was.
