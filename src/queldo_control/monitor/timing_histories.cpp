@@ -207,40 +207,124 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
         });
     }
     listSize_ = programs.size();
-    timedUpTo_ = programs.size();
-    while (timedUpTo_ > 0 && !programs[timedUpTo_ - 1].hasPmt)
-        --timedUpTo_;
-    Relist(0, 0);
+    listPlaces_.clear();
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (programs[i].hasPmt) listPlaces_.push_back(i);
+    }
+    isIrregular_ = IsIrregular(programs);
+    Relist(0, 0, true);
     monitor_.SetPrograms(programs);
 }
 
+bool TimingHistories::IsIrregular(std::span<const ProgramInfo> programs) {
+    std::vector<uint32_t> keys;
+    keys.reserve(programs.size());
+    for (const ProgramInfo& program : programs) {
+        if (HasRepeatedPids(program)) return true;
+        keys.push_back(uint32_t{program.pmtPid} << 16 | program.number);
+    }
+    std::ranges::sort(keys);
+    return std::ranges::adjacent_find(keys) != keys.end();
+}
+
+bool TimingHistories::HasRepeatedPids(const ProgramInfo& program) {
+    const auto& streams = program.streams;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        for (size_t k = i + 1; k < streams.size(); ++k) {
+            if (streams[k].pid == streams[i].pid) return true;
+        }
+    }
+    return false;
+}
+
 void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed) {
-    const bool onlyAdds = programs.size() == listSize_ &&
-                          std::ranges::adjacent_find(changed, std::greater_equal{}) == changed.end() &&
-                          (changed.empty() || changed.front() >= timedUpTo_) &&
-                          std::ranges::all_of(changed, [&](size_t i) { return programs[i].hasPmt; });
-    if (!onlyAdds) return SetPrograms(programs);
-    // What SetPrograms would do: each program timed before, and each of its streams, is found alike where it
-    // stood, with all that waits on it, and nothing goes; the programs added follow them, fresh.
-    const size_t from = programs_.size();
-    const size_t fromStream = streams_.size();
-    for (const size_t i : changed) {
-        const ProgramInfo& program = programs[i];
+    // Of the programs whose PMT came, those timed before go on as they stand if they are timed alike; the
+    // others were not timed, and where each goes is counted among those that were.
+    std::vector<TrMonitor::ProgramAdded> added;
+    bool isTaken = !isIrregular_ && programs.size() == listSize_ &&
+                   std::ranges::adjacent_find(changed, std::greater_equal{}) == changed.end();
+    for (size_t k = 0; isTaken && k < changed.size(); ++k) {
+        const size_t i = changed[k];
+        const auto at = std::ranges::lower_bound(listPlaces_, i);
+        const auto before = static_cast<size_t>(at - listPlaces_.begin());
+        if (at != listPlaces_.end() && *at == i) {
+            isTaken = IsTimedAlike(programs_[before]->info, programs[i]);
+        } else {
+            isTaken = programs[i].hasPmt && !HasRepeatedPids(programs[i]);
+            added.push_back({i, before + added.size(), 0});
+        }
+    }
+    // Else what SetPrograms does of programs and streams that go, or of copies.
+    if (!isTaken) return SetPrograms(programs);
+    if (added.empty()) {
+        Relist(programs_.size(), streams_.size(), false);
+        return monitor_.TakePmts(programs, changed, added);
+    }
+    // What SetPrograms would make: the programs timed before, and their streams, each with all that waits on
+    // it, in their order, and the programs added among them, fresh. Before the first of them all stands.
+    const size_t from = added.front().program;
+    const auto firstStream = std::ranges::lower_bound(watches_, from, {}, &StreamWatch::program);
+    const auto fromStream = static_cast<size_t>(firstStream - watches_.begin());
+    std::vector<std::unique_ptr<Program>> oldPrograms(std::make_move_iterator(programs_.begin() + from),
+                                                      std::make_move_iterator(programs_.end()));
+    std::vector<size_t> oldPlaces(listPlaces_.begin() + from, listPlaces_.end());
+    std::vector<std::unique_ptr<Stream>> oldStreams(std::make_move_iterator(streams_.begin() + fromStream),
+                                                    std::make_move_iterator(streams_.end()));
+    std::vector<StreamWatch> oldWatches(watches_.begin() + fromStream, watches_.end());
+    programs_.resize(from);
+    listPlaces_.resize(from);
+    streams_.resize(fromStream);
+    watches_.resize(fromStream);
+    // Where each program from `from` on goes: its index grows by the programs added before it.
+    std::vector<uint32_t> moved(oldPrograms.size());
+    size_t nextOld = 0;
+    size_t nextStream = 0;
+    const auto moveOld = [&] {
         const auto index = static_cast<uint32_t>(programs_.size());
-        Program& added = *programs_.emplace_back(std::make_unique<Program>(Program{.info = program}));
+        moved[nextOld] = index;
+        for (; nextStream < oldStreams.size() && oldWatches[nextStream].program == from + nextOld;
+             ++nextStream) {
+            Stream& stream = *streams_.emplace_back(std::move(oldStreams[nextStream]));
+            stream.program = index;
+            stream.index = streams_.size() - 1;
+            watches_.push_back(oldWatches[nextStream]);
+            watches_.back().program = index;
+        }
+        programs_.push_back(std::move(oldPrograms[nextOld]));
+        listPlaces_.push_back(oldPlaces[nextOld++]);
+    };
+    for (TrMonitor::ProgramAdded& program : added) {
+        while (programs_.size() < program.program) {
+            moveOld();
+        }
+        const ProgramInfo& info = programs[program.place];
+        const auto index = static_cast<uint32_t>(programs_.size());
+        Program& fresh = *programs_.emplace_back(std::make_unique<Program>(Program{.info = info}));
+        listPlaces_.push_back(program.place);
         // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
-        if (program.pcrPid != kNullPid) added.pcrAbsence.last = program.pmtSince;
-        for (const ProgramInfo::Stream& stream : program.streams) {
+        if (info.pcrPid != kNullPid) fresh.pcrAbsence.last = info.pmtSince;
+        program.stream = streams_.size();
+        for (const ProgramInfo::Stream& stream : info.streams) {
             streams_.push_back(std::make_unique<Stream>(Stream{index, streams_.size(), stream}));
             watches_.push_back({.program = index, .pid = stream.pid, .isJudged = stream.isMedia});
         }
     }
-    if (!changed.empty()) timedUpTo_ = changed.back() + 1;
-    Relist(from, fromStream);
-    monitor_.TakePmts(programs, changed);
+    while (nextOld < oldPrograms.size()) {
+        moveOld();
+    }
+    // The programs whose time stamps wait, and their leaders, by their new indexes.
+    const auto index = [&](uint32_t i) { return i < from ? i : moved[i - from]; };
+    for (uint32_t& leader : stampedLeaders_) {
+        leader = index(leader);
+        for (uint32_t& stamped : programs_[leader]->stamped) {
+            stamped = index(stamped);
+        }
+    }
+    Relist(from, fromStream, false);
+    monitor_.TakePmts(programs, changed, added);
 }
 
-void TimingHistories::Relist(size_t from, size_t fromStream) {
+void TimingHistories::Relist(size_t from, size_t fromStream, bool fromStamps) {
     pcrPids_.resize(from);
     for (size_t i = from; i < programs_.size(); ++i) {
         pcrPids_.push_back(programs_[i]->info.pcrPid);
@@ -263,28 +347,31 @@ void TimingHistories::Relist(size_t from, size_t fromStream) {
     for (size_t i = fromStream; i < watches_.size(); ++i) {
         watches_[i].leader = programs_[watches_[i].program]->leader;
     }
-    // The programs whose time stamps wait are judged in the order of the list from now on.
-    if (from == 0) {
-        stampedLeaders_.clear();
+    // The programs whose time stamps wait are judged in the order of the list from now on, on the clock of
+    // their leader: found from their stamps, or from the lists of the leaders, which hold each of them.
+    std::vector<uint32_t> stamped;
+    if (fromStamps) {
         for (const auto& program : programs_) {
             program->stamped.clear();
             program->isListedStamped = false;
         }
         for (size_t i = 0; i < programs_.size(); ++i) {
-            if (programs_[i]->stamps.empty()) continue;
-            Program& leader = LeaderOf(*programs_[i]);
-            if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(programs_[i]->leader);
-            leader.stamped.push_back(static_cast<uint32_t>(i));
+            if (!programs_[i]->stamps.empty()) stamped.push_back(static_cast<uint32_t>(i));
         }
     } else {
-        // Before `from` the leaders, and which programs' time stamps wait on each, are as they were.
-        std::erase_if(stampedLeaders_, [&](uint32_t i) {
+        for (const uint32_t i : stampedLeaders_) {
             Program& leader = *programs_[i];
-            std::ranges::sort(leader.stamped);
-            if (!leader.stamped.empty()) return false;
+            stamped.insert(stamped.end(), leader.stamped.begin(), leader.stamped.end());
+            leader.stamped.clear();
             leader.isListedStamped = false;
-            return true;
-        });
+        }
+        std::ranges::sort(stamped);
+    }
+    stampedLeaders_.clear();
+    for (const uint32_t i : stamped) {
+        Program& leader = LeaderOf(*programs_[i]);
+        if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(programs_[i]->leader);
+        leader.stamped.push_back(i);
     }
     ++programsChanged_;
     pidStreams_.Build(watches_, [](const StreamWatch& watch) { return watch.pid; });

@@ -108,9 +108,8 @@ public:
     // anew. A change at `before` (a PAT's) is judged after the time stamps that came before it of what goes.
     void SetPrograms(std::span<const ProgramInfo> programs, StreamTime before = {});
     // After the PMTs of a pass, the PAT unchanged: `programs` is the list of the call before but at the
-    // places `changed`, in ascending order, whose PMTs came. As SetPrograms; where those programs are only
-    // added after the last one that was timed, as the PMTs of a multiplex first arrive in the order of its
-    // programs, it costs what they add, not what the others are.
+    // places `changed`, in ascending order, whose PMTs came. As SetPrograms; where those programs are added
+    // or timed alike, as the PMTs of a multiplex first arrive, it costs what they add and what they move.
     void TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed);
     // The views whose tables are taken before their timing.
     void Expect(std::span<const Pass> views) { pending_ = views; }
@@ -135,7 +134,12 @@ private:
     void Restart();
     // What SetPrograms and TakePmts make of the lists of programs and streams, from the program `from` on,
     // all before it as it was; then the monitor is told.
-    void Relist(size_t from, size_t fromStream);
+    // The programs whose time stamps wait are found from their stamps, or else from the lists of the leaders.
+    void Relist(size_t from, size_t fromStream, bool fromStamps);
+    // A list where a program's key or a stream's PID within a program repeats, of which SetPrograms makes
+    // copies each time.
+    static bool IsIrregular(std::span<const ProgramInfo> programs);
+    static bool HasRepeatedPids(const ProgramInfo& program);
     // Before the PCR `next` of the pass is taken.
     void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
@@ -193,9 +197,10 @@ private:
     std::vector<uint32_t> clocked_;
     // The leaders whose `stamped` may hold programs, each once.
     std::vector<uint32_t> stampedLeaders_;
-    // The size of the list of the last call, and the place in it after the last program that was timed.
+    // The size of the list of the last call, and the place in it of each program timed.
     size_t listSize_ = 0;
-    size_t timedUpTo_ = 0;
+    std::vector<size_t> listPlaces_;
+    bool isIrregular_ = false;
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;

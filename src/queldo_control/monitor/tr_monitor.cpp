@@ -1,6 +1,7 @@
 #include "queldo_control/monitor/tr_monitor.h"
 
 #include <algorithm>
+#include <ranges>
 #include <unordered_map>
 #include <utility>
 
@@ -166,21 +167,41 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
 }
 
-void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed) {
+void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed,
+                         std::span<const ProgramAdded> added) {
     if (programs.size() != programs_.size() || !pmtsAreDistinct_ || tr_.pmts.size() != programs.size())
         return SetPrograms(programs);
-    // What SetPrograms would make: the PMTs listed are those listed before, so their entries stand; each
-    // program timed before is timed alike at its place, and those added follow, fresh.
+    // What SetPrograms would make: the PMTs listed are those listed before, so their entries stand; the
+    // others of a program timed before stand at its new place, and a program added gets fresh ones.
+    const auto fresh = [&](const ProgramAdded& program) -> const ProgramInfo& {
+        return programs[program.place];
+    };
+    Insert(
+        tr_.pcrs, spare_.pcrs, added, &ProgramAdded::program,
+        [&](const ProgramAdded& program) { return std::span(&fresh(program), 1); },
+        [](const ProgramInfo& program) {
+            return TrPcrEntry{program.pcrPid, program.number};
+        });
+    Insert(
+        tr_.pcrAccuracies, spare_.accuracies, added, &ProgramAdded::program,
+        [&](const ProgramAdded& program) { return std::span(&fresh(program), 1); },
+        [](const ProgramInfo& program) {
+            return TrPcrAccuracyEntry{program.pcrPid, program.number};
+        });
+    for (const auto lists : {std::pair{&tr_.ptsStreams, &spare_.ptsStreams},
+                             std::pair{&etc_.ptsPcrStreams, &spare_.ptsPcrStreams}}) {
+        Insert(
+            *lists.first, *lists.second, added, &ProgramAdded::stream,
+            [&](const ProgramAdded& program) {
+                const ProgramInfo& info = fresh(program);
+                return std::views::transform(info.streams, [&info](const ProgramInfo::Stream& stream) {
+                    return TrStreamEntry{stream.pid, info.number, stream.streamType};
+                });
+            },
+            [](const TrStreamEntry& entry) { return entry; });
+    }
     for (const size_t i : changed) {
-        const ProgramInfo& program = programs[i];
-        tr_.pcrs.push_back(TrPcrEntry{program.pcrPid, program.number});
-        tr_.pcrAccuracies.push_back(TrPcrAccuracyEntry{program.pcrPid, program.number});
-        for (const ProgramInfo::Stream& stream : program.streams) {
-            const TrStreamEntry fresh{stream.pid, program.number, stream.streamType};
-            tr_.ptsStreams.push_back(fresh);
-            etc_.ptsPcrStreams.push_back(fresh);
-        }
-        programs_[i] = program;
+        programs_[i] = programs[i];
     }
     pcrsPassed_.assign(tr_.pcrs.size(), 0);
     ++pcrPassesForgotten_;
@@ -192,6 +213,29 @@ void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const 
     for (Watch& watch : watches_) {
         if (watch.tableId == TableId::Pmt && watch.absence.last.epoch != epoch_) watch.absence = {listed};
     }
+}
+
+template <class Entry, class Sources, class Make>
+void TrMonitor::Insert(std::vector<Entry>& list, std::vector<Entry>& spare,
+                       std::span<const ProgramAdded> added, size_t ProgramAdded::*at, Sources sources,
+                       Make make) {
+    if (added.empty()) return;
+    // The entries from the first place on move, through the memory of the spare list.
+    std::vector<Entry> moved = TakeSpare(spare);
+    const auto from = static_cast<ptrdiff_t>(added.front().*at);
+    moved.assign(list.begin() + from, list.end());
+    list.resize(static_cast<size_t>(from));
+    size_t next = 0;
+    for (const ProgramAdded& program : added) {
+        for (; list.size() < program.*at; ++next) {
+            list.push_back(moved[next]);
+        }
+        for (const auto& source : sources(program)) {
+            list.push_back(make(source));
+        }
+    }
+    list.insert(list.end(), moved.begin() + static_cast<ptrdiff_t>(next), moved.end());
+    spare = std::move(moved);
 }
 
 void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
