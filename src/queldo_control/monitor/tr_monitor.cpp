@@ -307,8 +307,15 @@ void TrMonitor::Observe(StreamTime start) {
 void TrMonitor::CheckAbsence(StreamTime now, int64_t end) {
     if (now.epoch == StreamTime::kNoEpoch) return;
     streamNow_ = now;
+    // Most watches are of PMTs, which are judged by one limit where they are judged at all: one that is not
+    // due by it raises nothing, and its limit is not looked up.
+    const bool isPmtLimitShared = FindRepetitionCheck(TableId::Pmt) == nullptr;
+    const int64_t pmtLimit = int64_t{config_.s4_Ms_1_5_1} * kTicksPerMs;
     for (Watch& watch : watches_) {
         if (watch.absence.last.epoch != now.epoch) continue;
+        if (watch.tableId == TableId::Pmt && isPmtLimitShared &&
+            (pmtLimit <= 0 || watch.absence.NextDue(pmtLimit) >= now.ticks))
+            continue;
         const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, 0};
         if (const std::optional<int32_t> limit = LimitMs(place)) RaiseDue(watch, *limit, now, end);
     }
