@@ -694,21 +694,30 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             JudgeStampsOn(program);
         }
     }
-    // Most streams of pictures or sound that stay away are raised again each pass, and the monitor's item of
-    // each lies far from the rest: those of the streams a few ahead are fetched.
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < watches_.size(); ++i) {
-        if (i + kAhead < watches_.size() && watches_[i + kAhead].isJudged)
-            monitor_.FetchPtsStream(i + kAhead);
+    // The streams of pictures or sound whose time stamps are due, each by the time of its program's clock, or
+    // of the stream's time line: those that are not raise nothing.
+    const int64_t limit = TicksOfMs(monitor_.PtsLimitMs());
+    dueStreams_.clear();
+    for (size_t i = 0; limit > 0 && i < watches_.size(); ++i) {
         const StreamWatch& watch = watches_[i];
-        if (!watch.isJudged) continue;
-        const Program& program = *programs_[watch.leader];
-        const ProgramClock& clock = program.clock;
+        if (!watch.isJudged || watch.absence.last.epoch == StreamTime::kNoEpoch) continue;
+        const ProgramClock& clock = programs_[watch.leader]->clock;
+        int64_t until = now.ticks;
         if (!watch.onProgramClock || !clock.HasPcr()) {
-            if (watch.absence.last.epoch == now.epoch) RaiseStampsDue(i, program, now.ticks, end);
-        } else if (watch.absence.last.epoch == clock.Epoch()) {
-            RaiseStampsDue(i, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(), end);
+            if (watch.absence.last.epoch != now.epoch) continue;
+        } else {
+            if (watch.absence.last.epoch != clock.Epoch()) continue;
+            until = clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks();
         }
+        if (watch.absence.NextDue(limit) < until) dueStreams_.push_back({static_cast<uint32_t>(i), until});
+    }
+    // Most streams that stay away are raised again each pass, and the monitor's item of each lies far from
+    // the rest: those of the streams a few ahead are fetched.
+    constexpr size_t kAhead = 4;
+    for (size_t k = 0; k < dueStreams_.size(); ++k) {
+        if (k + kAhead < dueStreams_.size()) monitor_.FetchPtsStream(dueStreams_[k + kAhead].stream);
+        const DueStream due = dueStreams_[k];
+        RaiseStampsDue(due.stream, *programs_[watches_[due.stream].leader], due.until, end);
     }
     for (const uint32_t i : clocked_) {
         if (programs_[i]->clock.HasPcr()) programs_[i]->clock.Prune();

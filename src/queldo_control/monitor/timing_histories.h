@@ -191,6 +191,12 @@ private:
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<StreamWatch> watches_;  // of streams_
+    // Those whose time stamps a pass's check of absences found due, and by when.
+    struct DueStream {
+        uint32_t stream;
+        int64_t until;
+    };
+    std::vector<DueStream> dueStreams_;
     // Of programs_: the leaders, and the programs whose clock has PCRs, the leaders among them (only a
     // leader's clock takes PCRs), so that a pass's check of absences need not visit every program.
     std::vector<uint32_t> leaders_;
