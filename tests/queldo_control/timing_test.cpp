@@ -168,11 +168,13 @@ TEST(Histories, OfProgramsWhosePmtsComeOneByOne) {
 
     const _TR_101290_t& tr = *api.Get_TR_data();
     std::vector<std::pair<uint16_t, uint16_t>> pcrs;
+    pcrs.reserve(tr.pcrs.size());
     for (const TrPcrEntry& pcr : tr.pcrs) {
         pcrs.emplace_back(pcr.programNumber, pcr.pid);
     }
     EXPECT_THAT(pcrs, ElementsAre(std::pair(1, pcrPid), std::pair(2, pcrPid), std::pair(3, pcrPid)));
     std::vector<std::pair<uint16_t, uint16_t>> streams;
+    streams.reserve(tr.ptsStreams.size());
     for (const TrStreamEntry& stream : tr.ptsStreams) {
         streams.emplace_back(stream.programNumber, stream.pid);
     }

@@ -188,8 +188,8 @@ void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const 
         [](const ProgramInfo& program) {
             return TrPcrAccuracyEntry{program.pcrPid, program.number};
         });
-    for (const auto lists : {std::pair{&tr_.ptsStreams, &spare_.ptsStreams},
-                             std::pair{&etc_.ptsPcrStreams, &spare_.ptsPcrStreams}}) {
+    for (const auto& lists : {std::pair{&tr_.ptsStreams, &spare_.ptsStreams},
+                              std::pair{&etc_.ptsPcrStreams, &spare_.ptsPcrStreams}}) {
         Insert(
             *lists.first, *lists.second, added, &ProgramAdded::stream,
             [&](const ProgramAdded& program) {
