@@ -6,6 +6,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 // One program, with the tables of `leftOut` left to the test.
@@ -254,6 +255,48 @@ TEST(Programs, APmtThatLeavesThePatAndComesBackIsTakenAfresh) {
     engine.Analyse(builder.Build(1s));
     EXPECT_EQ(CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt), 2);
     EXPECT_THAT(engine.Records<PmtRecord>(), ElementsAre(Field(&PmtRecord::extension, 1)));
+}
+
+// Three programs send their PMTs in turn on one PID, and the PAT may drop the first of them. Each PMT is
+// taken by its own table and awaited by its own program, whatever the others do: the one that stays away
+// raises its own absence alone, the same whether the first was dropped or not.
+TEST(Programs, PmtsThatShareAPidAreEachTakenAndAwaitedByTheirOwn) {
+    constexpr uint16_t kSharedPid = 0x100;
+    const auto run = [](bool dropsFirst) {
+        Multiplex mux{.programs = {SimpleProgram(1), SimpleProgram(2), SimpleProgram(3)}};
+        mux.periods[TableId::Pat] = 0s;
+        mux.periods[TableId::Pmt] = 0s;
+        const std::vector<PatEntry> all{{1, kSharedPid}, {2, kSharedPid}, {3, kSharedPid}};
+        const std::vector<PatEntry> staying(all.begin() + 1, all.end());
+        StreamBuilder builder = mux.Builder();
+        builder.ChangingSections(
+            kPatPid,
+            [&](Duration now) {
+                return std::vector<Bytes>{dropsFirst && now >= 1s ? Pat(staying, 1) : Pat(all)};
+            },
+            {100ms});
+        for (const auto& [program, start, end] :
+             std::initializer_list<std::tuple<size_t, Duration, Duration>>{
+                 {0, 10ms, 3s}, {1, 40ms, 1500ms}, {2, 70ms, 3s}}) {
+            Program shared = mux.programs[program];
+            shared.pmtPid = kSharedPid;
+            builder.Section(kSharedPid, shared.PmtSection(), {100ms, start, end});
+        }
+        EngineDriver engine;
+        engine.Analyse(builder.Build(mux.length));
+        std::vector<std::string> pmtLines;
+        std::ranges::copy_if(engine.ErrorLines(), std::back_inserter(pmtLines),
+                             [](const std::string& line) { return line.find("PMT") != std::string::npos; });
+        return std::pair(pmtLines, CountTableEvents(engine, EV_TABLE_UPDATED, TableId::Pmt));
+    };
+    const auto [kept, keptUpdates] = run(false);
+    const auto [dropped, droppedUpdates] = run(true);
+    EXPECT_THAT(kept, ElementsAre(HasSubstr("PMT Repetition Error [Program:0x0002"),
+                                  HasSubstr("PMT Repetition Error [Program:0x0002"),
+                                  HasSubstr("PMT Repetition Error [Program:0x0002")));
+    EXPECT_EQ(dropped, kept);
+    EXPECT_EQ(keptUpdates, 3);
+    EXPECT_EQ(droppedUpdates, 3);
 }
 
 // A PAT of 10,000 programs, two to a PMT PID, gives way to one of ten of them: the slots, units and

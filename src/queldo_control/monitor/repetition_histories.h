@@ -18,12 +18,12 @@ class RepetitionHistories {
 
 public:
     // The unit of an arrival, kept for the next of its kind by whoever sends them; good until a unit is
-    // forgotten.
+    // forgotten. It keeps a unit refused as well: until one goes, there is no room for it.
     class Handle {
         friend class RepetitionHistories;
         uint64_t key_ = 0;
         Unit* unit_ = nullptr;
-        uint32_t generation_ = 0;
+        uint64_t generation_ = 0;  // never that of the histories while it has not been set
     };
 
     // Returns the interval in 27 MHz ticks, if the arrival before lies on the same time line.
@@ -31,7 +31,7 @@ public:
     std::optional<int64_t> Arrive(Handle& handle, uint16_t pid, uint8_t tableId, uint32_t extension,
                                   StreamTime time) {
         const uint64_t key = KeyOf(pid, tableId, extension);
-        if (handle.unit_ == nullptr || handle.key_ != key || handle.generation_ != generation_) {
+        if (handle.key_ != key || handle.generation_ != generation_) {
             handle.key_ = key;
             handle.unit_ = FindOrAdd(key, pid, tableId, extension);
             handle.generation_ = generation_;
@@ -56,7 +56,7 @@ public:
                                           std::optional<uint32_t> extension = std::nullopt) const;
 
     void Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
-        units_.erase(KeyOf(pid, tableId, extension));
+        if (units_.erase(KeyOf(pid, tableId, extension)) == 0) return;
         index_.erase(KeyOf(pid, tableId, extension));
         ++generation_;
     }
@@ -86,7 +86,7 @@ private:
     std::unordered_map<uint64_t, Unit*, KeyHash> index_;
     uint64_t nextSerial_ = 0;
     // Changes whenever a unit goes, which the handles then no longer point to.
-    uint32_t generation_ = 1;
+    uint64_t generation_ = 1;
 };
 
 }  // namespace strevan

@@ -262,7 +262,8 @@ void TrMonitor::IndexWatches() {
     }
 }
 
-void TrMonitor::TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval) {
+void TrMonitor::TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval,
+                            size_t& watchHint) {
     hasCat_ |= place.pid == kCatPid && place.tableId == TableId::Cat;
     if (place.tableId == TableId::Pat) patArrival_ = time;
     // What judges the section is found once for it.
@@ -276,7 +277,7 @@ void TrMonitor::TakeArrival(SectionPlace place, StreamTime time, const std::opti
         return;
     }
     // Since the one before, or since the table was first awaited.
-    Watch& watch = WatchFor(place);
+    Watch& watch = WatchFor(place, watchHint);
     std::optional<int64_t> since = interval;
     if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
         // Where the time lies is looked up only for what is due, which is seldom.

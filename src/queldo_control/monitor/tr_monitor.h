@@ -146,8 +146,10 @@ public:
     bool AwaitsCat() const { return !hasCat_ && config_.s4_Chk_2_6 == 1; }
     void CheckScrambledWithoutCat(uint16_t pid, StreamTime time, int64_t position);
     // A section arrived at `time`, `interval` after the one before of its kind, if that lies on the same time
-    // line.
-    void TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval);
+    // line. `watch` is where the awaited table stood at the arrival before of its kind, or anything: kept by
+    // the sender, it spares a search among the tables of thousands of programs.
+    void TakeArrival(SectionPlace place, StreamTime time, const std::optional<int64_t>& interval,
+                     size_t& watch);
     // The stream is judged up to `now`, at offset `end`: what stays away is raised.
     void CheckAbsence(StreamTime now, int64_t end);
     // The input ends at `now`, at offset `end`: what has stayed away beyond its limit is raised once more.
@@ -344,15 +346,20 @@ private:
     const int32_t* LimitSetting(const SectionPlace& place);
     // Inline, as it is asked for every section: the sections of one table mostly come in a row. A watch is
     // known by its place, so one that moved is not mistaken for another.
-    Watch& WatchFor(const SectionPlace& place) {
+    Watch& WatchFor(const SectionPlace& place) { return WatchFor(place, lastWatch_); }
+    // Tries the watch at `hint` first, and leaves there where it found it.
+    Watch& WatchFor(const SectionPlace& place, size_t& hint) {
         // A terrestrial and a cable VCT stand for each other.
         const uint8_t tableId = place.tableId == TableId::Cvct ? TableId::Tvct : place.tableId;
-        if (lastWatch_ < watches_.size()) {
-            Watch& last = watches_[lastWatch_];
-            if (last.pid == place.pid && last.tableId == tableId && last.programNumber == place.programNumber)
-                return last;
+        if (hint < watches_.size()) {
+            Watch& known = watches_[hint];
+            if (known.pid == place.pid && known.tableId == tableId &&
+                known.programNumber == place.programNumber)
+                return known;
         }
-        return FindWatch(place.pid, tableId, place.programNumber);
+        Watch& found = FindWatch(place.pid, tableId, place.programNumber);
+        hint = lastWatch_;
+        return found;
     }
     // Adds the watch if there is none.
     Watch& FindWatch(uint16_t pid, uint8_t tableId, uint16_t programNumber);

@@ -141,6 +141,10 @@ std::optional<SlotKey> PsiManager::SlotFor(const Section& section) {
     const bool isLost = section.bytes.empty();
     const uint8_t tableId = isLost ? 0 : section.bytes.front();
     const auto programNumber = static_cast<int32_t>(FindTraits(TableId::Pmt)->extension.Of(section.bytes));
+    // What SeekSlotFor finds first for a PMT, without a look at what the PID's section before found.
+    if (const SlotKey program{section.pid, TableId::Pmt, programNumber};
+        tableId == TableId::Pmt && !isLost && store_.Has(program))
+        return program;
     FoundSlot& found = foundSlots_[section.pid];
     const uint32_t revision = store_.Revision() + 1;
     if (found.revision == revision && found.isLost == isLost && found.tableId == tableId &&
@@ -162,12 +166,21 @@ std::optional<SlotKey> PsiManager::SeekSlotFor(const Section& section, int32_t p
         if (key.tableId == TableId::Pmt) return isLost || key.extension == programNumber;
         return key.tableId != kEcmTableId && key.tableId != kEmmTableId;
     };
-    const SlotKey* key = store_.FindOn(section.pid, [&](const SlotKey& own) {
-        return !isLost && own.tableId == section.bytes.front() && canTake(own);
-    });
+    // Of the slots of its own table_id, a PMT can go only to its program's, which is found by key: a PID may
+    // carry the PMTs of thousands of programs.
+    const bool isPmt = !isLost && section.bytes.front() == TableId::Pmt;
+    const SlotKey program{section.pid, TableId::Pmt, programNumber};
+    const SlotKey* key = nullptr;
+    if (isPmt) {
+        key = store_.Has(program) ? &program : nullptr;
+    } else {
+        key = store_.FindOn(section.pid, [&](const SlotKey& own) {
+            return !isLost && own.tableId == section.bytes.front() && canTake(own);
+        });
+    }
     if (key == nullptr) key = store_.FindOn(section.pid, canTake);
     // The damage may lie in the program_number itself.
-    if (key == nullptr && !isLost && section.bytes.front() == TableId::Pmt) {
+    if (key == nullptr && isPmt) {
         key = store_.FindOn(section.pid, [](const SlotKey& own) { return own.tableId == TableId::Pmt; });
         isFinal = key == nullptr;
         if (key != nullptr && Crc32Mpeg2(section.bytes) == 0) return std::nullopt;

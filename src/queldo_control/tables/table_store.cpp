@@ -157,14 +157,14 @@ TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
         return last.slot;
     }
     Slot* found = nullptr;
-    if (last.slot != nullptr && last.slot->next.layout == layout_ && last.slot->next.key == key) {
-        found = last.slot->next.slot;
+    if (last.slot != nullptr && last.next.layout == layout_ && last.next.key == key) {
+        found = last.next.slot;
     } else if (const auto indexed = slotIndex_.find(IndexKey(key)); indexed != slotIndex_.end()) {
         found = indexed->second;
         if (last.slot != nullptr) last.slot->next = {key, found, layout_};
     }
     if (found == nullptr) return nullptr;
-    last = {key, found};
+    last = {key, found, 0, found->next};
     return found;
 }
 
@@ -328,7 +328,7 @@ void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slo
     const SectionPlace place = PlaceOf(key, section.position);
     const auto interval = context_.sectionRepetitions.Arrive(units.section, key.pid, key.tableId,
                                                              place.programNumber, section.time);
-    context_.monitor.TakeArrival(place, section.time, interval);
+    context_.monitor.TakeArrival(place, section.time, interval, units.watch);
     const TableCheck* check = FindRepetitionCheck(key.tableId);
     if (check == nullptr || check->minimumMs == nullptr || slot == nullptr) return;
     StreamTime& last = slot->arrivals[parsed.extension];

@@ -46,7 +46,15 @@ public:
     // Makes the section the one from which its next interval is measured.
     void NoteArrival(const SlotKey& key, const Section& section);
 
-    bool Has(const SlotKey& key) const { return slots_.contains(key); }
+    // Inline, as it is asked for most sections: the slot that the PID's section before went to, or the one
+    // that followed that slot last time, is known without a search.
+    bool Has(const SlotKey& key) const {
+        const LastSlot& last = lastSlots_[key.pid];
+        if (last.slot != nullptr &&
+            (last.key == key || (last.next.layout == layout_ && last.next.key == key)))
+            return true;
+        return slotIndex_.contains(IndexKey(key));
+    }
     bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
     // The first slot on the PID that `accept(key)` holds for.
     template <class Accept>
@@ -72,10 +80,12 @@ public:
     void CopyHistory(_TABLE_HISTORY_INFORMATION_t_& copy) const;
 
 private:
-    // Where the intervals of a table's sections, and of its first sections, are kept.
+    // Where the intervals of a table's sections, and of its first sections, are kept, and where the monitor
+    // awaits it.
     struct RepetitionUnits {
         RepetitionHistories::Handle table;
         RepetitionHistories::Handle section;
+        size_t watch = SIZE_MAX;
     };
     struct Slot;
     // The slot that took the section after one of this slot's last time, as a carousel sends its tables in
@@ -140,6 +150,9 @@ private:
         SlotKey key;
         Slot* slot = nullptr;
         uint32_t inRow = 0;  // the sections before on the PID that went to it in a row
+        // The slot's own, kept here as well: among thousands of tables, the PID's section after comes when
+        // the slot has left the cache.
+        Successor next;
     };
     std::vector<LastSlot> lastSlots_ = std::vector<LastSlot>(kPidCount);
     // A sub-table by PID, table_id and table_id_extension.
