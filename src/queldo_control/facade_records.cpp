@@ -16,6 +16,10 @@ const History* Keep(Copies& copies, uint16_t programNumber, uint16_t pid, const 
     return Keep(copies, {programNumber, pid, std::nullopt}, owner != nullptr ? &(owner->*history) : nullptr);
 }
 
+const TimingHistories::Lead* LeadOf(const TimingHistories::Program* program) {
+    return program != nullptr ? program->lead.Get() : nullptr;
+}
+
 }  // namespace
 
 const _QUELDO_CONFIG_t* CQueldoAPI::Get_Config() {
@@ -132,16 +136,17 @@ const _TABLE_REPETITION_Unit_t_* CQueldoAPI::Get_SectionRepetition(uint16_t pid,
 
 const _PCR_HISTORY_REPETITION_t_* CQueldoAPI::Get_PCR_Repetition(uint16_t programNumber, uint16_t pcrPid) {
     const auto state = state_->engine.Read();
-    return Keep(state_->pcrRepetitions, programNumber, pcrPid,
-                state->analysis->timing.FindProgram(programNumber, pcrPid),
-                &TimingHistories::Program::repetition);
+    // The program found is the leader of its PCR PID, which has the histories of its PCRs.
+    const TimingHistories::Lead* lead = LeadOf(state->analysis->timing.FindProgram(programNumber, pcrPid));
+    return Keep(state_->pcrRepetitions, {programNumber, pcrPid, std::nullopt},
+                lead != nullptr ? &lead->repetition : nullptr);
 }
 
 const _PCR_HISTORY_ACCURACY_t_* CQueldoAPI::Get_PCR_Accuracy(uint16_t programNumber, uint16_t pcrPid) {
     const auto state = state_->engine.Read();
-    return Keep(state_->pcrAccuracies, programNumber, pcrPid,
-                state->analysis->timing.FindProgram(programNumber, pcrPid),
-                &TimingHistories::Program::accuracy);
+    const TimingHistories::Lead* lead = LeadOf(state->analysis->timing.FindProgram(programNumber, pcrPid));
+    return Keep(state_->pcrAccuracies, {programNumber, pcrPid, std::nullopt},
+                lead != nullptr ? &lead->accuracy : nullptr);
 }
 
 const _PTS_HISTORY_REPETITION_t_* CQueldoAPI::Get_PTS_Repetition(uint16_t programNumber, uint16_t pid) {

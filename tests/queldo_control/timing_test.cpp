@@ -11,6 +11,7 @@ using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 // A packet every millisecond.
@@ -140,6 +141,59 @@ TEST(Histories, OfAPidThatTwoProgramsShare) {
     EXPECT_EQ(api.Get_PTS_PCR_Diff(2, streamPid)->ptsPcr.count,
               api.Get_PTS_PCR_Diff(1, streamPid)->ptsPcr.count);
     EXPECT_THAT(engine.ErrorLines(), IsEmpty());
+}
+
+// The PMTs of programs on one PCR PID first come one by one, not in the order of the programs, and one comes
+// again in a new version: each program's items and histories stay its own, the streams' from their first
+// PMT on, and the first program in the list, which came last, times the PCRs of all.
+TEST(Histories, OfProgramsWhosePmtsComeOneByOne) {
+    Multiplex mux{.length = 5s, .programs = {SimpleProgram(1), SimpleProgram(2), SimpleProgram(3)}};
+    mux.periods[TableId::Pmt] = 0ms;
+    for (Program& program : mux.programs) {
+        program.pcrPid = mux.programs[0].pcrPid;
+    }
+    // Timed alike: only its descriptors differ.
+    Program renewed = mux.programs[1];
+    renewed.version = 1;
+    renewed.descriptors = Descriptor(0x5F, Hex("00000001"));
+    const uint16_t pcrPid = mux.programs[0].pcrPid;
+    StreamBuilder builder = mux.Builder();
+    builder.Section(mux.programs[2].pmtPid, mux.programs[2].PmtSection(), {100ms, 0ms})
+        .Section(mux.programs[0].pmtPid, mux.programs[0].PmtSection(), {100ms, 2s})
+        .Section(mux.programs[1].pmtPid, mux.programs[1].PmtSection(), {100ms, 1s, 3s})
+        .Section(renewed.pmtPid, renewed.PmtSection(), {100ms, 3s});
+    EngineDriver engine;
+    engine.Analyse(builder.Build(mux.length));
+    CQueldoAPI& api = *engine.api;
+
+    const _TR_101290_t& tr = *api.Get_TR_data();
+    std::vector<std::pair<uint16_t, uint16_t>> pcrs;
+    pcrs.reserve(tr.pcrs.size());
+    for (const TrPcrEntry& pcr : tr.pcrs) {
+        pcrs.emplace_back(pcr.programNumber, pcr.pid);
+    }
+    EXPECT_THAT(pcrs, ElementsAre(std::pair(1, pcrPid), std::pair(2, pcrPid), std::pair(3, pcrPid)));
+    std::vector<std::pair<uint16_t, uint16_t>> streams;
+    streams.reserve(tr.ptsStreams.size());
+    for (const TrStreamEntry& stream : tr.ptsStreams) {
+        streams.emplace_back(stream.programNumber, stream.pid);
+    }
+    EXPECT_THAT(streams, ElementsAre(std::pair(1, 0x101), std::pair(1, 0x102), std::pair(2, 0x201),
+                                     std::pair(2, 0x202), std::pair(3, 0x301), std::pair(3, 0x302)));
+    // Pictures every 40 ms, since the first PMT of their program (the first pass's before the programs).
+    EXPECT_NEAR(api.Get_PTS_Repetition(3, 0x301)->count, 120, 3);
+    EXPECT_NEAR(api.Get_PTS_Repetition(2, 0x201)->count, 99, 3);
+    EXPECT_NEAR(api.Get_PTS_Repetition(1, 0x101)->count, 74, 3);
+    EXPECT_NEAR(api.Get_PTS_PCR_Diff(3, 0x301)->ptsPcr.maximum, 300, 10);
+    // A PCR every 30 ms, on the clock of program 1 since its PMT.
+    const _PCR_HISTORY_REPETITION_t_& first = *api.Get_PCR_Repetition(1, pcrPid);
+    EXPECT_NEAR(first.count, 99, 3);
+    for (const uint16_t number : {2, 3}) {
+        const _PCR_HISTORY_REPETITION_t_& other = *api.Get_PCR_Repetition(number, pcrPid);
+        EXPECT_EQ(std::tuple(other.count, other.head, other.Newest()),
+                  std::tuple(first.count, first.head, first.Newest()));
+    }
+    EXPECT_THAT(engine.ErrorLines(), Each(Not(HasSubstr("PCR"))));
 }
 
 // "More than 40 ms" on the 27 MHz clock, not in whole milliseconds; the text still shows whole ones.

@@ -107,7 +107,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             }
             if (oldStream == SIZE_MAX) {
                 keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, 0, stream}));
-                keptWatches.push_back({.isJudged = stream.isMedia});
+                keptWatches.push_back({.pid = stream.pid, .isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
                 keptStreams.push_back(std::move(streams_[oldStream]));
@@ -206,33 +206,175 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             return std::ranges::binary_search(gone, stamp.stream) || stamp.stream->program != i;
         });
     }
-    pcrPrograms_.Build(programs_, [](const auto& program) { return program->info.pcrPid; });
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        const std::span<const uint32_t> sharing = pcrPrograms_.Of(programs_[i]->info.pcrPid);
-        programs_[i]->leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();
-        programs_[i]->stamped.clear();
+    listSize_ = programs.size();
+    listPlaces_.clear();
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (programs[i].hasPmt) listPlaces_.push_back(i);
     }
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        if (!programs_[i]->stamps.empty())
-            LeaderOf(*programs_[i]).stamped.push_back(static_cast<uint32_t>(i));
+    isIrregular_ = IsIrregular(programs);
+    Relist(0, 0, true);
+    monitor_.SetPrograms(programs);
+}
+
+bool TimingHistories::IsIrregular(std::span<const ProgramInfo> programs) {
+    std::vector<uint32_t> keys;
+    keys.reserve(programs.size());
+    for (const ProgramInfo& program : programs) {
+        if (HasRepeatedPids(program)) return true;
+        keys.push_back(uint32_t{program.pmtPid} << 16 | program.number);
     }
-    leaders_.clear();
-    clocked_.clear();
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        const bool isLeader = programs_[i]->leader == i;
-        if (isLeader) leaders_.push_back(static_cast<uint32_t>(i));
-        if (isLeader || programs_[i]->clock.HasPcr()) clocked_.push_back(static_cast<uint32_t>(i));
+    std::ranges::sort(keys);
+    return std::ranges::adjacent_find(keys) != keys.end();
+}
+
+bool TimingHistories::HasRepeatedPids(const ProgramInfo& program) {
+    const auto& streams = program.streams;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        for (size_t k = i + 1; k < streams.size(); ++k) {
+            if (streams[k].pid == streams[i].pid) return true;
+        }
     }
-    for (StreamWatch& watch : watches_) {
-        watch.leader = programs_[watch.program]->leader;
+    return false;
+}
+
+void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed) {
+    // Of the programs whose PMT came, those timed before go on as they stand if they are timed alike; the
+    // others were not timed, and where each goes is counted among those that were.
+    std::vector<TrMonitor::ProgramAdded> added;
+    bool isTaken = !isIrregular_ && programs.size() == listSize_ &&
+                   std::ranges::adjacent_find(changed, std::greater_equal{}) == changed.end();
+    for (size_t k = 0; isTaken && k < changed.size(); ++k) {
+        const size_t i = changed[k];
+        const auto at = std::ranges::lower_bound(listPlaces_, i);
+        const auto before = static_cast<size_t>(at - listPlaces_.begin());
+        if (at != listPlaces_.end() && *at == i) {
+            isTaken = IsTimedAlike(programs_[before]->info, programs[i]);
+        } else {
+            isTaken = programs[i].hasPmt && !HasRepeatedPids(programs[i]);
+            added.push_back({i, before + added.size(), 0});
+        }
     }
-    pcrPids_.clear();
-    for (const auto& program : programs_) {
-        pcrPids_.push_back(program->info.pcrPid);
+    // Else what SetPrograms does of programs and streams that go, or of copies.
+    if (!isTaken) return SetPrograms(programs);
+    if (added.empty()) {
+        Relist(programs_.size(), streams_.size(), false);
+        return monitor_.TakePmts(programs, changed, added);
+    }
+    // What SetPrograms would make: the programs timed before, and their streams, each with all that waits on
+    // it, in their order, and the programs added among them, fresh. Before the first of them all stands.
+    const size_t from = added.front().program;
+    const auto firstStream = std::ranges::lower_bound(watches_, from, {}, &StreamWatch::program);
+    const auto fromStream = static_cast<size_t>(firstStream - watches_.begin());
+    std::vector<std::unique_ptr<Program>> oldPrograms(std::make_move_iterator(programs_.begin() + from),
+                                                      std::make_move_iterator(programs_.end()));
+    std::vector<size_t> oldPlaces(listPlaces_.begin() + from, listPlaces_.end());
+    std::vector<std::unique_ptr<Stream>> oldStreams(std::make_move_iterator(streams_.begin() + fromStream),
+                                                    std::make_move_iterator(streams_.end()));
+    std::vector<StreamWatch> oldWatches(watches_.begin() + fromStream, watches_.end());
+    programs_.resize(from);
+    listPlaces_.resize(from);
+    streams_.resize(fromStream);
+    watches_.resize(fromStream);
+    // Where each program from `from` on goes: its index grows by the programs added before it.
+    std::vector<uint32_t> moved(oldPrograms.size());
+    size_t nextOld = 0;
+    size_t nextStream = 0;
+    const auto moveOld = [&] {
+        const auto index = static_cast<uint32_t>(programs_.size());
+        moved[nextOld] = index;
+        for (; nextStream < oldStreams.size() && oldWatches[nextStream].program == from + nextOld;
+             ++nextStream) {
+            Stream& stream = *streams_.emplace_back(std::move(oldStreams[nextStream]));
+            stream.program = index;
+            stream.index = streams_.size() - 1;
+            watches_.push_back(oldWatches[nextStream]);
+            watches_.back().program = index;
+        }
+        programs_.push_back(std::move(oldPrograms[nextOld]));
+        listPlaces_.push_back(oldPlaces[nextOld++]);
+    };
+    for (TrMonitor::ProgramAdded& program : added) {
+        while (programs_.size() < program.program) {
+            moveOld();
+        }
+        const ProgramInfo& info = programs[program.place];
+        const auto index = static_cast<uint32_t>(programs_.size());
+        Program& fresh = *programs_.emplace_back(std::make_unique<Program>(Program{.info = info}));
+        listPlaces_.push_back(program.place);
+        // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
+        if (info.pcrPid != kNullPid) fresh.pcrAbsence.last = info.pmtSince;
+        program.stream = streams_.size();
+        for (const ProgramInfo::Stream& stream : info.streams) {
+            streams_.push_back(std::make_unique<Stream>(Stream{index, streams_.size(), stream}));
+            watches_.push_back({.program = index, .pid = stream.pid, .isJudged = stream.isMedia});
+        }
+    }
+    while (nextOld < oldPrograms.size()) {
+        moveOld();
+    }
+    // The programs whose time stamps wait, and their leaders, by their new indexes.
+    const auto index = [&](uint32_t i) { return i < from ? i : moved[i - from]; };
+    for (uint32_t& leader : stampedLeaders_) {
+        leader = index(leader);
+        for (uint32_t& stamped : programs_[leader]->stamped) {
+            stamped = index(stamped);
+        }
+    }
+    Relist(from, fromStream, false);
+    monitor_.TakePmts(programs, changed, added);
+}
+
+void TimingHistories::Relist(size_t from, size_t fromStream, bool fromStamps) {
+    pcrPids_.resize(from);
+    for (size_t i = from; i < programs_.size(); ++i) {
+        pcrPids_.push_back(programs_[i]->info.pcrPid);
+    }
+    pcrPrograms_.Build(pcrPids_, [](uint16_t pid) { return pid; });
+    // The leader of a program is the first on its PCR PID: before `from`, one that stood before it already.
+    std::erase_if(leaders_, [&](uint32_t i) { return i >= from; });
+    std::erase_if(clocked_, [&](uint32_t i) { return i >= from; });
+    for (size_t i = from; i < programs_.size(); ++i) {
+        Program& program = *programs_[i];
+        const std::span<const uint32_t> sharing = pcrPrograms_.Of(pcrPids_[i]);
+        program.leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();
+        const bool isLeader = program.leader == i;
+        if (isLeader) {
+            program.lead.Begin();
+            leaders_.push_back(static_cast<uint32_t>(i));
+        }
+        if (isLeader || program.clock.HasPcr()) clocked_.push_back(static_cast<uint32_t>(i));
+    }
+    for (size_t i = fromStream; i < watches_.size(); ++i) {
+        watches_[i].leader = programs_[watches_[i].program]->leader;
+    }
+    // The programs whose time stamps wait are judged in the order of the list from now on, on the clock of
+    // their leader: found from their stamps, or from the lists of the leaders, which hold each of them.
+    std::vector<uint32_t> stamped;
+    if (fromStamps) {
+        for (const auto& program : programs_) {
+            program->stamped.clear();
+            program->isListedStamped = false;
+        }
+        for (size_t i = 0; i < programs_.size(); ++i) {
+            if (!programs_[i]->stamps.empty()) stamped.push_back(static_cast<uint32_t>(i));
+        }
+    } else {
+        for (const uint32_t i : stampedLeaders_) {
+            Program& leader = *programs_[i];
+            stamped.insert(stamped.end(), leader.stamped.begin(), leader.stamped.end());
+            leader.stamped.clear();
+            leader.isListedStamped = false;
+        }
+        std::ranges::sort(stamped);
+    }
+    stampedLeaders_.clear();
+    for (const uint32_t i : stamped) {
+        Program& leader = LeaderOf(*programs_[i]);
+        if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(programs_[i]->leader);
+        leader.stamped.push_back(i);
     }
     ++programsChanged_;
-    pidStreams_.Build(streams_, [](const auto& stream) { return stream->info.pid; });
-    monitor_.SetPrograms(programs);
+    pidStreams_.Build(watches_, [](const StreamWatch& watch) { return watch.pid; });
 }
 
 template <typename Entry, typename PidOf>
@@ -254,16 +396,24 @@ void TimingHistories::PidIndex::Build(const std::vector<Entry>& entries, PidOf p
 }
 
 // The programs of a multiplex send their PCRs in turn, and a round of them is more than the cache keeps: the
-// lines that a PCR looks at first are fetched some PCRs ahead, for the first program that it times.
+// lines that a PCR looks at first are fetched some PCRs ahead, for the first program that it times; its line,
+// which lies apart, half as far ahead, from the program fetched then.
 inline void TimingHistories::FetchAhead(std::span<const PcrSample> pcrs, size_t next) const {
     constexpr size_t kAhead = 8;
-    if (next + kAhead >= pcrs.size()) return;
-    const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kAhead].pid);
+    constexpr size_t kLeadAhead = kAhead / 2;
+    if (next + kLeadAhead >= pcrs.size()) return;
+    if (next + kAhead < pcrs.size()) {
+        const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kAhead].pid);
+        if (!programs.empty()) {
+            const Program& later = *programs_[programs.front()];
+            __builtin_prefetch(&later.clock, 1);
+            __builtin_prefetch(&later.pcrAbsence, 1);
+            __builtin_prefetch(&later.lead, 1);
+        }
+    }
+    const std::span<const uint32_t> programs = pcrPrograms_.Of(pcrs[next + kLeadAhead].pid);
     if (programs.empty()) return;
-    const Program& later = *programs_[programs.front()];
-    __builtin_prefetch(&later.clock, 1);
-    __builtin_prefetch(&later.pcrAbsence, 1);
-    __builtin_prefetch(&later.line, 1);
+    if (const Lead* lead = programs_[programs.front()]->lead.Get()) __builtin_prefetch(&lead->line, 1);
 }
 
 void TimingHistories::Update(const Pass& pass) {
@@ -306,8 +456,8 @@ void TimingHistories::Settle() {
     for (size_t k = 0; k < unsettled_.size(); ++k) {
         if (k + kAhead < unsettled_.size()) {
             const Program& later = *programs_[unsettled_[k + kAhead]];
-            PrefetchFree(later.repetition);
-            PrefetchFree(later.accuracy);
+            PrefetchFree(later.lead->repetition);
+            PrefetchFree(later.lead->accuracy);
         }
         Settle(*programs_[unsettled_[k]]);
     }
@@ -316,8 +466,9 @@ void TimingHistories::Settle() {
 
 void TimingHistories::Settle(Program& program) {
     Measured& measured = program.measured;
-    AddAll(program.repetition, std::span<const uint32_t>(measured.intervalsMs).first(measured.intervals));
-    AddAll(program.accuracy, std::span<const int32_t>(measured.accuraciesNs).first(measured.accuracies));
+    Lead& lead = *program.lead;
+    AddAll(lead.repetition, std::span<const uint32_t>(measured.intervalsMs).first(measured.intervals));
+    AddAll(lead.accuracy, std::span<const int32_t>(measured.accuraciesNs).first(measured.accuracies));
     measured.intervals = measured.accuracies = 0;
 }
 
@@ -326,7 +477,8 @@ void TimingHistories::Restart() {
     for (const auto& program : programs_) {
         program->clock.Restart();
         program->pcrAbsence = {};
-        program->line.Restart();
+        // A line that was never used stands as restarted.
+        if (program->lead) program->lead->line.Restart();
         program->stamps.clear();
         program->stamped.clear();
     }
@@ -353,7 +505,7 @@ void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSampl
     program.pcrAbsence.raised = 0;
     if (!program.clock.HasPcr()) {
         program.clock.Take(pcr, at, time);
-        program.line.Begin(at, position);
+        program.lead->line.Begin(at, position);
         // Since the PMT, as any absence.
         const auto since = ElapsedTicks(absence.last, time);
         if (since && (absence.raised == 0 || absence.IsLate(*since, limit))) {
@@ -378,8 +530,8 @@ void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSampl
         unsettled_.push_back(static_cast<uint32_t>(index));
         // The histories take it at the end of the pass, from rings that lie far apart: where their ends are
         // is fetched now, so that the settling finds it and fetches only the free places.
-        __builtin_prefetch(&program.repetition.head, 1);
-        __builtin_prefetch(&program.accuracy.head, 1);
+        __builtin_prefetch(&program.lead->repetition.head, 1);
+        __builtin_prefetch(&program.lead->accuracy.head, 1);
     }
     if (measured.intervals == Measured::kRoom || measured.accuracies == Measured::kRoom) Settle(program);
     measured.intervalsMs[measured.intervals++] = WholeMs(interval);
@@ -405,8 +557,8 @@ void TimingHistories::TakePcr(std::span<const uint32_t> programs, const PcrSampl
     }
     JudgeStampsOn(program);
     PcrAccuracy::Verdicts verdicts;
-    program.line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
-                      monitor_.PcrAccuracyLimitNs(), verdicts);
+    program.lead->line.Take(at, position, step.ticks, step.isContinuous && !pcr.discontinuity,
+                            monitor_.PcrAccuracyLimitNs(), verdicts);
     TakeAccuracies(programs, verdicts);
 }
 
@@ -453,7 +605,10 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
     if (!leader.clock.HasPcr() || leader.clock.IsReleased()) {
         Judge(stamp, leader);
     } else {
-        if (program.stamps.empty()) leader.stamped.push_back(static_cast<uint32_t>(stream.program));
+        if (program.stamps.empty()) {
+            if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(program.leader);
+            leader.stamped.push_back(static_cast<uint32_t>(stream.program));
+        }
         program.stamps.push_back(stamp);
         // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
         // rings are fetched meanwhile.
@@ -539,21 +694,30 @@ void TimingHistories::CheckAbsence(StreamTime now, int64_t end) {
             JudgeStampsOn(program);
         }
     }
-    // Most streams of pictures or sound that stay away are raised again each pass, and the monitor's item of
-    // each lies far from the rest: those of the streams a few ahead are fetched.
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < watches_.size(); ++i) {
-        if (i + kAhead < watches_.size() && watches_[i + kAhead].isJudged)
-            monitor_.FetchPtsStream(i + kAhead);
+    // The streams of pictures or sound whose time stamps are due, each by the time of its program's clock, or
+    // of the stream's time line: those that are not raise nothing.
+    const int64_t limit = TicksOfMs(monitor_.PtsLimitMs());
+    dueStreams_.clear();
+    for (size_t i = 0; limit > 0 && i < watches_.size(); ++i) {
         const StreamWatch& watch = watches_[i];
-        if (!watch.isJudged) continue;
-        const Program& program = *programs_[watch.leader];
-        const ProgramClock& clock = program.clock;
+        if (!watch.isJudged || watch.absence.last.epoch == StreamTime::kNoEpoch) continue;
+        const ProgramClock& clock = programs_[watch.leader]->clock;
+        int64_t until = now.ticks;
         if (!watch.onProgramClock || !clock.HasPcr()) {
-            if (watch.absence.last.epoch == now.epoch) RaiseStampsDue(i, program, now.ticks, end);
-        } else if (watch.absence.last.epoch == clock.Epoch()) {
-            RaiseStampsDue(i, program, clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks(), end);
+            if (watch.absence.last.epoch != now.epoch) continue;
+        } else {
+            if (watch.absence.last.epoch != clock.Epoch()) continue;
+            until = clock.IsReleased() ? clock.TicksAt(end) : clock.LastTicks();
         }
+        if (watch.absence.NextDue(limit) < until) dueStreams_.push_back({static_cast<uint32_t>(i), until});
+    }
+    // Most streams that stay away are raised again each pass, and the monitor's item of each lies far from
+    // the rest: those of the streams a few ahead are fetched.
+    constexpr size_t kAhead = 4;
+    for (size_t k = 0; k < dueStreams_.size(); ++k) {
+        if (k + kAhead < dueStreams_.size()) monitor_.FetchPtsStream(dueStreams_[k + kAhead].stream);
+        const DueStream due = dueStreams_[k];
+        RaiseStampsDue(due.stream, *programs_[watches_[due.stream].leader], due.until, end);
     }
     for (const uint32_t i : clocked_) {
         if (programs_[i]->clock.HasPcr()) programs_[i]->clock.Prune();
@@ -565,7 +729,7 @@ void TimingHistories::EndInput() {
         Program& program = *programs_[i];
         if (program.leader != i) continue;
         PcrAccuracy::Verdicts verdicts;
-        program.line.Finish(verdicts);
+        program.lead->line.Finish(verdicts);
         TakeAccuracies(pcrPrograms_.Of(program.info.pcrPid), verdicts);
     }
     Settle();
@@ -601,8 +765,9 @@ void TimingHistories::CheckAbsenceAtEnd(StreamTime now, int64_t end) {
 void TimingHistories::ClearExtremes() {
     Settle();
     for (const auto& program : programs_) {
-        program->repetition.ClearExtremes();
-        program->accuracy.ClearExtremes();
+        if (!program->lead) continue;
+        program->lead->repetition.ClearExtremes();
+        program->lead->accuracy.ClearExtremes();
     }
     for (const auto& stream : streams_) {
         stream->repetition.ClearExtremes();

@@ -39,6 +39,40 @@ public:
 
         bool IsEmpty() const { return intervals == 0 && accuracies == 0; }
     };
+    // What only the leader of a PCR PID uses: the line through its PCRs and their histories. A program has
+    // it from when it first leads, so that the many programs that share a PCR PID cost little memory.
+    struct alignas(kCacheLine) Lead {
+        PcrAccuracy line;
+        _PCR_HISTORY_REPETITION_t_ repetition;
+        _PCR_HISTORY_ACCURACY_t_ accuracy;
+    };
+    // Owns its Lead, if any; a copy of a program copies it.
+    class LeadState {
+    public:
+        LeadState() = default;
+        LeadState(const LeadState& other) : lead_(Copy(other)) {}
+        LeadState& operator=(const LeadState& other) {
+            if (this != &other) lead_ = Copy(other);
+            return *this;
+        }
+        LeadState(LeadState&&) noexcept = default;
+        LeadState& operator=(LeadState&&) noexcept = default;
+        ~LeadState() = default;
+
+        Lead* Get() const { return lead_.get(); }
+        Lead* operator->() const { return lead_.get(); }
+        Lead& operator*() const { return *lead_; }
+        explicit operator bool() const { return lead_ != nullptr; }
+        void Begin() {
+            if (!lead_) lead_ = std::make_unique<Lead>();
+        }
+
+    private:
+        static std::unique_ptr<Lead> Copy(const LeadState& other) {
+            return other.lead_ ? std::make_unique<Lead>(*other.lead_) : nullptr;
+        }
+        std::unique_ptr<Lead> lead_;
+    };
     // What each PCR looks at lies together, ahead of the long histories, and on as few cache lines as it
     // fills: a multiplex of many programs leaves little of each in the cache from one of its PCRs to the
     // next.
@@ -47,6 +81,7 @@ public:
     struct alignas(kCacheLine) Program {
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
+        LeadState lead;      // on every leader
         std::vector<Stamp> stamps;
         Measured measured;  // not yet in the histories
         uint32_t leader = 0;
@@ -55,10 +90,8 @@ public:
         uint64_t stepsPassed = UINT64_MAX;
         uint64_t accuracyPassed = UINT64_MAX;
         std::vector<uint32_t> stamped;
-        alignas(kCacheLine) PcrAccuracy line;
+        bool isListedStamped = false;  // in stampedLeaders_
         ProgramInfo info;
-        _PCR_HISTORY_REPETITION_t_ repetition;
-        _PCR_HISTORY_ACCURACY_t_ accuracy;
     };
     struct Stream {
         size_t program = 0;
@@ -74,6 +107,10 @@ public:
     // The histories, and the monitor's items, of a program whose PMT is unchanged go on; the others start
     // anew. A change at `before` (a PAT's) is judged after the time stamps that came before it of what goes.
     void SetPrograms(std::span<const ProgramInfo> programs, StreamTime before = {});
+    // After the PMTs of a pass, the PAT unchanged: `programs` is the list of the call before but at the
+    // places `changed`, in ascending order, whose PMTs came. As SetPrograms; where those programs are added
+    // or timed alike, as the PMTs of a multiplex first arrive, it costs what they add and what they move.
+    void TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed);
     // The views whose tables are taken before their timing.
     void Expect(std::span<const Pass> views) { pending_ = views; }
     // Views follow one another in the stream, and their times are final.
@@ -95,6 +132,14 @@ public:
 
 private:
     void Restart();
+    // What SetPrograms and TakePmts make of the lists of programs and streams, from the program `from` on,
+    // all before it as it was; then the monitor is told.
+    // The programs whose time stamps wait are found from their stamps, or else from the lists of the leaders.
+    void Relist(size_t from, size_t fromStream, bool fromStamps);
+    // A list where a program's key or a stream's PID within a program repeats, of which SetPrograms makes
+    // copies each time.
+    static bool IsIrregular(std::span<const ProgramInfo> programs);
+    static bool HasRepeatedPids(const ProgramInfo& program);
     // Before the PCR `next` of the pass is taken.
     void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
@@ -122,6 +167,7 @@ private:
         Absence absence;
         uint32_t program = 0;
         uint32_t leader = 0;  // the program whose clock times it: that of `program`
+        uint16_t pid = 0;
         bool onProgramClock = false;
         bool isJudged = false;  // pictures or sound, whose time stamps must come regularly
     };
@@ -145,10 +191,22 @@ private:
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<StreamWatch> watches_;  // of streams_
+    // Those whose time stamps a pass's check of absences found due, and by when.
+    struct DueStream {
+        uint32_t stream;
+        int64_t until;
+    };
+    std::vector<DueStream> dueStreams_;
     // Of programs_: the leaders, and the programs whose clock has PCRs, the leaders among them (only a
     // leader's clock takes PCRs), so that a pass's check of absences need not visit every program.
     std::vector<uint32_t> leaders_;
     std::vector<uint32_t> clocked_;
+    // The leaders whose `stamped` may hold programs, each once.
+    std::vector<uint32_t> stampedLeaders_;
+    // The size of the list of the last call, and the place in it of each program timed.
+    size_t listSize_ = 0;
+    std::vector<size_t> listPlaces_;
+    bool isIrregular_ = false;
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     PidIndex pidStreams_;

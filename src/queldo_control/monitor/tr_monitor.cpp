@@ -1,6 +1,7 @@
 #include "queldo_control/monitor/tr_monitor.h"
 
 #include <algorithm>
+#include <ranges>
 #include <unordered_map>
 #include <utility>
 
@@ -166,6 +167,77 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
 }
 
+void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed,
+                         std::span<const ProgramAdded> added) {
+    if (programs.size() != programs_.size() || !pmtsAreDistinct_ || tr_.pmts.size() != programs.size())
+        return SetPrograms(programs);
+    // What SetPrograms would make: the PMTs listed are those listed before, so their entries stand; the
+    // others of a program timed before stand at its new place, and a program added gets fresh ones.
+    const auto fresh = [&](const ProgramAdded& program) -> const ProgramInfo& {
+        return programs[program.place];
+    };
+    Insert(
+        tr_.pcrs, spare_.pcrs, added, &ProgramAdded::program,
+        [&](const ProgramAdded& program) { return std::span(&fresh(program), 1); },
+        [](const ProgramInfo& program) {
+            return TrPcrEntry{program.pcrPid, program.number};
+        });
+    Insert(
+        tr_.pcrAccuracies, spare_.accuracies, added, &ProgramAdded::program,
+        [&](const ProgramAdded& program) { return std::span(&fresh(program), 1); },
+        [](const ProgramInfo& program) {
+            return TrPcrAccuracyEntry{program.pcrPid, program.number};
+        });
+    for (const auto& lists : {std::pair{&tr_.ptsStreams, &spare_.ptsStreams},
+                              std::pair{&etc_.ptsPcrStreams, &spare_.ptsPcrStreams}}) {
+        Insert(
+            *lists.first, *lists.second, added, &ProgramAdded::stream,
+            [&](const ProgramAdded& program) {
+                const ProgramInfo& info = fresh(program);
+                return std::views::transform(info.streams, [&info](const ProgramInfo::Stream& stream) {
+                    return TrStreamEntry{stream.pid, info.number, stream.streamType};
+                });
+            },
+            [](const TrStreamEntry& entry) { return entry; });
+    }
+    for (const size_t i : changed) {
+        programs_[i] = programs[i];
+    }
+    pcrsPassed_.assign(tr_.pcrs.size(), 0);
+    ++pcrPassesForgotten_;
+    // No PMT watch went, as none had gone the call before and the PMTs listed are the same, and each
+    // program's is there since the call that listed it: so those awaited anew in the epoch are those of every
+    // PMT.
+    const StreamTime listed = patArrival_.epoch == epoch_ ? patArrival_ : streamNow_;
+    if (!programs.empty() && programsKnownSince_.epoch != epoch_) programsKnownSince_ = listed;
+    for (Watch& watch : watches_) {
+        if (watch.tableId == TableId::Pmt && watch.absence.last.epoch != epoch_) watch.absence = {listed};
+    }
+}
+
+template <class Entry, class Sources, class Make>
+void TrMonitor::Insert(std::vector<Entry>& list, std::vector<Entry>& spare,
+                       std::span<const ProgramAdded> added, size_t ProgramAdded::*at, Sources sources,
+                       Make make) {
+    if (added.empty()) return;
+    // The entries from the first place on move, through the memory of the spare list.
+    std::vector<Entry> moved = TakeSpare(spare);
+    const auto from = static_cast<ptrdiff_t>(added.front().*at);
+    moved.assign(list.begin() + from, list.end());
+    list.resize(static_cast<size_t>(from));
+    size_t next = 0;
+    for (const ProgramAdded& program : added) {
+        for (; list.size() < program.*at; ++next) {
+            list.push_back(moved[next]);
+        }
+        for (const auto& source : sources(program)) {
+            list.push_back(make(source));
+        }
+    }
+    list.insert(list.end(), moved.begin() + static_cast<ptrdiff_t>(next), moved.end());
+    spare = std::move(moved);
+}
+
 void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
     std::span<const RequiredTable> tables = std::span(kDvbTables).first(1);
     if (mode == _QUELDO_ANALYZE_MODE_e::Dvb) tables = kDvbTables;
@@ -236,8 +308,15 @@ void TrMonitor::Observe(StreamTime start) {
 void TrMonitor::CheckAbsence(StreamTime now, int64_t end) {
     if (now.epoch == StreamTime::kNoEpoch) return;
     streamNow_ = now;
+    // Most watches are of PMTs, which are judged by one limit where they are judged at all: one that is not
+    // due by it raises nothing, and its limit is not looked up.
+    const bool isPmtLimitShared = FindRepetitionCheck(TableId::Pmt) == nullptr;
+    const int64_t pmtLimit = int64_t{config_.s4_Ms_1_5_1} * kTicksPerMs;
     for (Watch& watch : watches_) {
         if (watch.absence.last.epoch != now.epoch) continue;
+        if (watch.tableId == TableId::Pmt && isPmtLimitShared &&
+            (pmtLimit <= 0 || watch.absence.NextDue(pmtLimit) >= now.ticks))
+            continue;
         const SectionPlace place{watch.pid, watch.tableId, watch.programNumber, 0};
         if (const std::optional<int32_t> limit = LimitMs(place)) RaiseDue(watch, *limit, now, end);
     }

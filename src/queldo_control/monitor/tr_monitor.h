@@ -85,6 +85,18 @@ public:
 
     // The items of a program whose PMT is unchanged go on; those of the others start anew.
     void SetPrograms(std::span<const ProgramInfo> programs);
+    // A program that gained its PMT: its place in the list of programs, and the index of its entry and of
+    // that of its first stream once it is added.
+    struct ProgramAdded {
+        size_t place;
+        size_t program;
+        size_t stream;
+    };
+    // As SetPrograms, where `programs` is the list of the call before but at the places `changed`, in
+    // ascending order, whose PMTs came: those timed before are timed alike and keep their items, and those
+    // `added`, in the same order, had none and get theirs.
+    void TakePmts(std::span<const ProgramInfo> programs, std::span<const size_t> changed,
+                  std::span<const ProgramAdded> added);
     // The tables that the standards require are awaited from the start of the run.
     void RequireTables(_QUELDO_ANALYZE_MODE_e mode);
     // The time line of the stream, which tells where a time was.
@@ -377,6 +389,11 @@ private:
         std::vector<TrStreamEntry> ptsStreams;
         std::vector<TrStreamEntry> ptsPcrStreams;
     } spare_;
+    // Puts the entries made of `sources(program)` at `program.*at` of the list, for each of `added` in order.
+    template <class Entry, class Sources, class Make>
+    static void Insert(std::vector<Entry>& list, std::vector<Entry>& spare,
+                       std::span<const ProgramAdded> added, size_t ProgramAdded::*at, Sources sources,
+                       Make make);
     template <class T>
     static std::vector<T> TakeSpare(std::vector<T>& spare) {
         std::vector<T> list = std::move(spare);

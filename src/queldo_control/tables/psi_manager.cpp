@@ -123,7 +123,16 @@ bool PsiManager::TakeOwn(const Section& section) {
 void PsiManager::Settle(bool programsChanged) {
     if (std::exchange(unreferencedIsDue_, false)) context_.monitor.ResetUnreferenced();
     if (!std::exchange(timingIsDue_, false) && !programsChanged) return;
-    timing_.SetPrograms(programs_, programsChanged ? sectionTime_ : StreamTime{});
+    if (programsChanged) {
+        timing_.SetPrograms(programs_, sectionTime_);
+    } else {
+        // Only PMTs came, each into its place in the list.
+        std::ranges::sort(pmtsCame_);
+        const auto repeated = std::ranges::unique(pmtsCame_);
+        pmtsCame_.erase(repeated.begin(), repeated.end());
+        timing_.TakePmts(programs_, pmtsCame_);
+    }
+    pmtsCame_.clear();
 }
 
 std::optional<SlotKey> PsiManager::SlotFor(const Section& section) {
@@ -263,6 +272,7 @@ void PsiManager::ApplyPmt(const PmtRecord& pmt) {
     List(listed, false);
     listed = std::move(program);
     List(listed, true);
+    pmtsCame_.push_back(static_cast<size_t>(&listed - programs_.data()));
 }
 
 bool PsiManager::ApplyCat(const CatRecord& cat) {

@@ -76,6 +76,8 @@ private:
     std::vector<FoundSlot> foundSlots_ = std::vector<FoundSlot>(kPidCount);
 
     std::vector<ProgramInfo> programs_;
+    // The places in programs_ of the programs whose PMT came since the timing last took them.
+    std::vector<size_t> pmtsCame_;
     bool timingIsDue_ = false;
     bool unreferencedIsDue_ = false;
     // What the programs make of each PID, for Classify: how many take their PCRs from it, and the streams,
