@@ -151,8 +151,6 @@ private:
     // The time stamps that wait on the programs of a leader's PCR PID.
     void JudgeStampsOn(Program& leader);
     void TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass, const PacketRecord& packet);
-    // The time stamps that waited, by the clock of their program as it stands.
-    void JudgeStamps(Program& program);
     void Judge(const Stamp& stamp, const Program& program);
     void RaisePcrsDue(size_t index, int64_t now, int64_t end);
     // The histories of the programs take what their PCRs measured.
@@ -209,6 +207,12 @@ private:
     bool isIrregular_ = false;
     PidIndex pcrPrograms_;
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
+    // The time stamps that JudgeStampsOn judges, each with the program whose clock times it.
+    struct Judging {
+        const Stamp* stamp;
+        const Program* clock;
+    };
+    std::vector<Judging> judging_;  // kept for its memory
     PidIndex pidStreams_;
     std::span<const Pass> pending_;
     std::vector<uint16_t> pcrPids_;
