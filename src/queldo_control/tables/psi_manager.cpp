@@ -108,20 +108,27 @@ bool PsiManager::TakeOwn(const Section& section) {
     }
     // Once a pass, before the PIDs are counted: it looks at every check.
     unreferencedIsDue_ = true;
-    // The PMTs of a pass are timed from its end, so that the first of many do not take the programs one by
-    // one; a PAT is taken at once, as the checks of the PMTs after it in the pass look for its programs.
+    // The PMTs of a pass are timed from its end, or some hundreds at a time, so that the first of many do not
+    // take the programs one by one; a PAT is taken at once, as the checks of the PMTs after it in the pass
+    // look for its programs.
     timingIsDue_ |= key->tableId == TableId::Pmt;
     if (key->tableId == TableId::Pat) {
         Settle(true);
         context_.tableRepetitions.Clear();
         context_.sectionRepetitions.Clear();
         store_.NoteArrival(*key, section);
+    } else if (pmtsCame_.size() == kPmtsTimedAtOnce) {
+        Time(false);
     }
     return true;
 }
 
 void PsiManager::Settle(bool programsChanged) {
     if (std::exchange(unreferencedIsDue_, false)) context_.monitor.ResetUnreferenced();
+    Time(programsChanged);
+}
+
+void PsiManager::Time(bool programsChanged) {
     if (!std::exchange(timingIsDue_, false) && !programsChanged) return;
     if (programsChanged) {
         timing_.SetPrograms(programs_, sectionTime_);

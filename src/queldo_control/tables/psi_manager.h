@@ -57,6 +57,8 @@ private:
     // Adds the program's PIDs to what Classify finds, or takes them away.
     void List(const ProgramInfo& program, bool isListed);
     void Settle(bool programsChanged);
+    // Gives the timing the programs, or the PMTs that came.
+    void Time(bool programsChanged);
 
     TableContext context_;
     EsManager& streams_;
@@ -78,6 +80,10 @@ private:
     std::vector<ProgramInfo> programs_;
     // The places in programs_ of the programs whose PMT came since the timing last took them.
     std::vector<size_t> pmtsCame_;
+    // The first PMTs of thousands of programs mostly come in one pass. Taken all at once at its end, they
+    // would keep the getters out for tens of milliseconds; so they are timed a share at a time, each between
+    // two sections. The timing looks at them only once the sections of the pass are taken.
+    static constexpr size_t kPmtsTimedAtOnce = 500;
     bool timingIsDue_ = false;
     bool unreferencedIsDue_ = false;
     // What the programs make of each PID, for Classify: how many take their PCRs from it, and the streams,
