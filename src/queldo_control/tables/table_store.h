@@ -1,6 +1,7 @@
 // A set of tables: checks their sections, keeps their versions, and publishes what is complete.
 #pragma once
 
+#include <memory_resource>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -130,7 +131,10 @@ private:
 
     TableContext context_;
     SectionPool pool_;
-    std::map<SlotKey, Slot> slots_;
+    // A PAT of thousands of programs opens their slots at once; drawn from blocks that grow, rather than
+    // each from the heap, they cost the getters who wait for the PAT milliseconds less.
+    std::pmr::unsynchronized_pool_resource slotMemory_;
+    std::pmr::map<SlotKey, Slot> slots_{&slotMemory_};
     // The same slots, for the sections, which need no order.
     static constexpr uint64_t IndexKey(const SlotKey& key) {
         return uint64_t{key.pid} << 40 | uint64_t{key.tableId} << 32 | static_cast<uint32_t>(key.extension);
