@@ -173,18 +173,12 @@ std::optional<SlotKey> PsiManager::SeekSlotFor(const Section& section, int32_t p
         if (key.tableId == TableId::Pmt) return isLost || key.extension == programNumber;
         return key.tableId != kEcmTableId && key.tableId != kEmmTableId;
     };
-    // Of the slots of its own table_id, a PMT can go only to its program's, which is found by key: a PID may
-    // carry the PMTs of thousands of programs.
+    // Of the slots of its own table_id, a PMT can go only to its program's, which SlotFor looked for by key
+    // before it came here: a PID may carry the PMTs of thousands of programs.
     const bool isPmt = !isLost && section.bytes.front() == TableId::Pmt;
-    const SlotKey program{section.pid, TableId::Pmt, programNumber};
-    const SlotKey* key = nullptr;
-    if (isPmt) {
-        key = store_.Has(program) ? &program : nullptr;
-    } else {
-        key = store_.FindOn(section.pid, [&](const SlotKey& own) {
-            return !isLost && own.tableId == section.bytes.front() && canTake(own);
-        });
-    }
+    const SlotKey* key = isPmt ? nullptr : store_.FindOn(section.pid, [&](const SlotKey& own) {
+        return !isLost && own.tableId == section.bytes.front() && canTake(own);
+    });
     if (key == nullptr) key = store_.FindOn(section.pid, canTake);
     // The damage may lie in the program_number itself.
     if (key == nullptr && isPmt) {
