@@ -416,12 +416,56 @@ inline void TimingHistories::FetchAhead(std::span<const PcrSample> pcrs, size_t 
     if (const Lead* lead = programs_[programs.front()]->lead.Get()) __builtin_prefetch(&lead->line, 1);
 }
 
+// A PES header is taken into its stream and its program, which among thousands of programs were last looked
+// at some time ago. For the unit starts some landmarks ahead, where their streams are kept is fetched; half
+// as far ahead, those streams; and a quarter, from the streams fetched then, their watches and programs.
+inline void TimingHistories::FetchStreamsAhead(std::span<const PacketRecord> landmarks, size_t next) const {
+    constexpr size_t kFarAhead = 96;
+    constexpr size_t kAhead = kFarAhead / 2;
+    constexpr size_t kNearAhead = kAhead / 2;
+    if (next + kFarAhead < landmarks.size()) {
+        const PacketRecord& later = landmarks[next + kFarAhead];
+        if (later.UnitStart()) {
+            for (const uint32_t i : pidStreams_.Of(later.pid)) {
+                __builtin_prefetch(&streams_[i]);
+            }
+        }
+    }
+    if (next + kAhead < landmarks.size()) {
+        const PacketRecord& later = landmarks[next + kAhead];
+        if (later.UnitStart()) {
+            for (const uint32_t i : pidStreams_.Of(later.pid)) {
+                __builtin_prefetch(streams_[i].get());
+            }
+        }
+    }
+    if (next + kNearAhead < landmarks.size()) {
+        const PacketRecord& near = landmarks[next + kNearAhead];
+        if (near.UnitStart()) {
+            for (const uint32_t i : pidStreams_.Of(near.pid)) {
+                const Stream& stream = *streams_[i];
+                __builtin_prefetch(&watches_[stream.index]);
+                const Program& program = *programs_[stream.program];
+                __builtin_prefetch(&program.leader);
+                __builtin_prefetch(
+                    reinterpret_cast<const char*>(&program.stamps) + sizeof(program.stamps) - 1, 1);
+            }
+        }
+    }
+}
+
 void TimingHistories::Update(const Pass& pass) {
     if (pass.origin.restarts) Restart();
     // The packetizer read the PCRs of the pass, in the order of its landmarks, and their packets are seldom
     // in the cache any more; those of the packets that waited are read again.
     size_t nextPcr = 0;
-    for (const PacketRecord& packet : pass.landmarks) {
+    const std::span<const PacketRecord> landmarks = pass.landmarks;
+    // A few streams stay in the cache.
+    constexpr size_t kStreamsKept = 256;
+    const bool fetchStreams = streams_.size() > kStreamsKept;
+    for (size_t k = 0; k < landmarks.size(); ++k) {
+        const PacketRecord& packet = landmarks[k];
+        if (fetchStreams) FetchStreamsAhead(landmarks, k);
         if (packet.HasPcr()) {
             FetchAhead(pass.pcrs, nextPcr);
             const PcrSample* read = nextPcr < pass.pcrs.size() ? &pass.pcrs[nextPcr++] : nullptr;
@@ -598,9 +642,9 @@ void TimingHistories::JudgeStampsOn(Program& leader) {
             order.push_back({&stamp, &clock});
         }
     }
-    constexpr size_t kStampAhead = 12;
-    constexpr size_t kStreamAhead = 8;
-    constexpr size_t kEndsAhead = 4;
+    constexpr size_t kStampAhead = 24;
+    constexpr size_t kStreamAhead = 16;
+    constexpr size_t kEndsAhead = 8;
     const size_t count = order.size();
     for (size_t k = 0; k < count; ++k) {
         if (k + kStampAhead < count) __builtin_prefetch(order[k + kStampAhead].stamp);

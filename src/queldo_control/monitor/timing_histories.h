@@ -82,9 +82,9 @@ public:
         ProgramClock clock;
         Absence pcrAbsence;  // on the stream's time line
         LeadState lead;      // on every leader
+        uint32_t leader = 0;
         std::vector<Stamp> stamps;
         Measured measured;  // not yet in the histories
-        uint32_t leader = 0;
         // On a leader: the monitor's count of forgotten passes when every program on the PID had last passed
         // the checks of a PCR's steps, and of its accuracy; and the programs whose time stamps wait.
         uint64_t stepsPassed = UINT64_MAX;
@@ -141,7 +141,10 @@ private:
     static bool IsIrregular(std::span<const ProgramInfo> programs);
     static bool HasRepeatedPids(const ProgramInfo& program);
     // Before the PCR `next` of the pass is taken.
-    void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
+    // What only fetches ahead looks pure to the compiler, which would drop the call unless it is inlined
+    // first.
+    [[gnu::always_inline]] void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
+    [[gnu::always_inline]] void FetchStreamsAhead(std::span<const PacketRecord> landmarks, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
     // file. The time comes in registers: built on the stack, it would be read back whole and stall.
     void TakePcr(std::span<const uint32_t> programs, const PcrSample& pcr, StreamTime time, int64_t position);

@@ -228,12 +228,15 @@ public:
         pcrsPassed_[program] |= kAccuracyPassed;
     }
     void CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position);
-    // Fetches what CheckPtsRepetition of the stream looks at, which lies far from that of the others.
-    void FetchPtsStream(size_t stream) const {
-        if (stream >= tr_.ptsStreams.size()) return;
-        const auto* const entry = reinterpret_cast<const char*>(&tr_.ptsStreams[stream]);
-        __builtin_prefetch(entry, 1);
-        __builtin_prefetch(entry + sizeof(TrStreamEntry) - 1, 1);
+    // Fetches what CheckPtsRepetition and CheckPtsPcr of the stream look at, which lies far from that of the
+    // others. Inlined always: a call that only fetches looks pure to the compiler, which drops it.
+    [[gnu::always_inline]] void FetchPtsStream(size_t stream) const {
+        if (stream >= tr_.ptsStreams.size() || stream >= etc_.ptsPcrStreams.size()) return;
+        for (const TrStreamEntry* entry : {&tr_.ptsStreams[stream], &etc_.ptsPcrStreams[stream]}) {
+            const auto* const bytes = reinterpret_cast<const char*>(entry);
+            __builtin_prefetch(bytes, 1);
+            __builtin_prefetch(bytes + sizeof(TrStreamEntry) - 1, 1);
+        }
     }
     // The lead of a time stamp over the program's clock at its packet, in ticks.
     void CheckPtsPcr(size_t stream, int64_t ptsTicks, std::optional<int64_t> dtsTicks, int64_t position);
