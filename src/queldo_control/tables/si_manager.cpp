@@ -34,7 +34,7 @@ void SiManager::Take(const Section& section) {
         if (tableId == TableId::St || section.scrambling != 0) return;
         context_.monitor.CheckTableId({section.pid, kMainTables[section.pid - kNitPid], 0, section.position},
                                       tableId);
-    } else if (store_.Has({section.pid, TableId::Rct})) {
+    } else if (store_.HasAnyOn(section.pid) && store_.Has({section.pid, TableId::Rct})) {
         store_.Take({section.pid, TableId::Rct}, section);
     }
 }
