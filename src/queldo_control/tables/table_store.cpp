@@ -114,12 +114,9 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
     if (!CheckHeader(key, section)) return std::nullopt;
     TableSection parsed(*FindTraits(key.tableId), section);
     Slot* slot = FindSlot(key);
-    if (slot != nullptr) {
-        FetchSuccessor(*slot, lastSlots_[key.pid].inRow);
-        if (parsed.number == 0) {
-            for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
-                __builtin_prefetch(line);
-            }
+    if (slot != nullptr && parsed.number == 0) {
+        for (const void* line : context_.tableRepetitions.LinesOf(slot->units.table)) {
+            __builtin_prefetch(line);
         }
     }
     // Most sections repeat one in force byte for byte, whose CRC was right: theirs is too.
@@ -152,10 +149,7 @@ std::optional<TableChange> TableStore::Take(const SlotKey& key, const Section& s
 
 TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     LastSlot& last = lastSlots_[key.pid];
-    if (last.slot != nullptr && last.key == key) {
-        ++last.inRow;
-        return last.slot;
-    }
+    if (last.slot != nullptr && last.key == key) return last.slot;
     Slot* found = nullptr;
     if (last.slot != nullptr && last.next.layout == layout_ && last.next.key == key) {
         found = last.next.slot;
@@ -164,26 +158,8 @@ TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
         if (last.slot != nullptr) last.slot->next = {key, found, layout_};
     }
     if (found == nullptr) return nullptr;
-    last = {key, found, 0, found->next};
+    last = {key, found, found->next};
     return found;
-}
-
-void TableStore::FetchSuccessor(const Slot& slot, size_t step) const {
-    if (slot.next.layout != layout_) return;
-    const Slot& next = *slot.next.slot;
-    if (step == 0) {
-        __builtin_prefetch(&next.units);
-        __builtin_prefetch(&next.versions);
-    } else if (step == 1) {
-        // Where its first section's arrival goes, which its handles lead to.
-        for (const void* line : context_.tableRepetitions.LinesOf(next.units.table)) {
-            __builtin_prefetch(line);
-        }
-        for (const void* line : context_.sectionRepetitions.LinesOf(next.units.section)) {
-            __builtin_prefetch(line);
-        }
-    }
-    next.versions.FetchFirst(step);
 }
 
 bool TableStore::CheckHeader(const SlotKey& key, const Section& section) {

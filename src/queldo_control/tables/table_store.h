@@ -115,9 +115,6 @@ private:
     Slot& OpenSlot(const SlotKey& key);
     // Found by the successor of the slot that the section before on its PID went to, where that tells.
     Slot* FindSlot(const SlotKey& key);
-    // Fetches the successor of the slot while its sections are taken, so that the next round finds it: a step
-    // for each section that the slot takes in a row, `step` being its place in that row.
-    void FetchSuccessor(const Slot& slot, size_t step) const;
     std::optional<TableChange> Keep(const SlotKey& key, TableVersions& slot, const TableSection& section);
     // `slot`: the table's, if the store keeps it.
     void NoteArrival(const SlotKey& key, const TableSection& section, Slot* slot);
@@ -153,7 +150,6 @@ private:
     struct LastSlot {
         SlotKey key;
         Slot* slot = nullptr;
-        uint32_t inRow = 0;  // the sections before on the PID that went to it in a row
         // The slot's own, kept here as well: among thousands of tables, the PID's section after comes when
         // the slot has left the cache.
         Successor next;

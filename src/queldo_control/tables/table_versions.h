@@ -57,28 +57,6 @@ public:
     Outcome Take(const TableSection& section);
     // Whether the section is in force already, byte for byte; Take would find it a repetition.
     bool Repeats(const TableSection& section) const;
-    // Fetches what Repeats reads for the first section of the first sub-table, a step a call from 0 to 3,
-    // each step reading only what the one before fetched: so that while the sections of another table are
-    // taken, the chain of the table that comes next is walked without waiting for memory.
-    void FetchFirst(size_t step) const {
-        if (step == 0) return __builtin_prefetch(&subTables_);
-        if (lastFound_ == nullptr) return;
-        const SubTable& first = lastFound_->second;
-        constexpr size_t kSpansInLine = 4;
-        if (step == 1) {
-            __builtin_prefetch(lastFound_);
-            __builtin_prefetch(&first.kept);
-        } else if (step == 2) {
-            __builtin_prefetch(first.kept.data());
-            if (first.kept.size() > kSpansInLine) __builtin_prefetch(first.kept.data() + kSpansInLine);
-        } else if (step == 3 && !first.kept.empty()) {
-            constexpr size_t kCacheLine = 64;
-            const ByteSpan bytes = first.kept.front();
-            __builtin_prefetch(bytes.data());
-            if (bytes.size() > kCacheLine) __builtin_prefetch(bytes.data() + kCacheLine);
-        }
-    }
-
     // The sections of a sub-table in force; empty while one is missing.
     SectionList CompleteSections(const SubTable& subTable) const;
     std::map<uint32_t, SubTable>& SubTables() { return subTables_; }
