@@ -447,8 +447,7 @@ inline void TimingHistories::FetchStreamsAhead(std::span<const PacketRecord> lan
                 __builtin_prefetch(&watches_[stream.index]);
                 const Program& program = *programs_[stream.program];
                 __builtin_prefetch(&program.leader);
-                __builtin_prefetch(
-                    reinterpret_cast<const char*>(&program.stamps) + sizeof(program.stamps) - 1, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(&program.stamps + 1) - 1, 1);
             }
         }
     }
