@@ -423,33 +423,23 @@ inline void TimingHistories::FetchStreamsAhead(std::span<const PacketRecord> lan
     constexpr size_t kFarAhead = 96;
     constexpr size_t kAhead = kFarAhead / 2;
     constexpr size_t kNearAhead = kAhead / 2;
-    if (next + kFarAhead < landmarks.size()) {
-        const PacketRecord& later = landmarks[next + kFarAhead];
-        if (later.UnitStart()) {
-            for (const uint32_t i : pidStreams_.Of(later.pid)) {
-                __builtin_prefetch(&streams_[i]);
-            }
-        }
+    const auto streamsAt = [&](size_t ahead) {
+        if (next + ahead >= landmarks.size()) return std::span<const uint32_t>();
+        const PacketRecord& later = landmarks[next + ahead];
+        return later.UnitStart() ? pidStreams_.Of(later.pid) : std::span<const uint32_t>();
+    };
+    for (const uint32_t i : streamsAt(kFarAhead)) {
+        __builtin_prefetch(&streams_[i]);
     }
-    if (next + kAhead < landmarks.size()) {
-        const PacketRecord& later = landmarks[next + kAhead];
-        if (later.UnitStart()) {
-            for (const uint32_t i : pidStreams_.Of(later.pid)) {
-                __builtin_prefetch(streams_[i].get());
-            }
-        }
+    for (const uint32_t i : streamsAt(kAhead)) {
+        __builtin_prefetch(streams_[i].get());
     }
-    if (next + kNearAhead < landmarks.size()) {
-        const PacketRecord& near = landmarks[next + kNearAhead];
-        if (near.UnitStart()) {
-            for (const uint32_t i : pidStreams_.Of(near.pid)) {
-                const Stream& stream = *streams_[i];
-                __builtin_prefetch(&watches_[stream.index]);
-                const Program& program = *programs_[stream.program];
-                __builtin_prefetch(&program.leader);
-                __builtin_prefetch(reinterpret_cast<const char*>(&program.stamps + 1) - 1, 1);
-            }
-        }
+    for (const uint32_t i : streamsAt(kNearAhead)) {
+        const Stream& stream = *streams_[i];
+        __builtin_prefetch(&watches_[stream.index]);
+        const Program& program = *programs_[stream.program];
+        __builtin_prefetch(&program.leader);
+        __builtin_prefetch(reinterpret_cast<const char*>(&program.stamps + 1) - 1, 1);
     }
 }
 

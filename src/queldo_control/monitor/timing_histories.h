@@ -140,10 +140,10 @@ private:
     // copies each time.
     static bool IsIrregular(std::span<const ProgramInfo> programs);
     static bool HasRepeatedPids(const ProgramInfo& program);
-    // Before the PCR `next` of the pass is taken.
-    // What only fetches ahead looks pure to the compiler, which would drop the call unless it is inlined
-    // first.
+    // A function that only fetches ahead looks pure to the compiler, which drops a call to it unless it is
+    // inlined first. Before the PCR `next` of the pass is taken:
     [[gnu::always_inline]] void FetchAhead(std::span<const PcrSample> pcrs, size_t next) const;
+    // Before the landmark `next` of the pass is taken:
     [[gnu::always_inline]] void FetchStreamsAhead(std::span<const PacketRecord> landmarks, size_t next) const;
     // A PCR at its offset in the stream, with its time on the stream's time line and its position in the
     // file. The time comes in registers: built on the stack, it would be read back whole and stall.
