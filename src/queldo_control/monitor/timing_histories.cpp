@@ -106,7 +106,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 }
             }
             if (oldStream == SIZE_MAX) {
-                keptStreams.push_back(std::make_unique<Stream>(Stream{kept.size() - 1, 0, stream}));
+                keptStreams.push_back(std::make_unique<Stream>(Stream{.program = kept.size() - 1, .info = stream}));
                 keptWatches.push_back({.pid = stream.pid, .isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
@@ -305,7 +305,7 @@ void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<
         if (info.pcrPid != kNullPid) fresh.pcrAbsence.last = info.pmtSince;
         program.stream = streams_.size();
         for (const ProgramInfo::Stream& stream : info.streams) {
-            streams_.push_back(std::make_unique<Stream>(Stream{index, streams_.size(), stream}));
+            streams_.push_back(std::make_unique<Stream>(Stream{.program = index, .index = streams_.size(), .info = stream}));
             watches_.push_back({.program = index, .pid = stream.pid, .isJudged = stream.isMedia});
         }
     }
@@ -432,7 +432,7 @@ inline void TimingHistories::FetchStreamsAhead(std::span<const PacketRecord> lan
         __builtin_prefetch(&streams_[i]);
     }
     for (const uint32_t i : streamsAt(kAhead)) {
-        __builtin_prefetch(streams_[i].get());
+        __builtin_prefetch(&streams_[i]->index);
     }
     for (const uint32_t i : streamsAt(kNearAhead)) {
         const Stream& stream = *streams_[i];

@@ -93,12 +93,14 @@ public:
         bool isListedStamped = false;  // in stampedLeaders_
         ProgramInfo info;
     };
-    struct Stream {
+    // A time stamp writes the ends of three rings, each on a line of its own, and reads which stream it is:
+    // that lies behind the rings, on the line of the last ring's ends.
+    struct alignas(kCacheLine) Stream {
+        _PTS_HISTORY_REPETITION_t_ repetition;
+        _PCR_PTS_HISTORY_REPETITION_t_ lead;
         size_t program = 0;
         size_t index = 0;  // in the list
         ProgramInfo::Stream info;
-        _PTS_HISTORY_REPETITION_t_ repetition;
-        _PCR_PTS_HISTORY_REPETITION_t_ lead;
     };
 
     explicit TimingHistories(TrMonitor& monitor) : monitor_(monitor) {}
