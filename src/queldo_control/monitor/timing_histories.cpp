@@ -668,16 +668,19 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
     if (!header.pts || !watch.isJudged) return;
     Program& program = *programs_[stream.program];
     Program& leader = LeaderOf(program);
-    const Stamp stamp{&stream, pass.StreamOffsetOf(packet), pass.PositionOf(packet), *header.pts, header.dts};
+    const int64_t at = pass.StreamOffsetOf(packet);
+    const int64_t position = pass.PositionOf(packet);
     // A program without PCRs is timed by the stream's time line, and has no PTS-PCR.
     if (!leader.clock.HasPcr() || leader.clock.IsReleased()) {
-        Judge(stamp, leader);
+        Judge({&stream, at, position, *header.pts, header.dts}, leader);
     } else {
         if (program.stamps.empty()) {
             if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(program.leader);
             leader.stamped.push_back(static_cast<uint32_t>(stream.program));
         }
-        program.stamps.push_back(stamp);
+        // Made in its place: a stamp built on the stack and copied would be read back before its stores
+        // had left, behind those of the cold lines before them.
+        program.stamps.emplace_back(&stream, at, position, *header.pts, header.dts);
         // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
         // rings are fetched meanwhile.
         __builtin_prefetch(&stream.repetition.head, 1);
@@ -699,7 +702,10 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
         RaiseStampsDue(stream.index, program, time.ticks, stamp.at);
         interval = ElapsedTicks(watch.absence.last, time);
     }
-    const Absence absence = std::exchange(watch.absence, {time});
+    // Field by field: an Absence built on the stack and read back whole would wait for the stores before it.
+    const Absence absence = watch.absence;
+    watch.absence.last = time;
+    watch.absence.raised = 0;
     if (interval) {
         stream.repetition.Add(WholeMs(*interval));
         if (absence.raised == 0 || absence.IsLate(*interval, TicksOfMs(monitor_.PtsLimitMs())))

@@ -145,10 +145,9 @@ void TrMonitor::SetPrograms(std::span<const ProgramInfo> programs) {
     }
     spare_.pcrs = std::exchange(tr_.pcrs, std::move(pcrs));
     spare_.accuracies = std::exchange(tr_.pcrAccuracies, std::move(accuracies));
-    pcrsPassed_.assign(tr_.pcrs.size(), 0);
-    ++pcrPassesForgotten_;
     spare_.ptsStreams = std::exchange(tr_.ptsStreams, std::move(ptsStreams));
     spare_.ptsPcrStreams = std::exchange(etc_.ptsPcrStreams, std::move(ptsPcrStreams));
+    ForgetPasses();
     programs_.assign(programs.begin(), programs.end());
 
     // A PMT is awaited from when the PAT lists it; one that it no longer lists is not.
@@ -203,8 +202,7 @@ void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const 
     for (const size_t i : changed) {
         programs_[i] = programs[i];
     }
-    pcrsPassed_.assign(tr_.pcrs.size(), 0);
-    ++pcrPassesForgotten_;
+    ForgetPasses();
     // No PMT watch went, as none had gone the call before and the PMTs listed are the same, and each
     // program's is there since the call that listed it: so those awaited anew in the epoch are those of every
     // PMT.
@@ -392,8 +390,7 @@ void TrMonitor::ClearAlarms() {
     if (tr_.syncLoss.state != TrState::NotSeen && sync_ == SyncState::Lost)
         tr_.syncLoss.state = TrState::Error;
     tr_.overall = TrState::NotSeen;
-    std::ranges::fill(pcrsPassed_, 0);
-    ++pcrPassesForgotten_;
+    ForgetPasses();
     etc_.rfHistory.merDb.ClearExtremes();
     etc_.rfHistory.powerDbm.ClearExtremes();
 }
@@ -512,22 +509,38 @@ void TrMonitor::RaisePcrAccuracy(TrPcrAccuracyEntry& pcr, int32_t accuracyNs, in
           {&pcr.item, &tr_.pcrAccuracySummary});
 }
 
+void TrMonitor::ForgetPasses() {
+    pcrsPassed_.assign(tr_.pcrs.size(), 0);
+    ptsPassed_.assign(tr_.ptsStreams.size(), 0);
+    ++pcrPassesForgotten_;
+}
+
 void TrMonitor::CheckPtsRepetition(size_t stream, int64_t intervalTicks, int64_t position) {
     if (!AllOn(config_.s4_Chk_2_5)) return;
+    if (!ExceedsMs(intervalTicks, config_.s4_Ms_2_5)) {
+        if ((ptsPassed_[stream] & kPtsRepetitionPassed) != 0) return PassEach(tr_.ptsSummary);
+        PassEach(tr_.ptsStreams[stream].item, tr_.ptsSummary);
+        ptsPassed_[stream] |= kPtsRepetitionPassed;
+        return;
+    }
     TrStreamEntry& pts = tr_.ptsStreams[stream];
-    if (!ExceedsMs(intervalTicks, config_.s4_Ms_2_5)) return PassEach(pts.item, tr_.ptsSummary);
     Raise({TR_PTS_REPETITION, position, pts.pid, pts.programNumber, ShownMs(intervalTicks)},
           {&pts.item, &tr_.ptsSummary});
 }
 
-void TrMonitor::CheckPtsPcr(size_t stream, int64_t ptsTicks, std::optional<int64_t> dtsTicks,
+void TrMonitor::CheckPtsPcr(size_t stream, int64_t ptsTicks, const std::optional<int64_t>& dtsTicks,
                             int64_t position) {
     if (!AllOn(config_.s4_Chk_PtsPcr)) return;
     const auto isOff = [this](int64_t ticks) { return ticks < 0 || ExceedsMs(ticks, config_.s4_Ms_PtsPcr); };
     const bool ptsIsOff = isOff(ptsTicks);
     const bool dtsIsOff = dtsTicks && isOff(*dtsTicks);
+    if (!ptsIsOff && !dtsIsOff) {
+        if ((ptsPassed_[stream] & kPtsPcrPassed) != 0) return PassEach(etc_.ptsPcrSummary);
+        PassEach(etc_.ptsPcrStreams[stream].item, etc_.ptsPcrSummary);
+        ptsPassed_[stream] |= kPtsPcrPassed;
+        return;
+    }
     TrItem& item = etc_.ptsPcrStreams[stream].item;
-    if (!ptsIsOff && !dtsIsOff) return PassEach(item, etc_.ptsPcrSummary);
     // As a parameter -1 means "in order", so a stamp that is 1 ms late shows as 2 ms.
     const auto shown = [](int64_t ticks) {
         const int64_t ms = ShownMs(ticks);

@@ -232,6 +232,7 @@ public:
     // others. Inlined always: a call that only fetches looks pure to the compiler, which drops it.
     [[gnu::always_inline]] void FetchPtsStream(size_t stream) const {
         if (stream >= tr_.ptsStreams.size() || stream >= etc_.ptsPcrStreams.size()) return;
+        if (ptsPassed_[stream] == (kPtsRepetitionPassed | kPtsPcrPassed)) return;
         for (const TrStreamEntry* entry : {&tr_.ptsStreams[stream], &etc_.ptsPcrStreams[stream]}) {
             const auto* const bytes = reinterpret_cast<const char*>(entry);
             __builtin_prefetch(bytes, 1);
@@ -239,7 +240,9 @@ public:
         }
     }
     // The lead of a time stamp over the program's clock at its packet, in ticks.
-    void CheckPtsPcr(size_t stream, int64_t ptsTicks, std::optional<int64_t> dtsTicks, int64_t position);
+    // The DTS by reference: an optional passed by value is built on the stack and read back whole, which
+    // waits for every store before it, those of the cold rings among them.
+    void CheckPtsPcr(size_t stream, int64_t ptsTicks, const std::optional<int64_t>& dtsTicks, int64_t position);
 
     void AddRfSample(int32_t powerDbm, double merDb);
 
@@ -332,6 +335,12 @@ private:
     static constexpr uint8_t kStepPassed = 2;
     static constexpr uint8_t kAccuracyPassed = 4;
     bool HasPassed(size_t program, uint8_t check) const { return (pcrsPassed_[program] & check) != 0; }
+    // So too the checks of a stream's time stamps, whose items lie far apart among thousands of streams: a
+    // time stamp that passes them once they have passed needs only the summaries.
+    static constexpr uint8_t kPtsRepetitionPassed = 1;
+    static constexpr uint8_t kPtsPcrPassed = 2;
+    // The passes of the programs' PCRs and of the streams' time stamps are forgotten.
+    void ForgetPasses();
     TrItem Describe(const Error& error) const;
     // All but the count.
     [[gnu::always_inline]] static void Describe(const Error& error, const EventTime& when, TrItem& item);
@@ -416,6 +425,7 @@ private:
     LocalTime now_;
     std::vector<ProgramInfo> programs_;
     std::vector<uint8_t> pcrsPassed_;  // by program, as tr_.pcrs
+    std::vector<uint8_t> ptsPassed_;   // by stream, as tr_.ptsStreams
     uint64_t pcrPassesForgotten_ = 0;
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
