@@ -620,44 +620,47 @@ void TimingHistories::TakeAccuracies(std::span<const uint32_t> programs,
 
 void TimingHistories::JudgeStampsOn(Program& leader) {
     // Among thousands of programs, what a time stamp is judged into (its stream's watch, rings and item of
-    // the monitor) lies far apart, and has left the cache since it came: the stamps are listed in the order
-    // in which they are judged, and what those some stamps ahead need is fetched a stage at a time, each
-    // stage reading only what the stage before fetched.
+    // the monitor) lies far apart, and has left the cache since it came. The stamps are taken out of their
+    // programs, whose lines are fetched some programs ahead, into the order in which they are judged; what
+    // those some stamps ahead need is fetched a stage at a time, each stage reading only what the stage before
+    // fetched.
     std::vector<Judging>& order = judging_;
     order.clear();
-    for (const uint32_t i : leader.stamped) {
-        const Program& clock = LeaderOf(*programs_[i]);
-        for (const Stamp& stamp : programs_[i]->stamps) {
-            order.push_back({&stamp, &clock});
+    constexpr size_t kProgramAhead = 8;
+    constexpr size_t kProgramStampsAhead = kProgramAhead / 2;
+    const std::span<const uint32_t> stamped = leader.stamped;
+    for (size_t k = 0; k < stamped.size(); ++k) {
+        if (k + kProgramAhead < stamped.size()) __builtin_prefetch(&programs_[stamped[k + kProgramAhead]]->stamps);
+        if (k + kProgramStampsAhead < stamped.size())
+            __builtin_prefetch(programs_[stamped[k + kProgramStampsAhead]]->stamps.data());
+        Program& program = *programs_[stamped[k]];
+        const Program& clock = LeaderOf(program);
+        for (const Stamp& stamp : program.stamps) {
+            order.push_back({stamp, &clock});
         }
+        program.stamps.clear();
     }
-    constexpr size_t kStampAhead = 24;
+    leader.stamped.clear();
     constexpr size_t kStreamAhead = 16;
     constexpr size_t kEndsAhead = 8;
     const size_t count = order.size();
     for (size_t k = 0; k < count; ++k) {
-        if (k + kStampAhead < count) __builtin_prefetch(order[k + kStampAhead].stamp);
         if (k + kStreamAhead < count) {
-            const Stream& stream = *order[k + kStreamAhead].stamp->stream;
+            const Stream& stream = *order[k + kStreamAhead].stamp.stream;
             __builtin_prefetch(&stream.index);
             __builtin_prefetch(&stream.repetition.head, 1);
             __builtin_prefetch(&stream.lead.ptsPcr.head, 1);
-            __builtin_prefetch(&stream.lead.dtsPcr.head, 1);
         }
         if (k + kEndsAhead < count) {
-            const Stream& stream = *order[k + kEndsAhead].stamp->stream;
+            const Stream& stream = *order[k + kEndsAhead].stamp.stream;
             __builtin_prefetch(&watches_[stream.index], 1);
             PrefetchFree(stream.repetition);
             PrefetchFree(stream.lead.ptsPcr);
             PrefetchFree(stream.lead.dtsPcr);
             monitor_.FetchPtsStream(stream.index);
         }
-        Judge(*order[k].stamp, *order[k].clock);
+        Judge(order[k].stamp, *order[k].clock);
     }
-    for (const uint32_t i : leader.stamped) {
-        programs_[i]->stamps.clear();
-    }
-    leader.stamped.clear();
 }
 
 void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const Pass& pass,

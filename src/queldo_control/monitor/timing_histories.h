@@ -214,7 +214,7 @@ private:
     std::vector<uint32_t> unsettled_;  // the programs whose histories have yet to take what was measured
     // The time stamps that JudgeStampsOn judges, each with the program whose clock times it.
     struct Judging {
-        const Stamp* stamp;
+        Stamp stamp;
         const Program* clock;
     };
     std::vector<Judging> judging_;  // kept for its memory
