@@ -106,7 +106,8 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 }
             }
             if (oldStream == SIZE_MAX) {
-                keptStreams.push_back(std::make_unique<Stream>(Stream{.program = kept.size() - 1, .info = stream}));
+                keptStreams.push_back(
+                    std::make_unique<Stream>(Stream{.program = kept.size() - 1, .info = stream}));
                 keptWatches.push_back({.pid = stream.pid, .isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
@@ -184,7 +185,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 if (!header || !header->pts) continue;
                 Stream& stream = *streams_[i];
                 Judge({&stream, view.StreamOffsetOf(packet), view.PositionOf(packet), *header->pts,
-                       header->dts},
+                       header->dts.value_or(0), header->dts.has_value()},
                       oldLeader(oldProgram(stream.program)));
             }
         }
@@ -305,7 +306,8 @@ void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<
         if (info.pcrPid != kNullPid) fresh.pcrAbsence.last = info.pmtSince;
         program.stream = streams_.size();
         for (const ProgramInfo::Stream& stream : info.streams) {
-            streams_.push_back(std::make_unique<Stream>(Stream{.program = index, .index = streams_.size(), .info = stream}));
+            streams_.push_back(
+                std::make_unique<Stream>(Stream{.program = index, .index = streams_.size(), .info = stream}));
             watches_.push_back({.program = index, .pid = stream.pid, .isJudged = stream.isMedia});
         }
     }
@@ -622,15 +624,16 @@ void TimingHistories::JudgeStampsOn(Program& leader) {
     // Among thousands of programs, what a time stamp is judged into (its stream's watch, rings and item of
     // the monitor) lies far apart, and has left the cache since it came. The stamps are taken out of their
     // programs, whose lines are fetched some programs ahead, into the order in which they are judged; what
-    // those some stamps ahead need is fetched a stage at a time, each stage reading only what the stage before
-    // fetched.
+    // those some stamps ahead need is fetched a stage at a time, each stage reading only what the stage
+    // before fetched.
     std::vector<Judging>& order = judging_;
     order.clear();
     constexpr size_t kProgramAhead = 8;
     constexpr size_t kProgramStampsAhead = kProgramAhead / 2;
     const std::span<const uint32_t> stamped = leader.stamped;
     for (size_t k = 0; k < stamped.size(); ++k) {
-        if (k + kProgramAhead < stamped.size()) __builtin_prefetch(&programs_[stamped[k + kProgramAhead]]->stamps);
+        if (k + kProgramAhead < stamped.size())
+            __builtin_prefetch(&programs_[stamped[k + kProgramAhead]]->stamps);
         if (k + kProgramStampsAhead < stamped.size())
             __builtin_prefetch(programs_[stamped[k + kProgramStampsAhead]]->stamps.data());
         Program& program = *programs_[stamped[k]];
@@ -675,7 +678,7 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
     const int64_t position = pass.PositionOf(packet);
     // A program without PCRs is timed by the stream's time line, and has no PTS-PCR.
     if (!leader.clock.HasPcr() || leader.clock.IsReleased()) {
-        Judge({&stream, at, position, *header.pts, header.dts}, leader);
+        Judge({&stream, at, position, *header.pts, header.dts.value_or(0), header.dts.has_value()}, leader);
     } else {
         if (program.stamps.empty()) {
             if (!std::exchange(leader.isListedStamped, true)) stampedLeaders_.push_back(program.leader);
@@ -683,7 +686,8 @@ void TimingHistories::TakeStamps(Stream& stream, const PesHeader& header, const 
         }
         // Made in its place: a stamp built on the stack and copied would be read back before its stores
         // had left, behind those of the cold lines before them.
-        program.stamps.emplace_back(&stream, at, position, *header.pts, header.dts);
+        program.stamps.emplace_back(&stream, at, position, *header.pts, header.dts.value_or(0),
+                                    header.dts.has_value());
         // It is judged at the next PCR of its program, into histories that lie far apart: the ends of their
         // rings are fetched meanwhile.
         __builtin_prefetch(&stream.repetition.head, 1);
@@ -720,7 +724,7 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
     const int64_t value = clock.ValueAt(stamp.at);
     // Judged in ticks, kept in whole ms.
     const int64_t ptsLead = SignedTicks(stamp.pts, value);
-    const auto dtsLead = stamp.dts ? std::optional(SignedTicks(*stamp.dts, value)) : std::nullopt;
+    const auto dtsLead = stamp.hasDts ? std::optional(SignedTicks(stamp.dts, value)) : std::nullopt;
     const auto ms = [](int64_t ticks) { return static_cast<int32_t>(ticks / kTicksPerMs); };
     stream.lead.ptsPcr.Add(ms(ptsLead));
     if (dtsLead) {

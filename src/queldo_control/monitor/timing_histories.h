@@ -20,12 +20,15 @@ public:
 
     struct Stream;
     // A PES header that waits for the next PCR of its program.
+    // The DTS apart from whether there is one: an optional copied whole from the PES header, which was just
+    // written piece by piece, would wait for every store before it.
     struct Stamp {
         Stream* stream;
         int64_t at;
         int64_t position;
         int64_t pts;
-        std::optional<int64_t> dts;
+        int64_t dts;
+        bool hasDts;
     };
     // What the PCRs of a pass measured, for the histories, which take it when the pass has been timed: each
     // PCR writes beside the rest of what it looks at, and does not reach into both ends of two long rings.

@@ -242,7 +242,8 @@ public:
     // The lead of a time stamp over the program's clock at its packet, in ticks.
     // The DTS by reference: an optional passed by value is built on the stack and read back whole, which
     // waits for every store before it, those of the cold rings among them.
-    void CheckPtsPcr(size_t stream, int64_t ptsTicks, const std::optional<int64_t>& dtsTicks, int64_t position);
+    void CheckPtsPcr(size_t stream, int64_t ptsTicks, const std::optional<int64_t>& dtsTicks,
+                     int64_t position);
 
     void AddRfSample(int32_t powerDbm, double merDb);
 
