@@ -62,25 +62,22 @@ void ProgramClock::Prune() {
     if (points_.size() > 1) points_.erase(points_.begin(), points_.end() - 1);
 }
 
-const ProgramClock::Point& ProgramClock::PointBefore(int64_t at) const {
-    const auto next = std::ranges::upper_bound(points_, at, {}, &Point::at);
-    return next == points_.begin() ? points_.front() : *(next - 1);
+int64_t ProgramClock::TicksAt(int64_t at) const {
+    return ReadingAt(at).ticks;
 }
 
-int64_t ProgramClock::TicksAt(int64_t at) const {
+// The value is on the time base of the PCR before: across a jump, that of the PCR before the jump.
+ProgramClock::Reading ProgramClock::ReadingAt(int64_t at) const {
     const auto next = std::ranges::upper_bound(points_, at, {}, &Point::at);
     const Point& from = next == points_.begin() ? points_.front() : *(next - 1);
+    int64_t ticks = 0;
     if (next == points_.end() || next == points_.begin()) {
-        return from.ticks + NearestWhole(static_cast<double>(at - from.at) * Rate());
+        ticks = from.ticks + NearestWhole(static_cast<double>(at - from.at) * Rate());
+    } else {
+        const double share = static_cast<double>(at - from.at) / static_cast<double>(next->at - from.at);
+        ticks = from.ticks + NearestWhole(static_cast<double>(next->ticks - from.ticks) * share);
     }
-    const double share = static_cast<double>(at - from.at) / static_cast<double>(next->at - from.at);
-    return from.ticks + NearestWhole(static_cast<double>(next->ticks - from.ticks) * share);
-}
-
-// On the time base of the PCR before: across a jump, that of the PCR before the jump.
-int64_t ProgramClock::ValueAt(int64_t at) const {
-    const Point& from = PointBefore(at);
-    return ForwardTicks(0, from.value + (TicksAt(at) - from.ticks));
+    return {ticks, ForwardTicks(0, from.value + (ticks - from.ticks))};
 }
 
 int64_t ProgramClock::FirstOffsetAt(int64_t ticks, int64_t limit) const {

@@ -34,8 +34,12 @@ public:
     // Ticks along the PCRs, which keep growing across a jump.
     int64_t TicksAt(int64_t at) const;
     int64_t LastTicks() const { return points_.back().ticks; }
-    // The value that the program's system clock had at `at`.
-    int64_t ValueAt(int64_t at) const;
+    // The ticks at `at`, and the value that the program's system clock had there, found at once.
+    struct Reading {
+        int64_t ticks;
+        int64_t value;
+    };
+    Reading ReadingAt(int64_t at) const;
     // The first offset whose ticks are `ticks` or more; at most `limit`.
     int64_t FirstOffsetAt(int64_t ticks, int64_t limit) const;
     uint32_t Epoch() const { return epoch_; }
@@ -46,7 +50,6 @@ private:
         int64_t ticks;
         int64_t value;
     };
-    const Point& PointBefore(int64_t at) const;
 
     // Ticks per offset after the last point: the window's, kept as sums and divided only where a time
     // beyond the last point is asked for, which few PCRs need.

@@ -701,8 +701,9 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
     StreamWatch& watch = watches_[stream.index];
     const ProgramClock& clock = program.clock;
     const bool onProgramClock = clock.HasPcr();
-    const StreamTime time =
-        onProgramClock ? StreamTime{clock.TicksAt(stamp.at), clock.Epoch()} : clock_->At(stamp.at);
+    const ProgramClock::Reading reading =
+        onProgramClock ? clock.ReadingAt(stamp.at) : ProgramClock::Reading{};
+    const StreamTime time = onProgramClock ? StreamTime{reading.ticks, clock.Epoch()} : clock_->At(stamp.at);
     if (std::exchange(watch.onProgramClock, onProgramClock) != onProgramClock) watch.absence = {};
     std::optional<int64_t> interval;
     if (watch.absence.last.epoch == time.epoch && time.epoch != StreamTime::kNoEpoch) {
@@ -721,7 +722,7 @@ void TimingHistories::Judge(const Stamp& stamp, const Program& program) {
 
     // By the program's system clock at the packet: once the PCRs have shown an interval.
     if (!onProgramClock || !clock.IsMeasured()) return;
-    const int64_t value = clock.ValueAt(stamp.at);
+    const int64_t value = reading.value;
     // Judged in ticks, kept in whole ms.
     const int64_t ptsLead = SignedTicks(stamp.pts, value);
     const auto dtsLead = stamp.hasDts ? std::optional(SignedTicks(stamp.dts, value)) : std::nullopt;
