@@ -153,6 +153,9 @@ TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     Slot* found = nullptr;
     if (last.slot != nullptr && last.next.layout == layout_ && last.next.key == key) {
         found = last.next.slot;
+    } else if (asked_.layout == layout_ && asked_.key == key) {
+        found = asked_.slot;
+        if (last.slot != nullptr) last.slot->next = {key, found, layout_};
     } else if (const auto indexed = slotIndex_.find(IndexKey(key)); indexed != slotIndex_.end()) {
         found = indexed->second;
         if (last.slot != nullptr) last.slot->next = {key, found, layout_};

@@ -54,7 +54,10 @@ public:
         if (last.slot != nullptr &&
             (last.key == key || (last.next.layout == layout_ && last.next.key == key)))
             return true;
-        return slotIndex_.contains(IndexKey(key));
+        const auto found = slotIndex_.find(IndexKey(key));
+        if (found == slotIndex_.end()) return false;
+        asked_ = {key, found->second, layout_};
+        return true;
     }
     bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
     // The first slot on the PID that `accept(key)` holds for.
@@ -155,6 +158,9 @@ private:
         Successor next;
     };
     std::vector<LastSlot> lastSlots_ = std::vector<LastSlot>(kPidCount);
+    // The slot that Has found last in the index, which Take mostly asks for next: while thousands of tables
+    // open, the successors are never good.
+    mutable Successor asked_;
     // A sub-table by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;
