@@ -11,19 +11,22 @@ constexpr size_t kMaxUnits = 8192;
 
 RepetitionHistories::Unit* RepetitionHistories::FindOrAdd(uint64_t key, uint16_t pid, uint8_t tableId,
                                                           uint32_t extension) {
-    const auto found = index_.find(key);
-    if (found != index_.end()) return found->second;
-    if (entries_.size() == kMaxUnits) return nullptr;
     // At most kMaxUnits, so the index never grows by rehashing thousands.
-    if (index_.empty()) index_.reserve(kMaxUnits);
+    if (index_.empty()) index_.reserve(kMaxUnits + 1);
+    const auto [found, isNew] = index_.try_emplace(key, nullptr);
+    if (!isNew) return found->second;
+    if (entries_.size() == kMaxUnits) {
+        index_.erase(found);
+        return nullptr;
+    }
     Unit* unit = MakeUnit();
+    found->second = unit;
     unit->history.pid = pid;
     unit->history.tableId = tableId;
     unit->history.extension = extension;
     unit->serial = nextSerial_++;
     unit->entry = entries_.size();
     entries_.push_back({key, unit->serial, unit});
-    index_.emplace(key, unit);
     return unit;
 }
 
