@@ -47,7 +47,10 @@ void TableStore::Open(const SlotKey& key) {
 }
 
 TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
-    const auto [slot, isNew] = slots_.try_emplace(key, key, pool_);
+    // The slots that a PAT announces come in the order of their keys, mostly after all others.
+    const bool isLast = slots_.empty() || slots_.rbegin()->first < key;
+    const auto [slot, isNew] = isLast ? std::pair(slots_.try_emplace(slots_.end(), key, key, pool_), true)
+                                      : slots_.try_emplace(key, key, pool_);
     if (isNew) {
         slotIndex_.emplace(IndexKey(key), &slot->second);
         slot->second.order = inOrder_.size();
@@ -86,7 +89,7 @@ void TableStore::Close(const SlotKey& key) {
 }
 
 void TableStore::Announce(const SlotKey& key) {
-    if (!announced_.insert(key).second) return;
+    if (!InsertInOrder(announced_, key)) return;
     Open(key);
     if (key.tableId != kEcmTableId && key.tableId != kEmmTableId && followed_[key.pid]++ == 0)
         rerouted_.push_back(key.pid);

@@ -13,6 +13,15 @@
 
 namespace strevan {
 
+// Makes room in a hash table for as many more keys, unless it has it: one asked for less than its buckets
+// would give some back, and rehash.
+template <class Table>
+void ReserveIn(Table& table, size_t count) {
+    const size_t wanted = table.size() + count;
+    if (static_cast<float>(wanted) > static_cast<float>(table.bucket_count()) * table.max_load_factor())
+        table.reserve(wanted);
+}
+
 struct SlotKey {
     static constexpr int32_t kAnyExtension = -1;
 
@@ -20,8 +29,25 @@ struct SlotKey {
     uint8_t tableId = 0;
     int32_t extension = kAnyExtension;
 
-    auto operator<=>(const SlotKey&) const = default;  // NOLINT(modernize-use-nullptr)
+    // The fields in their order, packed so that one comparison orders them: the trees of the slots of
+    // thousands of programs compare keys many times for each.
+    constexpr uint64_t Ordinal() const {
+        return uint64_t{pid} << 40 | uint64_t{tableId} << 32 |
+               (static_cast<uint32_t>(extension) ^ 0x8000'0000U);
+    }
+    constexpr std::strong_ordering operator<=>(const SlotKey& other) const {
+        return Ordinal() <=> other.Ordinal();
+    }
+    constexpr bool operator==(const SlotKey&) const = default;
 };
+
+// Returns whether the key was not there. One that comes after all others goes in without a search, as the
+// slots that a PAT announces come in the order of their keys.
+inline bool InsertInOrder(std::set<SlotKey>& keys, const SlotKey& key) {
+    if (!keys.empty() && !(*keys.rbegin() < key)) return keys.insert(key).second;
+    keys.insert(keys.end(), key);
+    return true;
+}
 
 // A table whose content is new.
 struct TableChange {
@@ -41,6 +67,8 @@ public:
     void Withdraw(const SlotKey& key);
     // Announces these slots, and withdraws those announced before that are not among them.
     void SetAnnounced(const std::set<SlotKey>& keys);
+    // Makes room for as many more slots, as a PAT announces thousands at once.
+    void Reserve(size_t count) { ReserveIn(slotIndex_, count); }
 
     // For a section that belongs to the slot, or should. The slot is opened if need be.
     std::optional<TableChange> Take(const SlotKey& key, const Section& section);

@@ -25,7 +25,16 @@ public:
         uint8_t id;
         uint32_t key = 0;
 
-        auto operator<=>(const Identity&) const = default;  // NOLINT(modernize-use-nullptr)
+        // The fields in their order, packed so that one comparison orders them, as the first PMTs of
+        // thousands of programs go into the tree in turn.
+        constexpr uint64_t Ordinal() const {
+            return uint64_t{pid} << 48 | uint64_t{static_cast<uint8_t>(kind)} << 40 | uint64_t{id} << 32 |
+                   key;
+        }
+        constexpr std::strong_ordering operator<=>(const Identity& other) const {
+            return Ordinal() <=> other.Ordinal();
+        }
+        constexpr bool operator==(const Identity&) const = default;
     };
 
     UnitStore() = default;
