@@ -208,14 +208,14 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
     programs.reserve(pat.entries.size());
     std::set<SlotKey> slots;
     for (const PatRecord::Entry& entry : pat.entries) {
-        const ProgramInfo program{entry.programNumber, entry.pid};
+        ProgramInfo program{entry.programNumber, entry.pid};
         if (entry.programNumber == 0) {
             if (context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Mpeg2)
                 slots.insert({entry.pid, TableId::Nit});
         } else if (InsertInOrder(slots, PmtSlot(program))) {
             const auto kept = old.find(PmtSlot(program));
             if (kept == old.end()) {
-                programs.push_back(program);
+                programs.push_back(std::move(program));
             } else {
                 programs.push_back(std::move(*kept->second));
                 old.erase(kept);
@@ -226,8 +226,12 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
         List(*gone, false);
         Announce(key, {});
     }
-    std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
+    // A PAT mostly lists its programs in order already.
+    if (!std::ranges::is_sorted(programs, {}, &ProgramInfo::number))
+        std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
     programs_ = std::move(programs);
+    // Each program's PMT announces its streams, once it comes.
+    ReserveIn(announcements_, programs_.size());
     Announce(kPatSlot, {std::move(slots)});
 }
 
