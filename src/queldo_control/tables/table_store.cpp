@@ -237,7 +237,9 @@ TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& sub
     }
 
     TableChange change;
-    if (ParsedTable record = traits.parse(table)) change.unit = {std::move(*record), subTable.parsed};
+    if (ParsedTable record = traits.parse(table))
+        change.unit = std::make_shared<const _TABLE_ES_Data_Unit_t>(
+            _TABLE_ES_Data_Unit_t{std::move(*record), subTable.parsed});
     if (!change.unit) {
         LogFailure(key, section.section.position);
         return change;
@@ -246,7 +248,7 @@ TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& sub
     if (subTable.unitKey && subTable.unitKey != unitKey)
         context_.units.Remove(UnitOf(key, *subTable.unitKey));
     subTable.unitKey = unitKey;
-    context_.units.Store(UnitOf(key, unitKey), section.version.version, *change.unit);
+    context_.units.Store(UnitOf(key, unitKey), section.version.version, change.unit);
     context_.log.Log(EV_TABLE_UPDATED, section.section.position, key.tableId, key.pid,
                      AsParameter(section.extension), section.version.version);
     return change;

@@ -51,8 +51,9 @@ inline bool InsertInOrder(std::set<SlotKey>& keys, const SlotKey& key) {
 
 // A table whose content is new.
 struct TableChange {
-    // Empty when it could not be parsed. A record too large to publish is here all the same.
-    std::optional<_TABLE_ES_Data_Unit_t> unit;
+    // Null when it could not be parsed. A record too large to publish is here all the same. The unit store
+    // keeps the same record.
+    std::shared_ptr<const _TABLE_ES_Data_Unit_t> unit;
 };
 
 class TableStore {

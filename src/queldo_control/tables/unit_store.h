@@ -43,7 +43,11 @@ public:
     UnitStore& operator=(const UnitStore&) = delete;
 
     // There is a unit for each sub-table that a table store keeps and each stream, so the stores bound it.
-    void Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data);
+    void Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
+        Store(identity, version, std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data)));
+    }
+    // The record is shared with whoever published it.
+    void Store(const Identity& identity, uint8_t version, std::shared_ptr<const _TABLE_ES_Data_Unit_t> data);
     void StoreVersion(const Identity& identity, uint8_t version);
     void Remove(const Identity& identity);
     // Sets the scrambled flags of the PMTs that name the PID.
