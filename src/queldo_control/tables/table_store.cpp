@@ -56,6 +56,7 @@ TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
         slot->second.order = inOrder_.size();
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
+        if (const SlotKey*& first = firstOn_[key.pid]; first == nullptr || key < *first) first = &slot->first;
         ++revision_;
         ++layout_;
     }
@@ -82,6 +83,10 @@ void TableStore::Close(const SlotKey& key) {
         gaps_ = 0;
     }
     slotIndex_.erase(IndexKey(key));
+    if (firstOn_[key.pid] == &found->first) {
+        const auto next = std::next(found);
+        firstOn_[key.pid] = next != slots_.end() && next->first.pid == key.pid ? &next->first : nullptr;
+    }
     slots_.erase(found);
     --slotsOn_[key.pid];
     ++revision_;
@@ -322,7 +327,7 @@ void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slo
 }
 
 void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
-    const SlotKey* key = FindOn(pid, [](const SlotKey&) { return true; });
+    const SlotKey* key = firstOn_[pid];
     if (key == nullptr) return;
     const bool isCa = key->tableId == kEcmTableId || key->tableId == kEmmTableId;
     property.kind = isCa ? PidKind::ConditionalAccess : PidKind::Table;

@@ -176,6 +176,9 @@ private:
     std::set<SlotKey> announced_;
     std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
     std::vector<uint32_t> slotsOn_ = std::vector<uint32_t>(kPidCount);
+    // The first slot of each PID in the order of the keys, or null, for Classify, which the tables of the
+    // PIDs ask for every PID whenever the slots change.
+    std::vector<const SlotKey*> firstOn_ = std::vector<const SlotKey*>(kPidCount);
     std::vector<uint16_t> rerouted_;
     // The slot that each PID's last section went to, as a carousel sends the sections of a sub-table in a
     // row; forgotten when the slot closes.
