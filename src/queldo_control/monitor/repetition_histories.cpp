@@ -11,16 +11,10 @@ constexpr size_t kMaxUnits = 8192;
 
 RepetitionHistories::Unit* RepetitionHistories::FindOrAdd(uint64_t key, uint16_t pid, uint8_t tableId,
                                                           uint32_t extension) {
-    // At most kMaxUnits, so the index never grows by rehashing thousands.
-    if (index_.empty()) index_.reserve(kMaxUnits + 1);
-    const auto [found, isNew] = index_.try_emplace(key, nullptr);
-    if (!isNew) return found->second;
-    if (entries_.size() == kMaxUnits) {
-        index_.erase(found);
-        return nullptr;
-    }
+    if (Unit** found = index_.Find(key)) return *found;
+    if (entries_.size() == kMaxUnits) return nullptr;
     Unit* unit = MakeUnit();
-    found->second = unit;
+    index_.TryEmplace(key, unit);
     unit->history.pid = pid;
     unit->history.tableId = tableId;
     unit->history.extension = extension;
@@ -53,10 +47,10 @@ void RepetitionHistories::Drop(Unit* unit) {
 }
 
 void RepetitionHistories::Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
-    const auto found = index_.find(KeyOf(pid, tableId, extension));
-    if (found == index_.end()) return;
-    Drop(found->second);
-    index_.erase(found);
+    Unit** found = index_.Find(KeyOf(pid, tableId, extension));
+    if (found == nullptr) return;
+    Drop(*found);
+    index_.Erase(KeyOf(pid, tableId, extension));
     ++generation_;
 }
 
@@ -65,15 +59,15 @@ void RepetitionHistories::Clear() {
         free_.push_back(entry.unit);
     }
     entries_.clear();
-    index_.clear();
+    index_.Clear();
     ++generation_;
 }
 
 const _TABLE_REPETITION_Unit_t_* RepetitionHistories::Find(uint16_t pid, uint8_t tableId,
                                                            std::optional<uint32_t> extension) const {
     if (extension) {
-        const auto found = index_.find(KeyOf(pid, tableId, *extension));
-        return found != index_.end() ? &found->second->history : nullptr;
+        Unit* const* found = index_.Find(KeyOf(pid, tableId, *extension));
+        return found != nullptr ? &(*found)->history : nullptr;
     }
     const uint64_t table = KeyOf(pid, tableId, 0) >> 32;
     const Entry* oldest = nullptr;

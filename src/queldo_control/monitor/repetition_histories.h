@@ -4,14 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "common/key_hash.h"
 #include "queldo_control/include/histories.h"
 #include "queldo_control/packets/stream_time.h"
+#include "queldo_control/tables/key_index.h"
 
 namespace strevan {
 
@@ -94,8 +93,7 @@ private:
     std::vector<Unit*> free_;
     // The units in no order, each where its `entry` says.
     std::vector<Entry> entries_;
-    std::pmr::unsynchronized_pool_resource indexMemory_;
-    std::pmr::unordered_map<uint64_t, Unit*, KeyHash> index_{&indexMemory_};
+    KeyIndex<Unit*> index_;
     uint64_t nextSerial_ = 0;
     // Changes whenever a unit goes, which the handles then no longer point to.
     uint64_t generation_ = 1;

@@ -296,7 +296,7 @@ void PsiManager::Announce(const SlotKey& source, Announcements next) {
     std::vector<SlotKey> come;
     std::ranges::set_difference(current.slots, next.slots, std::back_inserter(gone));
     std::ranges::set_difference(next.slots, current.slots, std::back_inserter(come));
-    ReserveIn(announcers_, come.size());
+    announcers_.Reserve(come.size());
     store_.Reserve(come.size());
     std::ranges::for_each(come, [this](const SlotKey& key) { Hold(key); });
     std::ranges::for_each(gone, [this](const SlotKey& key) { Release(key); });
@@ -322,7 +322,7 @@ void PsiManager::Announce(const SlotKey& source, Announcements next) {
 }
 
 void PsiManager::Hold(const SlotKey& key) {
-    if (announcers_[key.Ordinal()]++ != 0) return;
+    if ((*announcers_.TryEmplace(key.Ordinal(), 0).first)++ != 0) return;
     if (key.tableId == TableId::Rct) {
         relatedContent_.insert(key);
     } else {
@@ -331,9 +331,8 @@ void PsiManager::Hold(const SlotKey& key) {
 }
 
 void PsiManager::Release(const SlotKey& key) {
-    const auto count = announcers_.find(key.Ordinal());
-    if (--count->second != 0) return;
-    announcers_.erase(count);
+    if (--*announcers_.Find(key.Ordinal()) != 0) return;
+    announcers_.Erase(key.Ordinal());
     if (key.tableId == TableId::Rct) {
         relatedContent_.erase(key);
     } else {

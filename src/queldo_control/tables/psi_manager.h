@@ -93,7 +93,7 @@ private:
     // By the Ordinal of the table that makes them.
     std::unordered_map<uint64_t, Announcements, KeyHash> announcements_;
     // How many tables announce each slot, by its Ordinal.
-    std::unordered_map<uint64_t, uint32_t, KeyHash> announcers_;
+    KeyIndex<uint32_t> announcers_;
     Listings<Place> announcedStreams_ = Listings<Place>(kPidCount);
     std::set<SlotKey> relatedContent_;
 };

@@ -52,7 +52,7 @@ TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
     const auto [slot, isNew] = isLast ? std::pair(slots_.try_emplace(slots_.end(), key, key, pool_), true)
                                       : slots_.try_emplace(key, key, pool_);
     if (isNew) {
-        slotIndex_.emplace(IndexKey(key), &slot->second);
+        slotIndex_.TryEmplace(IndexKey(key), &slot->second);
         slot->second.order = inOrder_.size();
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
@@ -82,7 +82,7 @@ void TableStore::Close(const SlotKey& key) {
         }
         gaps_ = 0;
     }
-    slotIndex_.erase(IndexKey(key));
+    slotIndex_.Erase(IndexKey(key));
     if (firstOn_[key.pid] == &found->first) {
         const auto next = std::next(found);
         firstOn_[key.pid] = next != slots_.end() && next->first.pid == key.pid ? &next->first : nullptr;
@@ -164,8 +164,8 @@ TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     } else if (asked_.layout == layout_ && asked_.key == key) {
         found = asked_.slot;
         if (last.slot != nullptr) last.slot->next = {key, found, layout_};
-    } else if (const auto indexed = slotIndex_.find(IndexKey(key)); indexed != slotIndex_.end()) {
-        found = indexed->second;
+    } else if (Slot* const* indexed = slotIndex_.Find(IndexKey(key)); indexed != nullptr) {
+        found = *indexed;
         if (last.slot != nullptr) last.slot->next = {key, found, layout_};
     }
     if (found == nullptr) return nullptr;

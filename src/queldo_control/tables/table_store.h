@@ -8,6 +8,7 @@
 
 #include "common/key_hash.h"
 #include "queldo_control/include/bitrates.h"
+#include "queldo_control/tables/key_index.h"
 #include "queldo_control/tables/table_context.h"
 #include "queldo_control/tables/table_versions.h"
 
@@ -69,7 +70,7 @@ public:
     // Announces these slots, and withdraws those announced before that are not among them.
     void SetAnnounced(const std::set<SlotKey>& keys);
     // Makes room for as many more slots, as a PAT announces thousands at once.
-    void Reserve(size_t count) { ReserveIn(slotIndex_, count); }
+    void Reserve(size_t count) { slotIndex_.Reserve(count); }
 
     // For a section that belongs to the slot, or should. The slot is opened if need be.
     std::optional<TableChange> Take(const SlotKey& key, const Section& section);
@@ -83,9 +84,9 @@ public:
         if (last.slot != nullptr &&
             (last.key == key || (last.next.layout == layout_ && last.next.key == key)))
             return true;
-        const auto found = slotIndex_.find(IndexKey(key));
-        if (found == slotIndex_.end()) return false;
-        asked_ = {key, found->second, layout_};
+        Slot* const* found = slotIndex_.Find(IndexKey(key));
+        if (found == nullptr) return false;
+        asked_ = {key, *found, layout_};
         return true;
     }
     bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
@@ -168,7 +169,7 @@ private:
     static constexpr uint64_t IndexKey(const SlotKey& key) {
         return uint64_t{key.pid} << 40 | uint64_t{key.tableId} << 32 | static_cast<uint32_t>(key.extension);
     }
-    std::unordered_map<uint64_t, Slot*, KeyHash> slotIndex_;
+    KeyIndex<Slot*> slotIndex_;
     // The slots in the order of their opening, which the history keeps; a closed one leaves a gap until
     // the gaps are half of it, so that a PAT that drops thousands of programs costs no more than they.
     std::vector<Slot*> inOrder_;
