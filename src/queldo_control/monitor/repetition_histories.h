@@ -3,13 +3,14 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <unordered_map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "common/key_hash.h"
 #include "queldo_control/include/histories.h"
 #include "queldo_control/packets/stream_time.h"
+#include "queldo_control/tables/key_index.h"
 
 namespace strevan {
 
@@ -55,16 +56,8 @@ public:
     const _TABLE_REPETITION_Unit_t_* Find(uint16_t pid, uint8_t tableId,
                                           std::optional<uint32_t> extension = std::nullopt) const;
 
-    void Forget(uint16_t pid, uint8_t tableId, uint32_t extension) {
-        if (units_.erase(KeyOf(pid, tableId, extension)) == 0) return;
-        index_.erase(KeyOf(pid, tableId, extension));
-        ++generation_;
-    }
-    void Clear() {
-        units_.clear();
-        index_.clear();
-        ++generation_;
-    }
+    void Forget(uint16_t pid, uint8_t tableId, uint32_t extension);
+    void Clear();
     void ClearExtremes();
 
 private:
@@ -72,18 +65,35 @@ private:
         _TABLE_REPETITION_Unit_t_ history;
         StreamTime last;
         uint64_t serial = 0;
+        size_t entry = 0;  // its place in entries_
+    };
+    // What a search for the oldest of a PID and table_id reads, without the units themselves.
+    struct Entry {
+        uint64_t key;
+        uint64_t serial;
+        Unit* unit;
+    };
+    // The units are made in blocks, as the first PMTs of thousands of programs each bring two at once; one
+    // that goes is made again in its place.
+    static constexpr size_t kBlockUnits = 64;
+    struct FreeBlock {
+        void operator()(Unit* block) const { std::allocator<Unit>().deallocate(block, kBlockUnits); }
     };
 
     Unit* FindOrAdd(uint64_t key, uint16_t pid, uint8_t tableId, uint32_t extension);
+    Unit* MakeUnit();
+    void Drop(Unit* unit);
 
-    // In the order of PID, table_id and extension, which one comparison tells.
     static constexpr uint64_t KeyOf(uint16_t pid, uint8_t tableId, uint32_t extension) {
         return uint64_t{pid} << 40 | uint64_t{tableId} << 32 | extension;
     }
 
-    std::map<uint64_t, Unit> units_;
-    // The same units, for the arrivals, which need no order.
-    std::unordered_map<uint64_t, Unit*, KeyHash> index_;
+    std::vector<std::unique_ptr<Unit, FreeBlock>> blocks_;
+    size_t madeInLast_ = kBlockUnits;  // of the last block, the units ever made in it
+    std::vector<Unit*> free_;
+    // The units in no order, each where its `entry` says.
+    std::vector<Entry> entries_;
+    KeyIndex<Unit*> index_;
     uint64_t nextSerial_ = 0;
     // Changes whenever a unit goes, which the handles then no longer point to.
     uint64_t generation_ = 1;

@@ -247,16 +247,17 @@ void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {
 
 TrMonitor::Watch& TrMonitor::FindWatch(uint16_t pid, uint8_t tableId, uint16_t programNumber) {
     const auto [found, isNew] =
-        watchIndexes_.try_emplace(WatchKey(pid, tableId, programNumber), watches_.size());
-    lastWatch_ = found->second;
-    if (!isNew) return watches_[found->second];
+        watchIndexes_.TryEmplace(WatchKey(pid, tableId, programNumber), watches_.size());
+    lastWatch_ = *found;
+    if (!isNew) return watches_[*found];
     return watches_.emplace_back(Watch{pid, tableId, programNumber, {}});
 }
 
 void TrMonitor::IndexWatches() {
-    watchIndexes_.clear();
+    watchIndexes_.Clear();
     for (size_t i = 0; i < watches_.size(); ++i) {
-        watchIndexes_.emplace(WatchKey(watches_[i].pid, watches_[i].tableId, watches_[i].programNumber), i);
+        watchIndexes_.TryEmplace(WatchKey(watches_[i].pid, watches_[i].tableId, watches_[i].programNumber),
+                                 i);
     }
 }
 

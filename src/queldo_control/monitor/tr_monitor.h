@@ -14,6 +14,7 @@
 #include "queldo_control/monitor/table_checks.h"
 #include "queldo_control/output/event_logger.h"
 #include "queldo_control/packets/time_line.h"
+#include "queldo_control/tables/key_index.h"
 #include "queldo_control/tables/program_info.h"
 
 namespace strevan {
@@ -430,7 +431,7 @@ private:
     uint64_t pcrPassesForgotten_ = 0;
     // In the order that they began, and where each stands, by WatchKey.
     std::vector<Watch> watches_;
-    std::unordered_map<uint64_t, size_t, KeyHash> watchIndexes_;
+    KeyIndex<size_t> watchIndexes_;
     size_t lastWatch_ = SIZE_MAX;  // the one that WatchFor found last
     const TimeLine* clock_ = nullptr;
     uint32_t epoch_ = StreamTime::kNoEpoch;

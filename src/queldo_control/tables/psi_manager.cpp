@@ -205,16 +205,17 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
         old.emplace(PmtSlot(program), &program);
     }
     std::vector<ProgramInfo> programs;
+    programs.reserve(pat.entries.size());
     std::set<SlotKey> slots;
     for (const PatRecord::Entry& entry : pat.entries) {
-        const ProgramInfo program{entry.programNumber, entry.pid};
+        ProgramInfo program{entry.programNumber, entry.pid};
         if (entry.programNumber == 0) {
             if (context_.config.s4_AnalyzeMode == _QUELDO_ANALYZE_MODE_e::Mpeg2)
                 slots.insert({entry.pid, TableId::Nit});
-        } else if (slots.insert(PmtSlot(program)).second) {
+        } else if (InsertInOrder(slots, PmtSlot(program))) {
             const auto kept = old.find(PmtSlot(program));
             if (kept == old.end()) {
-                programs.push_back(program);
+                programs.push_back(std::move(program));
             } else {
                 programs.push_back(std::move(*kept->second));
                 old.erase(kept);
@@ -225,8 +226,12 @@ void PsiManager::ApplyPat(const PatRecord& pat) {
         List(*gone, false);
         Announce(key, {});
     }
-    std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
+    // A PAT mostly lists its programs in order already.
+    if (!std::ranges::is_sorted(programs, {}, &ProgramInfo::number))
+        std::ranges::stable_sort(programs, {}, &ProgramInfo::number);
     programs_ = std::move(programs);
+    // Each program's PMT announces its streams, once it comes.
+    ReserveIn(announcements_, programs_.size());
     Announce(kPatSlot, {std::move(slots)});
 }
 
@@ -286,11 +291,13 @@ bool PsiManager::ApplyCat(const CatRecord& cat) {
 }
 
 void PsiManager::Announce(const SlotKey& source, Announcements next) {
-    Announcements& current = announcements_[source];
+    Announcements& current = announcements_[source.Ordinal()];
     std::vector<SlotKey> gone;
     std::vector<SlotKey> come;
     std::ranges::set_difference(current.slots, next.slots, std::back_inserter(gone));
     std::ranges::set_difference(next.slots, current.slots, std::back_inserter(come));
+    announcers_.Reserve(come.size());
+    store_.Reserve(come.size());
     std::ranges::for_each(come, [this](const SlotKey& key) { Hold(key); });
     std::ranges::for_each(gone, [this](const SlotKey& key) { Release(key); });
 
@@ -308,14 +315,14 @@ void PsiManager::Announce(const SlotKey& source, Announcements next) {
         streams_.SetStream(pid, listed.empty() ? std::nullopt : std::optional(listed.begin()->second));
     }
     if (next.slots.empty() && next.streams.empty()) {
-        announcements_.erase(source);
+        announcements_.erase(source.Ordinal());
     } else {
         current = std::move(next);
     }
 }
 
 void PsiManager::Hold(const SlotKey& key) {
-    if (announcers_[key]++ != 0) return;
+    if ((*announcers_.TryEmplace(key.Ordinal(), 0).first)++ != 0) return;
     if (key.tableId == TableId::Rct) {
         relatedContent_.insert(key);
     } else {
@@ -324,9 +331,8 @@ void PsiManager::Hold(const SlotKey& key) {
 }
 
 void PsiManager::Release(const SlotKey& key) {
-    const auto count = announcers_.find(key);
-    if (--count->second != 0) return;
-    announcers_.erase(count);
+    if (--*announcers_.Find(key.Ordinal()) != 0) return;
+    announcers_.Erase(key.Ordinal());
     if (key.tableId == TableId::Rct) {
         relatedContent_.erase(key);
     } else {

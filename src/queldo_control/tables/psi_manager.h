@@ -90,8 +90,10 @@ private:
     // by program_number, PMT PID and place in the PMT.
     std::vector<uint32_t> pcrPrograms_ = std::vector<uint32_t>(kPidCount);
     Listings<std::tuple<uint16_t, uint16_t, size_t>> programStreams_ = decltype(programStreams_)(kPidCount);
-    std::map<SlotKey, Announcements> announcements_;  // by the table that makes them
-    std::map<SlotKey, uint32_t> announcers_;          // how many tables announce each slot
+    // By the Ordinal of the table that makes them.
+    std::unordered_map<uint64_t, Announcements, KeyHash> announcements_;
+    // How many tables announce each slot, by its Ordinal.
+    KeyIndex<uint32_t> announcers_;
     Listings<Place> announcedStreams_ = Listings<Place>(kPidCount);
     std::set<SlotKey> relatedContent_;
 };

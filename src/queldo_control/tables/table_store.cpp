@@ -47,12 +47,16 @@ void TableStore::Open(const SlotKey& key) {
 }
 
 TableStore::Slot& TableStore::OpenSlot(const SlotKey& key) {
-    const auto [slot, isNew] = slots_.try_emplace(key, key, pool_);
+    // The slots that a PAT announces come in the order of their keys, mostly after all others.
+    const bool isLast = slots_.empty() || slots_.rbegin()->first < key;
+    const auto [slot, isNew] = isLast ? std::pair(slots_.try_emplace(slots_.end(), key, key, pool_), true)
+                                      : slots_.try_emplace(key, key, pool_);
     if (isNew) {
-        slotIndex_.emplace(IndexKey(key), &slot->second);
+        slotIndex_.TryEmplace(IndexKey(key), &slot->second);
         slot->second.order = inOrder_.size();
         inOrder_.push_back(&slot->second);
         ++slotsOn_[key.pid];
+        if (const SlotKey*& first = firstOn_[key.pid]; first == nullptr || key < *first) first = &slot->first;
         ++revision_;
         ++layout_;
     }
@@ -78,7 +82,11 @@ void TableStore::Close(const SlotKey& key) {
         }
         gaps_ = 0;
     }
-    slotIndex_.erase(IndexKey(key));
+    slotIndex_.Erase(IndexKey(key));
+    if (firstOn_[key.pid] == &found->first) {
+        const auto next = std::next(found);
+        firstOn_[key.pid] = next != slots_.end() && next->first.pid == key.pid ? &next->first : nullptr;
+    }
     slots_.erase(found);
     --slotsOn_[key.pid];
     ++revision_;
@@ -86,7 +94,7 @@ void TableStore::Close(const SlotKey& key) {
 }
 
 void TableStore::Announce(const SlotKey& key) {
-    if (!announced_.insert(key).second) return;
+    if (!InsertInOrder(announced_, key)) return;
     Open(key);
     if (key.tableId != kEcmTableId && key.tableId != kEmmTableId && followed_[key.pid]++ == 0)
         rerouted_.push_back(key.pid);
@@ -153,8 +161,11 @@ TableStore::Slot* TableStore::FindSlot(const SlotKey& key) {
     Slot* found = nullptr;
     if (last.slot != nullptr && last.next.layout == layout_ && last.next.key == key) {
         found = last.next.slot;
-    } else if (const auto indexed = slotIndex_.find(IndexKey(key)); indexed != slotIndex_.end()) {
-        found = indexed->second;
+    } else if (asked_.layout == layout_ && asked_.key == key) {
+        found = asked_.slot;
+        if (last.slot != nullptr) last.slot->next = {key, found, layout_};
+    } else if (Slot* const* indexed = slotIndex_.Find(IndexKey(key)); indexed != nullptr) {
+        found = *indexed;
         if (last.slot != nullptr) last.slot->next = {key, found, layout_};
     }
     if (found == nullptr) return nullptr;
@@ -231,7 +242,9 @@ TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& sub
     }
 
     TableChange change;
-    if (ParsedTable record = traits.parse(table)) change.unit = {std::move(*record), subTable.parsed};
+    if (ParsedTable record = traits.parse(table))
+        change.unit = std::make_shared<const _TABLE_ES_Data_Unit_t>(
+            _TABLE_ES_Data_Unit_t{std::move(*record), subTable.parsed});
     if (!change.unit) {
         LogFailure(key, section.section.position);
         return change;
@@ -240,7 +253,7 @@ TableChange TableStore::Publish(const SlotKey& key, TableVersions::SubTable& sub
     if (subTable.unitKey && subTable.unitKey != unitKey)
         context_.units.Remove(UnitOf(key, *subTable.unitKey));
     subTable.unitKey = unitKey;
-    context_.units.Store(UnitOf(key, unitKey), section.version.version, *change.unit);
+    context_.units.Store(UnitOf(key, unitKey), section.version.version, change.unit);
     context_.log.Log(EV_TABLE_UPDATED, section.section.position, key.tableId, key.pid,
                      AsParameter(section.extension), section.version.version);
     return change;
@@ -314,7 +327,7 @@ void TableStore::NoteArrival(const SlotKey& key, const TableSection& parsed, Slo
 }
 
 void TableStore::Classify(uint16_t pid, _PID_Property_t_& property) const {
-    const SlotKey* key = FindOn(pid, [](const SlotKey&) { return true; });
+    const SlotKey* key = firstOn_[pid];
     if (key == nullptr) return;
     const bool isCa = key->tableId == kEcmTableId || key->tableId == kEmmTableId;
     property.kind = isCa ? PidKind::ConditionalAccess : PidKind::Table;

@@ -8,10 +8,20 @@
 
 #include "common/key_hash.h"
 #include "queldo_control/include/bitrates.h"
+#include "queldo_control/tables/key_index.h"
 #include "queldo_control/tables/table_context.h"
 #include "queldo_control/tables/table_versions.h"
 
 namespace strevan {
+
+// Makes room in a hash table for as many more keys, unless it has it: one asked for less than its buckets
+// would give some back, and rehash.
+template <class Table>
+void ReserveIn(Table& table, size_t count) {
+    const size_t wanted = table.size() + count;
+    if (static_cast<float>(wanted) > static_cast<float>(table.bucket_count()) * table.max_load_factor())
+        table.reserve(wanted);
+}
 
 struct SlotKey {
     static constexpr int32_t kAnyExtension = -1;
@@ -20,13 +30,31 @@ struct SlotKey {
     uint8_t tableId = 0;
     int32_t extension = kAnyExtension;
 
-    auto operator<=>(const SlotKey&) const = default;  // NOLINT(modernize-use-nullptr)
+    // The fields in their order, packed so that one comparison orders them: the trees of the slots of
+    // thousands of programs compare keys many times for each.
+    constexpr uint64_t Ordinal() const {
+        return uint64_t{pid} << 40 | uint64_t{tableId} << 32 |
+               (static_cast<uint32_t>(extension) ^ 0x8000'0000U);
+    }
+    constexpr std::strong_ordering operator<=>(const SlotKey& other) const {
+        return Ordinal() <=> other.Ordinal();
+    }
+    constexpr bool operator==(const SlotKey&) const = default;
 };
+
+// Returns whether the key was not there. One that comes after all others goes in without a search, as the
+// slots that a PAT announces come in the order of their keys.
+inline bool InsertInOrder(std::set<SlotKey>& keys, const SlotKey& key) {
+    if (!keys.empty() && !(*keys.rbegin() < key)) return keys.insert(key).second;
+    keys.insert(keys.end(), key);
+    return true;
+}
 
 // A table whose content is new.
 struct TableChange {
-    // Empty when it could not be parsed. A record too large to publish is here all the same.
-    std::optional<_TABLE_ES_Data_Unit_t> unit;
+    // Null when it could not be parsed. A record too large to publish is here all the same. The unit store
+    // keeps the same record.
+    std::shared_ptr<const _TABLE_ES_Data_Unit_t> unit;
 };
 
 class TableStore {
@@ -41,6 +69,8 @@ public:
     void Withdraw(const SlotKey& key);
     // Announces these slots, and withdraws those announced before that are not among them.
     void SetAnnounced(const std::set<SlotKey>& keys);
+    // Makes room for as many more slots, as a PAT announces thousands at once.
+    void Reserve(size_t count) { slotIndex_.Reserve(count); }
 
     // For a section that belongs to the slot, or should. The slot is opened if need be.
     std::optional<TableChange> Take(const SlotKey& key, const Section& section);
@@ -54,7 +84,10 @@ public:
         if (last.slot != nullptr &&
             (last.key == key || (last.next.layout == layout_ && last.next.key == key)))
             return true;
-        return slotIndex_.contains(IndexKey(key));
+        Slot* const* found = slotIndex_.Find(IndexKey(key));
+        if (found == nullptr) return false;
+        asked_ = {key, *found, layout_};
+        return true;
     }
     bool HasAnyOn(uint16_t pid) const { return slotsOn_[pid] != 0; }
     // The first slot on the PID that `accept(key)` holds for.
@@ -136,7 +169,7 @@ private:
     static constexpr uint64_t IndexKey(const SlotKey& key) {
         return uint64_t{key.pid} << 40 | uint64_t{key.tableId} << 32 | static_cast<uint32_t>(key.extension);
     }
-    std::unordered_map<uint64_t, Slot*, KeyHash> slotIndex_;
+    KeyIndex<Slot*> slotIndex_;
     // The slots in the order of their opening, which the history keeps; a closed one leaves a gap until
     // the gaps are half of it, so that a PAT that drops thousands of programs costs no more than they.
     std::vector<Slot*> inOrder_;
@@ -144,6 +177,9 @@ private:
     std::set<SlotKey> announced_;
     std::vector<uint32_t> followed_ = std::vector<uint32_t>(kPidCount);
     std::vector<uint32_t> slotsOn_ = std::vector<uint32_t>(kPidCount);
+    // The first slot of each PID in the order of the keys, or null, for Classify, which the tables of the
+    // PIDs ask for every PID whenever the slots change.
+    std::vector<const SlotKey*> firstOn_ = std::vector<const SlotKey*>(kPidCount);
     std::vector<uint16_t> rerouted_;
     // The slot that each PID's last section went to, as a carousel sends the sections of a sub-table in a
     // row; forgotten when the slot closes.
@@ -155,6 +191,9 @@ private:
         Successor next;
     };
     std::vector<LastSlot> lastSlots_ = std::vector<LastSlot>(kPidCount);
+    // The slot that Has found last in the index, which Take mostly asks for next: while thousands of tables
+    // open, the successors are never good.
+    mutable Successor asked_;
     // A sub-table by PID, table_id and table_id_extension.
     static constexpr uint64_t SubTableKey(uint16_t pid, uint8_t tableId, uint16_t extension) {
         return uint64_t{pid} << 24 | uint64_t{tableId} << 16 | extension;

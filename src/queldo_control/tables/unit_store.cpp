@@ -17,15 +17,19 @@ bool MarkPid(PmtRecord& pmt, uint16_t pid) {
 
 }  // namespace
 
-void UnitStore::Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
-    const auto [item, isNew] = units_.try_emplace(identity);
+void UnitStore::Store(const Identity& identity, uint8_t version,
+                      std::shared_ptr<const _TABLE_ES_Data_Unit_t> data) {
+    // The first PMTs of a multiplex mostly come in the order of their programs: each goes in at the end.
+    const bool isLast = units_.empty() || units_.rbegin()->first < identity;
+    const auto [item, isNew] =
+        isLast ? std::pair(units_.try_emplace(units_.end(), identity), true) : units_.try_emplace(identity);
     Unit& unit = item->second;
     if (isNew) {
         unit.serial = nextSerial_++;
         arrivals_.push_back({unit.serial, &unit});
     }
     unit.header = {identity.pid, identity.kind, identity.id, identity.key, true, true, version};
-    unit.data = std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data));
+    unit.data = std::move(data);
 }
 
 void UnitStore::Remove(const Identity& identity) {

@@ -25,7 +25,16 @@ public:
         uint8_t id;
         uint32_t key = 0;
 
-        auto operator<=>(const Identity&) const = default;  // NOLINT(modernize-use-nullptr)
+        // The fields in their order, packed so that one comparison orders them, as the first PMTs of
+        // thousands of programs go into the tree in turn.
+        constexpr uint64_t Ordinal() const {
+            return uint64_t{pid} << 48 | uint64_t{static_cast<uint8_t>(kind)} << 40 | uint64_t{id} << 32 |
+                   key;
+        }
+        constexpr std::strong_ordering operator<=>(const Identity& other) const {
+            return Ordinal() <=> other.Ordinal();
+        }
+        constexpr bool operator==(const Identity&) const = default;
     };
 
     UnitStore() = default;
@@ -34,7 +43,11 @@ public:
     UnitStore& operator=(const UnitStore&) = delete;
 
     // There is a unit for each sub-table that a table store keeps and each stream, so the stores bound it.
-    void Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data);
+    void Store(const Identity& identity, uint8_t version, _TABLE_ES_Data_Unit_t data) {
+        Store(identity, version, std::make_shared<const _TABLE_ES_Data_Unit_t>(std::move(data)));
+    }
+    // The record is shared with whoever published it.
+    void Store(const Identity& identity, uint8_t version, std::shared_ptr<const _TABLE_ES_Data_Unit_t> data);
     void StoreVersion(const Identity& identity, uint8_t version);
     void Remove(const Identity& identity);
     // Sets the scrambled flags of the PMTs that name the PID.
