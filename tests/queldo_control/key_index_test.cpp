@@ -36,7 +36,9 @@ TEST(KeyIndex, FindsWhatAMapFindsThroughAdditionsAndErasures) {
                 const auto found = expected.find(probe);
                 const uint32_t* value = index.Find(probe);
                 ASSERT_EQ(value != nullptr, found != expected.end());
-                if (value != nullptr) ASSERT_EQ(*value, found->second);
+                if (value != nullptr) {
+                    ASSERT_EQ(*value, found->second);
+                }
             }
         }
     }
