@@ -29,6 +29,14 @@ constexpr bool kMaps = true;
 constexpr bool kMaps = true;
 #endif
 
+// Backs the pages of `size` bytes from `start`, a page's bound, at once; an older kernel, which cannot,
+// backs each at its first touch.
+void Populate(void* start, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(start, size, MADV_POPULATE_WRITE);
+#endif
+}
+
 bool IsPictureOrSound(uint8_t streamId) {
     // ISO/IEC 13818-1, table 2-22: audio streams 0xC0 to 0xDF, video streams 0xE0 to 0xEF.
     return streamId >= 0xC0 && streamId <= 0xEF;
@@ -90,7 +98,7 @@ void* TimingHistories::BlockMemory::Add(size_t size) {
         const auto address = reinterpret_cast<uintptr_t>(start);
         const size_t before = (page - address % page) % page;
         const size_t whole = size > before ? (size - before) / page * page : 0;
-        if (whole > 0) ::madvise(static_cast<uint8_t*>(start) + before, whole, MADV_POPULATE_WRITE);
+        if (whole > 0) Populate(static_cast<uint8_t*>(start) + before, whole);
         return start;
     }
     // On the bounds of large pages, as the slots are, so that a system that backs all memory with them does
@@ -107,7 +115,7 @@ void* TimingHistories::BlockMemory::Add(size_t size) {
     ::munmap(bytes + before + mapped, kLargePage - before);
     uint8_t* const start = bytes + before;
     blocks_.push_back({start, mapped, true});
-    ::madvise(start, mapped, MADV_POPULATE_WRITE);
+    Populate(start, mapped);
     return start;
 }
 
