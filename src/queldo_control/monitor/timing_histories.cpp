@@ -154,14 +154,14 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
         }
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {
-            kept.push_back(programBlocks_.Make(Program{.info = program}));
+            kept.push_back(programBlocks_.Make([&] { return Program{.info = program}; }));
             // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
             if (program.pcrPid != kNullPid) kept.back()->pcrAbsence.last = program.pmtSince;
         } else if (programTakenBy[oldIndex] == SIZE_MAX) {
             programTakenBy[oldIndex] = kept.size();
             kept.push_back(std::move(programs_[oldIndex]));
         } else {
-            kept.push_back(programBlocks_.Make(*kept[programTakenBy[oldIndex]]));
+            kept.push_back(programBlocks_.Make([&] { return Program(*kept[programTakenBy[oldIndex]]); }));
         }
         for (const ProgramInfo::Stream& stream : program.streams) {
             size_t oldStream = SIZE_MAX;
@@ -174,7 +174,8 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 }
             }
             if (oldStream == SIZE_MAX) {
-                keptStreams.push_back(streamBlocks_.Make(kept.size() - 1, size_t{0}, stream));
+                keptStreams.push_back(
+                    streamBlocks_.Make([&] { return Stream{.program = kept.size() - 1, .info = stream}; }));
                 keptWatches.push_back({.pid = stream.pid, .isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
@@ -182,7 +183,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 keptWatches.push_back(watches_[oldStream]);
             } else {
                 const size_t copied = streamTakenBy[oldStream];
-                keptStreams.push_back(streamBlocks_.Make(*keptStreams[copied]));
+                keptStreams.push_back(streamBlocks_.Make([&] { return Stream(*keptStreams[copied]); }));
                 const StreamWatch watch = keptWatches[copied];
                 keptWatches.push_back(watch);
             }
@@ -344,11 +345,15 @@ void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<
         TrMonitor::ProgramAdded& program = added[k];
         const ProgramInfo& info = programs[program.place];
         program.stream = streamsBefore(program.program - k) + freshStreams_.size();
-        Program& fresh = *freshPrograms_.emplace_back(programBlocks_.Make(Program{.info = info}));
+        Program& fresh =
+            *freshPrograms_.emplace_back(programBlocks_.Make([&] { return Program{.info = info}; }));
         // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
         if (info.pcrPid != kNullPid) fresh.pcrAbsence.last = info.pmtSince;
         for (size_t i = 0; i < info.streams.size(); ++i) {
-            freshStreams_.push_back(streamBlocks_.Make(program.program, program.stream + i, info.streams[i]));
+            freshStreams_.push_back(streamBlocks_.Make([&] {
+                return Stream{
+                    .program = program.program, .index = program.stream + i, .info = info.streams[i]};
+            }));
         }
     }
     // The lists grow in place, and are filled from the back: each program and stream from `from` on moves
@@ -374,7 +379,8 @@ void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<
         for (; readStream > fromStream && watches_[readStream - 1].program == old;) {
             --readStream;
             --writeStream;
-            if (readStream >= fromStream + kAhead) __builtin_prefetch(streams_[readStream - kAhead].get(), 1);
+            if (readStream >= fromStream + kAhead)
+                __builtin_prefetch(&streams_[readStream - kAhead]->index, 1);
             Stream& stream = *(streams_[writeStream] = std::move(streams_[readStream]));
             stream.program = index;
             stream.index = writeStream;

@@ -166,12 +166,12 @@ private:
         };
         using Ptr = std::unique_ptr<T, Free>;
 
-        // Built in its room, not copied there.
-        template <class... Args>
-        Ptr Make(Args&&... args) {
+        // What `build()` returns, built in its room rather than copied there.
+        template <class Build>
+        Ptr Make(Build build) {
             void* room = Take();
             try {
-                return Ptr(new (room) T{std::forward<Args>(args)...}, Free{this});
+                return Ptr(new (room) T(build()), Free{this});
             } catch (...) {
                 free_.push_back(static_cast<Room*>(room));
                 throw;
