@@ -2,13 +2,40 @@
 
 #include "queldo_control/elementary/es_manager.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <numeric>
+#include <ranges>
 #include <unordered_map>
 
 namespace strevan {
 namespace {
+
+// The allocator of the address sanitizer watches the bounds of what it gives, and a mapping of our own would
+// hide a read past the end of a program or a stream from it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMaps = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMaps = false;
+#else
+constexpr bool kMaps = true;
+#endif
+#else
+constexpr bool kMaps = true;
+#endif
+
+// Backs the pages of `size` bytes from `start`, a page's bound, at once; an older kernel, which cannot,
+// backs each at its first touch.
+void Populate(void* start, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(start, size, MADV_POPULATE_WRITE);
+#endif
+}
 
 bool IsPictureOrSound(uint8_t streamId) {
     // ISO/IEC 13818-1, table 2-22: audio streams 0xC0 to 0xDF, video streams 0xE0 to 0xEF.
@@ -51,6 +78,47 @@ void AddAll(Ring& ring, std::span<const Value> values) {
 
 }  // namespace
 
+TimingHistories::BlockMemory::~BlockMemory() {
+    for (const Block& block : blocks_) {
+        if (block.isMapped) {
+            ::munmap(block.start, block.size);
+        } else {
+            ::operator delete (block.start, std::align_val_t{kAlignment});
+        }
+    }
+}
+
+void* TimingHistories::BlockMemory::Add(size_t size) {
+    blocks_.reserve(blocks_.size() + 1);
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    if (!kMaps || size < kLargePage) {
+        void* const start = ::operator new (size, std::align_val_t{kAlignment});
+        blocks_.push_back({start, size, false});
+        // The whole pages within it.
+        const auto address = reinterpret_cast<uintptr_t>(start);
+        const size_t before = (page - address % page) % page;
+        const size_t whole = size > before ? (size - before) / page * page : 0;
+        if (whole > 0) Populate(static_cast<uint8_t*>(start) + before, whole);
+        return start;
+    }
+    // On the bounds of large pages, as the slots are, so that a system that backs all memory with them does
+    // so for the histories; it does not ask for them. A large page more than needed, so that the mapping can
+    // start on such a bound.
+    const size_t mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
+    void* const whole =
+        ::mmap(nullptr, mapped + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (whole == MAP_FAILED) throw std::bad_alloc();
+    auto* const bytes = static_cast<uint8_t*>(whole);
+    const auto address = reinterpret_cast<uintptr_t>(bytes);
+    const size_t before = (kLargePage - address % kLargePage) % kLargePage;
+    if (before > 0) ::munmap(bytes, before);
+    ::munmap(bytes + before + mapped, kLargePage - before);
+    uint8_t* const start = bytes + before;
+    blocks_.push_back({start, mapped, true});
+    Populate(start, mapped);
+    return start;
+}
+
 void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamTime before) {
     // The histories are taken over, not copied: the tables change program by program as their PMTs first
     // arrive. The streams of a program follow one another in the list.
@@ -62,8 +130,8 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
     // A PAT may list a program twice; the second takes a copy of what the first took over.
     std::vector<size_t> programTakenBy(programs_.size(), SIZE_MAX);
     std::vector<size_t> streamTakenBy(streams_.size(), SIZE_MAX);
-    std::vector<std::unique_ptr<Program>> kept;
-    std::vector<std::unique_ptr<Stream>> keptStreams;
+    std::vector<ProgramPtr> kept;
+    std::vector<StreamPtr> keptStreams;
     std::vector<StreamWatch> keptWatches;
     kept.reserve(programs.size());
     keptStreams.reserve(streams_.size());
@@ -86,14 +154,14 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
         }
         const bool isKept = oldIndex < programs_.size();
         if (!isKept) {
-            kept.push_back(std::make_unique<Program>(Program{.info = program}));
+            kept.push_back(programBlocks_.Make([&] { return Program{.info = program}; }));
             // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
             if (program.pcrPid != kNullPid) kept.back()->pcrAbsence.last = program.pmtSince;
         } else if (programTakenBy[oldIndex] == SIZE_MAX) {
             programTakenBy[oldIndex] = kept.size();
             kept.push_back(std::move(programs_[oldIndex]));
         } else {
-            kept.push_back(std::make_unique<Program>(*kept[programTakenBy[oldIndex]]));
+            kept.push_back(programBlocks_.Make([&] { return Program(*kept[programTakenBy[oldIndex]]); }));
         }
         for (const ProgramInfo::Stream& stream : program.streams) {
             size_t oldStream = SIZE_MAX;
@@ -107,7 +175,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
             }
             if (oldStream == SIZE_MAX) {
                 keptStreams.push_back(
-                    std::make_unique<Stream>(Stream{.program = kept.size() - 1, .info = stream}));
+                    streamBlocks_.Make([&] { return Stream{.program = kept.size() - 1, .info = stream}; }));
                 keptWatches.push_back({.pid = stream.pid, .isJudged = stream.isMedia});
             } else if (streamTakenBy[oldStream] == SIZE_MAX) {
                 streamTakenBy[oldStream] = keptStreams.size();
@@ -115,7 +183,7 @@ void TimingHistories::SetPrograms(std::span<const ProgramInfo> programs, StreamT
                 keptWatches.push_back(watches_[oldStream]);
             } else {
                 const size_t copied = streamTakenBy[oldStream];
-                keptStreams.push_back(std::make_unique<Stream>(*keptStreams[copied]));
+                keptStreams.push_back(streamBlocks_.Make([&] { return Stream(*keptStreams[copied]); }));
                 const StreamWatch watch = keptWatches[copied];
                 keptWatches.push_back(watch);
             }
@@ -264,55 +332,77 @@ void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<
     // What SetPrograms would make: the programs timed before, and their streams, each with all that waits on
     // it, in their order, and the programs added among them, fresh. Before the first of them all stands.
     const size_t from = added.front().program;
-    const auto firstStream = std::ranges::lower_bound(watches_, from, {}, &StreamWatch::program);
-    const auto fromStream = static_cast<size_t>(firstStream - watches_.begin());
-    std::vector<std::unique_ptr<Program>> oldPrograms(std::make_move_iterator(programs_.begin() + from),
-                                                      std::make_move_iterator(programs_.end()));
-    std::vector<size_t> oldPlaces(listPlaces_.begin() + from, listPlaces_.end());
-    std::vector<std::unique_ptr<Stream>> oldStreams(std::make_move_iterator(streams_.begin() + fromStream),
-                                                    std::make_move_iterator(streams_.end()));
-    std::vector<StreamWatch> oldWatches(watches_.begin() + fromStream, watches_.end());
-    programs_.resize(from);
-    listPlaces_.resize(from);
-    streams_.resize(fromStream);
-    watches_.resize(fromStream);
-    // Where each program from `from` on goes: its index grows by the programs added before it.
-    std::vector<uint32_t> moved(oldPrograms.size());
-    size_t nextOld = 0;
-    size_t nextStream = 0;
-    const auto moveOld = [&] {
-        const auto index = static_cast<uint32_t>(programs_.size());
-        moved[nextOld] = index;
-        for (; nextStream < oldStreams.size() && oldWatches[nextStream].program == from + nextOld;
-             ++nextStream) {
-            Stream& stream = *streams_.emplace_back(std::move(oldStreams[nextStream]));
-            stream.program = index;
-            stream.index = streams_.size() - 1;
-            watches_.push_back(oldWatches[nextStream]);
-            watches_.back().program = index;
-        }
-        programs_.push_back(std::move(oldPrograms[nextOld]));
-        listPlaces_.push_back(oldPlaces[nextOld++]);
+    const auto streamsBefore = [&](size_t program) {
+        const auto first = std::ranges::lower_bound(watches_, program, {}, &StreamWatch::program);
+        return static_cast<size_t>(first - watches_.begin());
     };
-    for (TrMonitor::ProgramAdded& program : added) {
-        while (programs_.size() < program.program) {
-            moveOld();
-        }
+    const size_t fromStream = streamsBefore(from);
+    // The programs added, and their streams, are made in the order of the list, where each goes: after the
+    // programs timed before it, and their streams, and those added before it.
+    freshPrograms_.clear();
+    freshStreams_.clear();
+    for (size_t k = 0; k < added.size(); ++k) {
+        TrMonitor::ProgramAdded& program = added[k];
         const ProgramInfo& info = programs[program.place];
-        const auto index = static_cast<uint32_t>(programs_.size());
-        Program& fresh = *programs_.emplace_back(std::make_unique<Program>(Program{.info = info}));
-        listPlaces_.push_back(program.place);
+        program.stream = streamsBefore(program.program - k) + freshStreams_.size();
+        Program& fresh =
+            *freshPrograms_.emplace_back(programBlocks_.Make([&] { return Program{.info = info}; }));
         // ISO/IEC 13818-1, 2.4.4.9: its PCRs are awaited from its PMT on, unless it has none.
         if (info.pcrPid != kNullPid) fresh.pcrAbsence.last = info.pmtSince;
-        program.stream = streams_.size();
-        for (const ProgramInfo::Stream& stream : info.streams) {
-            streams_.push_back(
-                std::make_unique<Stream>(Stream{.program = index, .index = streams_.size(), .info = stream}));
-            watches_.push_back({.program = index, .pid = stream.pid, .isJudged = stream.isMedia});
+        for (size_t i = 0; i < info.streams.size(); ++i) {
+            freshStreams_.push_back(streamBlocks_.Make([&] {
+                return Stream{
+                    .program = program.program, .index = program.stream + i, .info = info.streams[i]};
+            }));
         }
     }
-    while (nextOld < oldPrograms.size()) {
-        moveOld();
+    // The lists grow in place, and are filled from the back: each program and stream from `from` on moves
+    // once, by what is added before it, and learns its new place.
+    size_t readProgram = programs_.size();
+    size_t readStream = streams_.size();
+    programs_.resize(programs_.size() + added.size());
+    listPlaces_.resize(programs_.size());
+    streams_.resize(streams_.size() + freshStreams_.size());
+    watches_.resize(streams_.size());
+    size_t writeProgram = programs_.size();
+    size_t writeStream = streams_.size();
+    size_t nextFreshStream = freshStreams_.size();
+    // Where each program from `from` on goes.
+    std::vector<uint32_t>& moved = movedPrograms_;
+    moved.assign(readProgram - from, 0);
+    // Among thousands, the streams lie far apart: those some ahead are fetched meanwhile.
+    constexpr size_t kAhead = 8;
+    const auto moveOld = [&] {
+        const size_t old = --readProgram;
+        const auto index = static_cast<uint32_t>(--writeProgram);
+        moved[old - from] = index;
+        for (; readStream > fromStream && watches_[readStream - 1].program == old;) {
+            --readStream;
+            --writeStream;
+            if (readStream >= fromStream + kAhead)
+                __builtin_prefetch(&streams_[readStream - kAhead]->index, 1);
+            Stream& stream = *(streams_[writeStream] = std::move(streams_[readStream]));
+            stream.program = index;
+            stream.index = writeStream;
+            watches_[writeStream] = watches_[readStream];
+            watches_[writeStream].program = index;
+        }
+        programs_[index] = std::move(programs_[old]);
+        listPlaces_[index] = listPlaces_[old];
+    };
+    for (size_t k = added.size(); k-- > 0;) {
+        const TrMonitor::ProgramAdded& program = added[k];
+        while (writeProgram > program.program + 1) {
+            moveOld();
+        }
+        const auto index = static_cast<uint32_t>(--writeProgram);
+        programs_[index] = std::move(freshPrograms_[k]);
+        listPlaces_[index] = program.place;
+        for (const ProgramInfo::Stream& stream : std::views::reverse(programs[program.place].streams)) {
+            --writeStream;
+            streams_[writeStream] = std::move(freshStreams_[--nextFreshStream]);
+            watches_[writeStream] = {.program = index, .pid = stream.pid, .isJudged = stream.isMedia};
+        }
     }
     // The programs whose time stamps wait, and their leaders, by their new indexes.
     const auto index = [&](uint32_t i) { return i < from ? i : moved[i - from]; };
@@ -327,8 +417,12 @@ void TimingHistories::TakePmts(std::span<const ProgramInfo> programs, std::span<
 }
 
 void TimingHistories::Relist(size_t from, size_t fromStream, bool fromStamps) {
+    // The programs lie far apart: those some ahead are fetched, what is read of them first, and then what
+    // is written.
+    constexpr size_t kAhead = 8;
     pcrPids_.resize(from);
     for (size_t i = from; i < programs_.size(); ++i) {
+        if (i + kAhead < programs_.size()) __builtin_prefetch(&programs_[i + kAhead]->info.pcrPid);
         pcrPids_.push_back(programs_[i]->info.pcrPid);
     }
     pcrPrograms_.Build(pcrPids_, [](uint16_t pid) { return pid; });
@@ -336,6 +430,12 @@ void TimingHistories::Relist(size_t from, size_t fromStream, bool fromStamps) {
     std::erase_if(leaders_, [&](uint32_t i) { return i >= from; });
     std::erase_if(clocked_, [&](uint32_t i) { return i >= from; });
     for (size_t i = from; i < programs_.size(); ++i) {
+        if (i + kAhead < programs_.size()) {
+            const Program& later = *programs_[i + kAhead];
+            __builtin_prefetch(&later.leader, 1);
+            __builtin_prefetch(&later.lead);
+            __builtin_prefetch(&later.clock);
+        }
         Program& program = *programs_[i];
         const std::span<const uint32_t> sharing = pcrPrograms_.Of(pcrPids_[i]);
         program.leader = sharing.empty() ? static_cast<uint32_t>(i) : sharing.front();

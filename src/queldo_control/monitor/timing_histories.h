@@ -1,8 +1,11 @@
 // Measures the PCRs of each program and the time stamps of each stream.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "queldo_control/monitor/pcr_accuracy.h"
 #include "queldo_control/monitor/program_clock.h"
@@ -136,6 +139,84 @@ public:
     const Stream* FindStream(uint16_t programNumber, uint16_t pid) const;
 
 private:
+    // Memory that is kept until the end, each block backed at once rather than a page at each first touch.
+    class BlockMemory {
+    public:
+        static constexpr size_t kLargePage = size_t{2} << 20;
+        static constexpr size_t kAlignment = 64;
+
+        BlockMemory() = default;
+        BlockMemory(const BlockMemory&) = delete;
+        BlockMemory& operator=(const BlockMemory&) = delete;
+        ~BlockMemory();
+        void* Add(size_t size);
+
+    private:
+        struct Block {
+            void* start;
+            size_t size;
+            bool isMapped;
+        };
+        std::vector<Block> blocks_;
+    };
+    // Room for the programs or the streams, in blocks that grow to a large page: the PMTs of a multiplex of
+    // thousands of programs first arrive within a second, and an allocation of each from the heap, which
+    // grows a page at a time, cost more than filling it. What goes leaves its room to the next.
+    template <class T>
+    class Blocks {
+    public:
+        struct Free {
+            Blocks* blocks;
+            void operator()(T* item) const { blocks->Release(item); }
+        };
+        using Ptr = std::unique_ptr<T, Free>;
+
+        // What `build()` returns, built in its room rather than copied there.
+        template <class Build>
+        Ptr Make(Build build) {
+            void* room = Take();
+            try {
+                return Ptr(new (room) T(build()), Free{this});
+            } catch (...) {
+                free_.push_back(static_cast<Room*>(room));
+                throw;
+            }
+        }
+
+    private:
+        struct alignas(T) alignas(BlockMemory::kAlignment) Room {
+            std::byte bytes[sizeof(T)];
+        };
+        static constexpr size_t kFirstBlock = size_t{32} << 10;
+
+        void* Take() {
+            if (free_.empty()) {
+                const size_t size =
+                    std::max(sizeof(Room), std::min(BlockMemory::kLargePage, kFirstBlock << blocks_));
+                const size_t count = size / sizeof(Room);
+                auto* const block = static_cast<Room*>(memory_.Add(size));
+                if (size < BlockMemory::kLargePage) ++blocks_;
+                // Taken from the back, they are used in the order of their addresses.
+                for (size_t i = count; i-- > 0;) {
+                    free_.push_back(block + i);
+                }
+            }
+            Room* room = free_.back();
+            free_.pop_back();
+            return room;
+        }
+        void Release(T* item) {
+            item->~T();
+            free_.push_back(reinterpret_cast<Room*>(item));
+        }
+
+        BlockMemory memory_;
+        size_t blocks_ = 0;  // up to the first of a large page
+        std::vector<Room*> free_;
+    };
+    using ProgramPtr = Blocks<Program>::Ptr;
+    using StreamPtr = Blocks<Stream>::Ptr;
+
     void Restart();
     // What SetPrograms and TakePmts make of the lists of programs and streams, from the program `from` on,
     // all before it as it was; then the monitor is told.
@@ -193,9 +274,12 @@ private:
 
     TrMonitor& monitor_;
     const TimeLine* clock_ = nullptr;
-    // Apart, so that a change of the tables moves them rather than copies their histories.
-    std::vector<std::unique_ptr<Program>> programs_;
-    std::vector<std::unique_ptr<Stream>> streams_;
+    // Apart, so that a change of the tables moves them rather than copies their histories; the blocks
+    // outlive them.
+    Blocks<Program> programBlocks_;
+    Blocks<Stream> streamBlocks_;
+    std::vector<ProgramPtr> programs_;
+    std::vector<StreamPtr> streams_;
     std::vector<StreamWatch> watches_;  // of streams_
     // Those whose time stamps a pass's check of absences found due, and by when.
     struct DueStream {
@@ -221,6 +305,10 @@ private:
         const Program* clock;
     };
     std::vector<Judging> judging_;  // kept for its memory
+    // What TakePmts adds, and where the programs that it moves go; kept for their memory.
+    std::vector<ProgramPtr> freshPrograms_;
+    std::vector<StreamPtr> freshStreams_;
+    std::vector<uint32_t> movedPrograms_;
     PidIndex pidStreams_;
     std::span<const Pass> pending_;
     std::vector<uint16_t> pcrPids_;

@@ -175,22 +175,24 @@ void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const 
     const auto fresh = [&](const ProgramAdded& program) -> const ProgramInfo& {
         return programs[program.place];
     };
+    // The lists of a multiplex whose PMTs first arrive grow to one entry a program: never copied to grow.
+    tr_.pcrs.reserve(programs.size());
+    tr_.pcrAccuracies.reserve(programs.size());
     Insert(
-        tr_.pcrs, spare_.pcrs, added, &ProgramAdded::program,
+        tr_.pcrs, added, &ProgramAdded::program,
         [&](const ProgramAdded& program) { return std::span(&fresh(program), 1); },
         [](const ProgramInfo& program) {
             return TrPcrEntry{program.pcrPid, program.number};
         });
     Insert(
-        tr_.pcrAccuracies, spare_.accuracies, added, &ProgramAdded::program,
+        tr_.pcrAccuracies, added, &ProgramAdded::program,
         [&](const ProgramAdded& program) { return std::span(&fresh(program), 1); },
         [](const ProgramInfo& program) {
             return TrPcrAccuracyEntry{program.pcrPid, program.number};
         });
-    for (const auto& lists : {std::pair{&tr_.ptsStreams, &spare_.ptsStreams},
-                              std::pair{&etc_.ptsPcrStreams, &spare_.ptsPcrStreams}}) {
+    for (std::vector<TrStreamEntry>* list : {&tr_.ptsStreams, &etc_.ptsPcrStreams}) {
         Insert(
-            *lists.first, *lists.second, added, &ProgramAdded::stream,
+            *list, added, &ProgramAdded::stream,
             [&](const ProgramAdded& program) {
                 const ProgramInfo& info = fresh(program);
                 return std::views::transform(info.streams, [&info](const ProgramInfo::Stream& stream) {
@@ -214,26 +216,29 @@ void TrMonitor::TakePmts(std::span<const ProgramInfo> programs, std::span<const 
 }
 
 template <class Entry, class Sources, class Make>
-void TrMonitor::Insert(std::vector<Entry>& list, std::vector<Entry>& spare,
-                       std::span<const ProgramAdded> added, size_t ProgramAdded::*at, Sources sources,
-                       Make make) {
+void TrMonitor::Insert(std::vector<Entry>& list, std::span<const ProgramAdded> added,
+                       size_t ProgramAdded::*at, Sources sources, Make make) {
     if (added.empty()) return;
-    // The entries from the first place on move, through the memory of the spare list.
-    std::vector<Entry> moved = TakeSpare(spare);
-    const auto from = static_cast<ptrdiff_t>(added.front().*at);
-    moved.assign(list.begin() + from, list.end());
-    list.resize(static_cast<size_t>(from));
-    size_t next = 0;
+    // Filled from the back, each entry moves once, straight to its place: from the last added on, the
+    // entries after it move up by all that is added before them.
+    size_t count = 0;
     for (const ProgramAdded& program : added) {
-        for (; list.size() < program.*at; ++next) {
-            list.push_back(moved[next]);
-        }
-        for (const auto& source : sources(program)) {
-            list.push_back(make(source));
-        }
+        count += std::ranges::size(sources(program));
     }
-    list.insert(list.end(), moved.begin() + static_cast<ptrdiff_t>(next), moved.end());
-    spare = std::move(moved);
+    size_t read = list.size();
+    list.resize(list.size() + count);
+    size_t write = list.size();
+    for (const ProgramAdded& program : std::views::reverse(added)) {
+        const auto& made = sources(program);
+        const size_t end = program.*at + std::ranges::size(made);
+        const size_t after = write - end;
+        std::move_backward(list.begin() + static_cast<ptrdiff_t>(read - after),
+                           list.begin() + static_cast<ptrdiff_t>(read),
+                           list.begin() + static_cast<ptrdiff_t>(write));
+        std::ranges::transform(made, list.begin() + static_cast<ptrdiff_t>(program.*at), make);
+        read -= after;
+        write = program.*at;
+    }
 }
 
 void TrMonitor::RequireTables(_QUELDO_ANALYZE_MODE_e mode) {

@@ -405,9 +405,8 @@ private:
     } spare_;
     // Puts the entries made of `sources(program)` at `program.*at` of the list, for each of `added` in order.
     template <class Entry, class Sources, class Make>
-    static void Insert(std::vector<Entry>& list, std::vector<Entry>& spare,
-                       std::span<const ProgramAdded> added, size_t ProgramAdded::*at, Sources sources,
-                       Make make);
+    static void Insert(std::vector<Entry>& list, std::span<const ProgramAdded> added,
+                       size_t ProgramAdded::*at, Sources sources, Make make);
     template <class T>
     static std::vector<T> TakeSpare(std::vector<T>& spare) {
         std::vector<T> list = std::move(spare);
