@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/large_pages.h"
+
 namespace strevan {
 
 class SlotMemory {

@@ -1,5 +1,6 @@
 #include "queldo_control/monitor/timing_histories.h"
 
+#include "platform/large_pages.h"
 #include "queldo_control/elementary/es_manager.h"
 
 #include <sys/mman.h>
@@ -14,20 +15,6 @@
 
 namespace strevan {
 namespace {
-
-// The allocator of the address sanitizer watches the bounds of what it gives, and a mapping of our own would
-// hide a read past the end of a program or a stream from it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMaps = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMaps = false;
-#else
-constexpr bool kMaps = true;
-#endif
-#else
-constexpr bool kMaps = true;
-#endif
 
 // Backs the pages of `size` bytes from `start`, a page's bound, at once; an older kernel, which cannot,
 // backs each at its first touch.
@@ -91,7 +78,7 @@ TimingHistories::BlockMemory::~BlockMemory() {
 void* TimingHistories::BlockMemory::Add(size_t size) {
     blocks_.reserve(blocks_.size() + 1);
     const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    if (!kMaps || size < kLargePage) {
+    if (!kMapsOwnMemory || size < kLargePage) {
         void* const start = ::operator new (size, std::align_val_t{kAlignment});
         blocks_.push_back({start, size, false});
         // The whole pages within it.
@@ -102,18 +89,9 @@ void* TimingHistories::BlockMemory::Add(size_t size) {
         return start;
     }
     // On the bounds of large pages, as the slots are, so that a system that backs all memory with them does
-    // so for the histories; it does not ask for them. A large page more than needed, so that the mapping can
-    // start on such a bound.
-    const size_t mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
-    void* const whole =
-        ::mmap(nullptr, mapped + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (whole == MAP_FAILED) throw std::bad_alloc();
-    auto* const bytes = static_cast<uint8_t*>(whole);
-    const auto address = reinterpret_cast<uintptr_t>(bytes);
-    const size_t before = (kLargePage - address % kLargePage) % kLargePage;
-    if (before > 0) ::munmap(bytes, before);
-    ::munmap(bytes + before + mapped, kLargePage - before);
-    uint8_t* const start = bytes + before;
+    // so for the histories; it does not ask for them.
+    size_t mapped = 0;
+    uint8_t* const start = MapOnLargePages(size, mapped);
     blocks_.push_back({start, mapped, true});
     Populate(start, mapped);
     return start;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/large_pages.h"
 #include "queldo_control/monitor/pcr_accuracy.h"
 #include "queldo_control/monitor/program_clock.h"
 #include "queldo_control/monitor/tr_monitor.h"
@@ -142,7 +143,6 @@ private:
     // Memory that is kept until the end, each block backed at once rather than a page at each first touch.
     class BlockMemory {
     public:
-        static constexpr size_t kLargePage = size_t{2} << 20;
         static constexpr size_t kAlignment = 64;
 
         BlockMemory() = default;
@@ -191,11 +191,10 @@ private:
 
         void* Take() {
             if (free_.empty()) {
-                const size_t size =
-                    std::max(sizeof(Room), std::min(BlockMemory::kLargePage, kFirstBlock << blocks_));
+                const size_t size = std::max(sizeof(Room), std::min(kLargePage, kFirstBlock << blocks_));
                 const size_t count = size / sizeof(Room);
                 auto* const block = static_cast<Room*>(memory_.Add(size));
-                if (size < BlockMemory::kLargePage) ++blocks_;
+                if (size < kLargePage) ++blocks_;
                 // Taken from the back, they are used in the order of their addresses.
                 for (size_t i = count; i-- > 0;) {
                     free_.push_back(block + i);
